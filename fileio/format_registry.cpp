@@ -1,0 +1,112 @@
+#include "fileio/format_registry.h"
+
+#include "mixer/sound_driver_manager.h"
+#include "song/error_macros.h"
+
+FormatRegistry::FormatRegistry() {
+	loader_count = 0;
+	saver_count = 0;
+	for (int i = 0; i < MAX_LOADERS; i++)
+		loaders[i] = nullptr;
+	for (int i = 0; i < MAX_SAVERS; i++)
+		savers[i] = nullptr;
+}
+
+FormatRegistry::~FormatRegistry() {
+	for (int i = 0; i < loader_count; i++) {
+		if (loaders[i])
+			delete loaders[i];
+	}
+	for (int i = 0; i < saver_count; i++) {
+		if (savers[i])
+			delete savers[i];
+	}
+}
+
+void FormatRegistry::add_loader(Loader *p_loader) {
+	ERR_FAIL_COND(loader_count>=MAX_LOADERS);
+	loaders[loader_count++] = p_loader;
+}
+
+void FormatRegistry::add_saver(Saver *p_saver) {
+	ERR_FAIL_COND(saver_count>=MAX_SAVERS);
+	savers[saver_count++] = p_saver;
+}
+
+Loader::Error FormatRegistry::load_song(const char *p_path, Song *p_song) {
+	AudioLock lock;
+	Loader::Error res = Loader::FILE_UNRECOGNIZED;
+	for (int i = 0; i < loader_count; i++) {
+		if (!loaders[i] || !loaders[i]->can_load_song())
+			continue;
+		res = loaders[i]->load_song(p_path, p_song);
+		if (res != Loader::FILE_UNRECOGNIZED)
+			break;
+	}
+	return res;
+}
+
+Loader::Error FormatRegistry::load_sample(const char *p_path, Sample *p_sample) {
+	AudioLock lock;
+	Loader::Error res = Loader::FILE_UNRECOGNIZED;
+	for (int i = 0; i < loader_count; i++) {
+		if (!loaders[i] || !loaders[i]->can_load_sample())
+			continue;
+		res = loaders[i]->load_sample(p_path, p_sample);
+		if (res != Loader::FILE_UNRECOGNIZED)
+			break;
+	}
+	return res;
+}
+
+Loader::Error FormatRegistry::load_instrument(const char *p_path, Song *p_song, int p_instrument) {
+	AudioLock lock;
+	Loader::Error res = Loader::FILE_UNRECOGNIZED;
+	for (int i = 0; i < loader_count; i++) {
+		if (!loaders[i] || !loaders[i]->can_load_instrument())
+			continue;
+		res = loaders[i]->load_instrument(p_path, p_song, p_instrument);
+		if (res != Loader::FILE_UNRECOGNIZED)
+			break;
+	}
+	return res;
+}
+
+Saver::Error FormatRegistry::save_song(const char *p_path, Song *p_song) {
+	AudioLock lock;
+	Saver::Error res = Saver::SAVE_UNKNOWN_EXTENSION;
+	for (int i = 0; i < saver_count; i++) {
+		if (!savers[i])
+			continue;
+		res = savers[i]->save_song(p_path, p_song);
+		if (res != Saver::SAVE_UNKNOWN_EXTENSION)
+			break;
+	}
+	return res;
+}
+
+Saver::Error FormatRegistry::save_sample(const char *p_path, Sample *p_sample) {
+	AudioLock lock;
+	Saver::Error res = Saver::SAVE_UNKNOWN_EXTENSION;
+	for (int i = 0; i < saver_count; i++) {
+		if (!savers[i])
+			continue;
+		res = savers[i]->save_sample(p_path, p_sample);
+		if (res != Saver::SAVE_UNKNOWN_EXTENSION)
+			break;
+	}
+	return res;
+}
+
+Saver::Error FormatRegistry::save_instrument(const char *p_path, Song *p_song, int p_instrument) {
+	AudioLock lock;
+	Saver::Error res = Saver::SAVE_UNKNOWN_EXTENSION;
+	for (int i = 0; i < saver_count; i++) {
+		if (!savers[i])
+			continue;
+		res = savers[i]->save_instrument(p_path, p_song, p_instrument);
+		if (res != Saver::SAVE_UNKNOWN_EXTENSION)
+			break;
+	}
+	return res;
+}

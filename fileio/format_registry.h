@@ -1,0 +1,46 @@
+#ifndef FORMAT_REGISTRY_H
+#define FORMAT_REGISTRY_H
+
+#include "fileio/loader.h"
+#include "fileio/saver.h"
+
+// The loaders and savers of the program, asked in registration order. The
+// registry owns everything added to it. Every load and save runs inside the
+// audio lock.
+class FormatRegistry {
+public:
+	enum {
+		MAX_LOADERS = 10,
+		MAX_SAVERS = 10
+	};
+
+private:
+	Loader *loaders[MAX_LOADERS];
+	int loader_count;
+	Saver *savers[MAX_SAVERS];
+	int saver_count;
+
+	FormatRegistry(const FormatRegistry &) = delete;
+	FormatRegistry &operator=(const FormatRegistry &) = delete;
+
+public:
+	// A loader or saver beyond the tenth is refused and stays the caller's.
+	void add_loader(Loader *p_loader);
+	void add_saver(Saver *p_saver);
+
+	int get_loader_count() const { return loader_count; }
+	int get_saver_count() const { return saver_count; }
+
+	Loader::Error load_song(const char *p_path, Song *p_song);
+	Loader::Error load_sample(const char *p_path, Sample *p_sample);
+	Loader::Error load_instrument(const char *p_path, Song *p_song, int p_instrument);
+
+	Saver::Error save_song(const char *p_path, Song *p_song);
+	Saver::Error save_sample(const char *p_path, Sample *p_sample);
+	Saver::Error save_instrument(const char *p_path, Song *p_song, int p_instrument);
+
+	FormatRegistry();
+	~FormatRegistry();
+};
+
+#endif

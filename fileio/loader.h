@@ -1,0 +1,32 @@
+#ifndef LOADER_H
+#define LOADER_H
+
+class Song;
+class Sample;
+
+// A reader of one file format. The registry offers every load request to its
+// loaders in order; a loader that does not recognise the file, or does not
+// load that kind of object, answers FILE_UNRECOGNIZED without touching the
+// target so that the next loader can try.
+class Loader {
+public:
+	enum Error {
+		FILE_OK = 0,
+		FILE_UNRECOGNIZED = 1,
+		FILE_CANNOT_OPEN = 2,
+		FILE_CORRUPTED = 3,
+		FILE_OUT_OF_MEMORY = 4
+	};
+
+	virtual bool can_load_song() = 0;
+	virtual bool can_load_sample() = 0;
+	virtual bool can_load_instrument() = 0;
+
+	virtual Error load_song(const char *p_path, Song *p_song) = 0;
+	virtual Error load_sample(const char *p_path, Sample *p_sample) = 0;
+	virtual Error load_instrument(const char *p_path, Song *p_song, int p_instrument) = 0;
+
+	virtual ~Loader() {}
+};
+
+#endif

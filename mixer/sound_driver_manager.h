@@ -1,0 +1,39 @@
+#ifndef SOUND_DRIVER_MANAGER_H
+#define SOUND_DRIVER_MANAGER_H
+
+#include "mixer/sound_driver.h"
+
+// Registry of the sound drivers, the current one and the shared parameters.
+// Main thread only. The manager never deletes a driver.
+class SoundDriverManager {
+public:
+	enum {
+		MAX_SOUND_DRIVERS = 5
+	};
+
+	static void register_driver(SoundDriver *p_driver);
+	static int get_driver_count();
+	static SoundDriver *get_driver(int p_index = -1); // -1 = current
+	static int get_current_driver_index();
+	static bool init_driver(int p_index = -1); // true = failed
+	static void finish_driver();
+	static bool is_driver_active();
+	static SoundDriverParams *get_params();
+	static void lock_driver();
+	static void unlock_driver();
+};
+
+// The audio lock of the engine: recursive, a no-op without a registered driver.
+void lock_audio();
+void unlock_audio();
+
+// Holds the audio lock for a scope.
+class AudioLock {
+public:
+	AudioLock() { lock_audio(); }
+	~AudioLock() { unlock_audio(); }
+	AudioLock(const AudioLock &) = delete;
+	AudioLock &operator=(const AudioLock &) = delete;
+};
+
+#endif

@@ -1,0 +1,50 @@
+#ifndef PATTERN_H
+#define PATTERN_H
+
+#include "drivers/mempool_wrapper.h"
+#include "song/note.h"
+
+#include <cstdint>
+
+// A grid of rows by 64 columns stored as a sorted list of its non-empty
+// cells in one memory-pool block. Changes are made under the audio lock;
+// get_note takes no lock (the audio thread reads cells with it).
+class Pattern {
+public:
+	enum {
+		WIDTH = 64,
+		DEFAULT_LENGTH = 64,
+		MAX_LENGTH = 1024 // positions are 16 bits wide
+	};
+
+private:
+	uint16_t length = DEFAULT_LENGTH;
+	uint32_t event_count = 0;
+	MemPool_Handle mem_handle; // null exactly when event_count is 0
+
+	bool resize_event_list_to(uint32_t p_events); // true = failed
+	Event *get_event_list(); // locked; null on failure
+	void unlock_event_list();
+	int get_event_pos(int p_pos, const Event *p_event_list) const;
+	bool erase_event_at_pos(uint16_t p_pos); // true = failed
+
+public:
+	void clear();
+
+	uint16_t get_length() const { return length; }
+	void set_length(uint16_t p_rows);
+
+	Note get_note(uint8_t p_column, uint16_t p_row);
+	bool set_note(uint8_t p_column, uint16_t p_row, const Note &p_note); // true = failed
+
+	void copy_to(Pattern &p_dest);
+	bool is_empty() const { return mem_handle.is_null(); }
+
+	Pattern();
+	~Pattern();
+	// Events live behind a handle: copy with copy_to.
+	Pattern(const Pattern &) = delete;
+	Pattern &operator=(const Pattern &) = delete;
+};
+
+#endif

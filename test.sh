@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the tests with ASan and UBSan into
+# build-test/ and runs the whole suite.
+set -e
+cd "$(dirname "$0")"
+./deps.sh
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DPLUMO_TESTS=ON -DPLUMO_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+cmake --build build-test -j"$(nproc)"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+cd build-test
+ctest -j"$(nproc)" --output-on-failure --timeout 600
