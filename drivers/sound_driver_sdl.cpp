@@ -1,0 +1,244 @@
+#include "drivers/sound_driver_sdl.h"
+
+#include "mixer/mixer.h"
+#include "song/error_macros.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+int SoundDriverSDL::lockcount = 0;
+int SoundDriverSDL::released_levels = 0;
+bool SoundDriverSDL::in_callback = false;
+
+SoundDriverSDL::SoundDriverSDL() {
+	memset(&obtained, 0, sizeof(obtained));
+}
+
+SoundDriverSDL::~SoundDriverSDL() {
+	if (active)
+		finish();
+}
+
+void SoundDriverSDL::lock() {
+	if (!active) {
+		// inside a scope whose lock a finish released: keep counting its nesting
+		if (released_levels > 0)
+			released_levels++;
+		return;
+	}
+	ERR_FAIL_COND(lockcount<0);
+	if (lockcount == 0) {
+		SDL_LockAudio();
+		lockcount = 1;
+	} else {
+		lockcount++;
+	}
+}
+
+void SoundDriverSDL::unlock() {
+	if (!active) {
+		if (released_levels > 0)
+			released_levels--;
+		return;
+	}
+	if (lockcount == 0 && released_levels > 0) {
+		released_levels--;
+		return;
+	}
+	ERR_FAIL_COND(lockcount==0);
+	lockcount--;
+	if (lockcount == 0)
+		SDL_UnlockAudio();
+}
+
+const char *SoundDriverSDL::get_name() {
+	return "SDL Audio";
+}
+
+int SoundDriverSDL::get_output_peak_left() {
+	int peak = (peak_left >> 13) & 0xFFFF;
+	peak_left = 0;
+	return peak;
+}
+
+int SoundDriverSDL::get_output_peak_right() {
+	int peak = (peak_right >> 13) & 0xFFFF;
+	peak_right = 0;
+	return peak;
+}
+
+bool SoundDriverSDL::is_active() {
+	return active;
+}
+
+bool SoundDriverSDL::init() {
+	ERR_FAIL_COND_V(active, true);
+	ERR_FAIL_COND_V(!params, true);
+	// SDL would replace 0 by its own default and keeps the buffer length in 16 bits
+	ERR_FAIL_COND_V(params->get_mix_freq()<MIN_MIX_FREQ||params->get_mix_freq()>MAX_MIX_FREQ, true);
+	ERR_FAIL_COND_V(params->get_buffer_size()<MIN_BUFFER_SIZE||params->get_buffer_size()>MAX_BUFFER_SIZE, true);
+	ERR_FAIL_COND_V(SDL_InitSubSystem( SDL_INIT_AUDIO )<0, true);
+
+	SDL_AudioSpec desired;
+	memset(&desired, 0, sizeof(desired));
+	desired.freq = params->get_mix_freq();
+	desired.format = params->get_bits() == 0 ? AUDIO_S8 : AUDIO_S16LSB;
+	desired.channels = params->is_stereo() ? 2 : 1;
+	desired.samples = (Uint16)params->get_buffer_size();
+	desired.callback = sdl_callback;
+	desired.userdata = this;
+
+	if (SDL_OpenAudio(&desired, &obtained) < 0) {
+		fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
+		return true;
+	}
+
+	if (released_levels > 0) {
+		// a caller still holds the lock that a finish released: hold it again
+		SDL_LockAudio();
+		lockcount = released_levels;
+		released_levels = 0;
+	}
+
+	SDL_PauseAudio(0);
+	active = true;
+
+	params->set_buffer_size(obtained.samples);
+	params->set_mix_freq(obtained.freq);
+	params->set_stereo(obtained.channels == 2);
+	params->set_bits(obtained.format == AUDIO_S8 ? 0 : 1);
+
+	peak_left = 0;
+	peak_right = 0;
+	return false;
+}
+
+void SoundDriverSDL::finish() {
+	ERR_FAIL_COND(!active);
+	// closing waits for the audio thread, which needs SDL's lock: release it
+	// first and remember the levels the callers still owe
+	if (lockcount > 0) {
+		released_levels += lockcount;
+		lockcount = 0;
+		SDL_UnlockAudio();
+	}
+	SDL_CloseAudio();
+	SDL_QuitSubSystem(SDL_INIT_AUDIO);
+	active = false;
+}
+
+void SoundDriverSDL::set_params(SoundDriverParams *p_params) {
+	params = p_params;
+}
+
+void SoundDriverSDL::sdl_callback(void *p_userdata, Uint8 *p_stream, int p_len) {
+	static_cast<SoundDriverSDL *>(p_userdata)->audio_callback(p_stream, p_len);
+}
+
+static inline int32_t abs_peak(int32_t p_v) {
+	// full scale of the mix; louder values are clipped on output anyway
+	if (p_v < -8388607)
+		return 8388607;
+	if (p_v > 8388607)
+		return 8388607;
+	return p_v < 0 ? -p_v : p_v;
+}
+
+static inline int32_t clamp_to(int32_t p_v, int32_t p_min, int32_t p_max) {
+	return p_v < p_min ? p_min : (p_v > p_max ? p_max : p_v);
+}
+
+namespace {
+
+struct CallbackGuard {
+	bool &flag;
+	explicit CallbackGuard(bool &p_flag) :
+			flag(p_flag) { flag = true; }
+	~CallbackGuard() { flag = false; }
+};
+
+} // namespace
+
+void SoundDriverSDL::audio_callback(Uint8 *p_stream, int p_len) {
+	if (in_callback)
+		return;
+	CallbackGuard guard(in_callback);
+
+	if (p_len <= 0)
+		return;
+
+	Mixer *mixer = params ? params->get_mixer() : nullptr;
+	if (!mixer || obtained.channels == 0) {
+		memset(p_stream, 0, p_len);
+		return;
+	}
+
+	mixer->set_mix_rate(obtained.freq);
+
+	if (obtained.format == AUDIO_U8)
+		return;
+
+	const bool bits8 = obtained.format == AUDIO_S8;
+	const int channels = obtained.channels;
+	const int sample_bytes = bits8 ? 1 : 2;
+	int frames = p_len / channels / sample_bytes;
+	const bool mono = channels == 1;
+	const int extra = channels > 2 ? channels - 2 : 0; // channels beyond left and right stay silent
+
+	int32_t max_l = 0;
+	int32_t max_r = 0;
+	int8_t *out8 = reinterpret_cast<int8_t *>(p_stream);
+	int16_t *out16 = reinterpret_cast<int16_t *>(p_stream);
+
+	while (frames > 0) {
+		int n = mixer->process(frames);
+		if (n <= 0)
+			break;
+		if (n > frames)
+			n = frames;
+		const int32_t *b = mixer->get_mix_buffer();
+
+		for (int i = 0; i < n; i++) {
+			int32_t l = b[i * 2];
+			int32_t r = b[i * 2 + 1];
+			int32_t al = abs_peak(l);
+			int32_t ar = abs_peak(r);
+			if (al > max_l)
+				max_l = al;
+			if (ar > max_r)
+				max_r = ar;
+
+			if (bits8) {
+				if (mono) {
+					*out8++ = (int8_t)clamp_to((l >> 17) + (r >> 17), -128, 127);
+				} else {
+					*out8++ = (int8_t)clamp_to(l >> 16, -128, 127);
+					*out8++ = (int8_t)clamp_to(r >> 16, -128, 127);
+					for (int c = 0; c < extra; c++)
+						*out8++ = 0;
+				}
+			} else {
+				if (mono) {
+					*out16++ = (int16_t)clamp_to((l >> 9) + (r >> 9), -32768, 32767);
+				} else {
+					*out16++ = (int16_t)clamp_to(l >> 8, -32768, 32767);
+					*out16++ = (int16_t)clamp_to(r >> 8, -32768, 32767);
+					for (int c = 0; c < extra; c++)
+						*out16++ = 0;
+				}
+			}
+		}
+		frames -= n;
+	}
+
+	// a mixer that stopped early leaves silence in the rest
+	Uint8 *end = bits8 ? reinterpret_cast<Uint8 *>(out8) : reinterpret_cast<Uint8 *>(out16);
+	if (end < p_stream + p_len)
+		memset(end, 0, (p_stream + p_len) - end);
+
+	if (max_l > peak_left)
+		peak_left = max_l;
+	if (max_r > peak_right)
+		peak_right = max_r;
+}

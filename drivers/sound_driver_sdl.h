@@ -1,0 +1,55 @@
+#ifndef SOUND_DRIVER_SDL_H
+#define SOUND_DRIVER_SDL_H
+
+#include "mixer/sound_driver.h"
+
+#include <SDL/SDL.h>
+
+// Audio output through SDL 1.2: pulls frames from the mixer in SDL's audio
+// callback and converts them to the device format. Its lock is the engine's
+// recursive audio lock.
+class SoundDriverSDL : public SoundDriver {
+public:
+	enum {
+		MIN_MIX_FREQ = 1000,
+		MAX_MIX_FREQ = 384000,
+		MIN_BUFFER_SIZE = 1,
+		MAX_BUFFER_SIZE = 65535 // SDL's buffer length is 16 bits
+	};
+
+private:
+	SDL_AudioSpec obtained;
+	int peak_left = 0;
+	int peak_right = 0;
+	bool active = false;
+	SoundDriverParams *params = nullptr;
+
+	static int lockcount;
+	// unlocks still owed by callers whose lock a finish released
+	static int released_levels;
+	static bool in_callback;
+
+	static void sdl_callback(void *p_userdata, Uint8 *p_stream, int p_len);
+
+public:
+	void lock() override;
+	void unlock() override;
+	const char *get_name() override;
+	int get_output_peak_left() override;
+	int get_output_peak_right() override;
+	bool is_active() override;
+	bool init() override;
+	void finish() override;
+	void set_params(SoundDriverParams *p_params) override;
+
+	// Fills p_stream (p_len bytes) in the granted format; SDL's audio thread.
+	void audio_callback(Uint8 *p_stream, int p_len);
+
+	const SDL_AudioSpec &get_obtained_spec() const { return obtained; }
+	static int get_lock_count() { return lockcount; }
+
+	SoundDriverSDL();
+	~SoundDriverSDL() override;
+};
+
+#endif
