@@ -42,10 +42,6 @@ void SoundDriverSDL::unlock() {
 			released_levels--;
 		return;
 	}
-	if (lockcount == 0 && released_levels > 0) {
-		released_levels--;
-		return;
-	}
 	ERR_FAIL_COND(lockcount==0);
 	lockcount--;
 	if (lockcount == 0)
@@ -57,15 +53,11 @@ const char *SoundDriverSDL::get_name() {
 }
 
 int SoundDriverSDL::get_output_peak_left() {
-	int peak = (peak_left >> 13) & 0xFFFF;
-	peak_left = 0;
-	return peak;
+	return (peak_left.exchange(0, std::memory_order_relaxed) >> 13) & 0xFFFF;
 }
 
 int SoundDriverSDL::get_output_peak_right() {
-	int peak = (peak_right >> 13) & 0xFFFF;
-	peak_right = 0;
-	return peak;
+	return (peak_right.exchange(0, std::memory_order_relaxed) >> 13) & 0xFFFF;
 }
 
 bool SoundDriverSDL::is_active() {
@@ -109,8 +101,8 @@ bool SoundDriverSDL::init() {
 	params->set_stereo(obtained.channels == 2);
 	params->set_bits(obtained.format == AUDIO_S8 ? 0 : 1);
 
-	peak_left = 0;
-	peak_right = 0;
+	peak_left.store(0, std::memory_order_relaxed);
+	peak_right.store(0, std::memory_order_relaxed);
 	return false;
 }
 
@@ -237,8 +229,8 @@ void SoundDriverSDL::audio_callback(Uint8 *p_stream, int p_len) {
 	if (end < p_stream + p_len)
 		memset(end, 0, (p_stream + p_len) - end);
 
-	if (max_l > peak_left)
-		peak_left = max_l;
-	if (max_r > peak_right)
-		peak_right = max_r;
+	if (max_l > peak_left.load(std::memory_order_relaxed))
+		peak_left.store(max_l, std::memory_order_relaxed);
+	if (max_r > peak_right.load(std::memory_order_relaxed))
+		peak_right.store(max_r, std::memory_order_relaxed);
 }

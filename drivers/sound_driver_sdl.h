@@ -5,6 +5,8 @@
 
 #include <SDL/SDL.h>
 
+#include <atomic>
+
 // Audio output through SDL 1.2: pulls frames from the mixer in SDL's audio
 // callback and converts them to the device format. Its lock is the engine's
 // recursive audio lock.
@@ -19,8 +21,9 @@ public:
 
 private:
 	SDL_AudioSpec obtained;
-	int peak_left = 0;
-	int peak_right = 0;
+	// written by the audio thread, read and reset by the main thread
+	std::atomic<int> peak_left{ 0 };
+	std::atomic<int> peak_right{ 0 };
 	bool active = false;
 	SoundDriverParams *params = nullptr;
 

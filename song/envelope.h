@@ -9,11 +9,9 @@
 // nodes while a note plays). Plain data: copying it copies the envelope.
 class Envelope {
 public:
-	enum {
-		MAX_NODES = 25,
-		MAX_TICK = 9999,
-		NO_VALUE = -5000
-	};
+	static constexpr int MAX_NODES = 25;
+	static constexpr int MAX_TICK = 9999;
+	static constexpr int NO_VALUE = -5000;
 
 	struct Node {
 		uint16_t tick;

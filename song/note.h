@@ -5,12 +5,10 @@
 
 // One pattern cell as callers pass and get it.
 struct Note {
-	enum {
-		NOTES = 120, // 0..119 = C-0 .. B-9
-		CUT = 253,
-		OFF = 254,
-		EMPTY = 255
-	};
+	static constexpr int NOTES = 120; // 0..119 = C-0 .. B-9
+	static constexpr int CUT = 253;
+	static constexpr int OFF = 254;
+	static constexpr int EMPTY = 255;
 
 	uint8_t note = EMPTY;
 	uint8_t instrument = 255; // 0..98, 255 = none

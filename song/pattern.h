@@ -11,11 +11,9 @@
 // get_note takes no lock (the audio thread reads cells with it).
 class Pattern {
 public:
-	enum {
-		WIDTH = 64,
-		DEFAULT_LENGTH = 64,
-		MAX_LENGTH = 1024 // positions are 16 bits wide
-	};
+	static constexpr int WIDTH = 64;
+	static constexpr int DEFAULT_LENGTH = 64;
+	static constexpr int MAX_LENGTH = 1024; // positions are 16 bits wide
 
 private:
 	uint16_t length = DEFAULT_LENGTH;
@@ -23,8 +21,8 @@ private:
 	MemPool_Handle mem_handle; // null exactly when event_count is 0
 
 	bool resize_event_list_to(uint32_t p_events); // true = failed
-	Event *get_event_list(); // locked; null on failure
-	void unlock_event_list();
+	Event *get_event_list() const; // locked; null on failure
+	void unlock_event_list() const;
 	int get_event_pos(int p_pos, const Event *p_event_list) const;
 	bool erase_event_at_pos(uint16_t p_pos); // true = failed
 
@@ -34,7 +32,7 @@ public:
 	uint16_t get_length() const { return length; }
 	void set_length(uint16_t p_rows);
 
-	Note get_note(uint8_t p_column, uint16_t p_row);
+	Note get_note(uint8_t p_column, uint16_t p_row) const;
 	bool set_note(uint8_t p_column, uint16_t p_row, const Note &p_note); // true = failed
 
 	void copy_to(Pattern &p_dest);

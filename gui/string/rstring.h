@@ -65,7 +65,7 @@ class String {
 	void create_shared(int p_len = 0);
 	void free_shared();
 	void copy_on_write();
-	void resize_shared(int p_newlen);
+	void adopt_buffer(char16_t *p_buf, int p_len);
 	void set_units(const char16_t *p_units, int p_len);
 	void set_bytes(const char *p_bytes);
 	void append_units(const char16_t *p_units, int p_len);

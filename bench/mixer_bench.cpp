@@ -1,0 +1,140 @@
+// Mixes N looping voices for a fixed number of frames and prints the cost in
+// nanoseconds per voice-frame (linear interpolation, volume ramps on).
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "drivers/mempool_malloc.h"
+#include "mixer/mixer_soft.h"
+#include "mixer/sample_manager_mempool.h"
+
+namespace {
+
+const int MIX_RATE = 44100;
+const int BENCH_FRAMES = 44100 * 20; // output frames per case
+const int SAMPLE_FRAMES = 20000;
+
+Sample_ID make_sample(SampleManager *p_sm, bool p_16bits, bool p_stereo) {
+	Sample_ID id = p_sm->create(p_16bits, p_stereo, SAMPLE_FRAMES);
+	int channels = p_stereo ? 2 : 1;
+	if (p_16bits) {
+		static int16_t data[SAMPLE_FRAMES * 2];
+		for (int i = 0; i < SAMPLE_FRAMES * channels; i++) {
+			data[i] = (int16_t)(sin(i * 0.0137) * 20000.0);
+		}
+		p_sm->store_data(id, 0, data, SAMPLE_FRAMES);
+	} else {
+		static int8_t data[SAMPLE_FRAMES * 2];
+		for (int i = 0; i < SAMPLE_FRAMES * channels; i++) {
+			data[i] = (int8_t)(sin(i * 0.0137) * 100.0);
+		}
+		p_sm->store_data(id, 0, data, SAMPLE_FRAMES);
+	}
+	p_sm->set_loop_begin(id, 1000);
+	p_sm->set_loop_end(id, SAMPLE_FRAMES);
+	p_sm->set_loop_type(id, SampleManager::LOOP_FORWARD);
+	return id;
+}
+
+// Each tick changes every voice's volume, so every chunk ramps.
+struct TickState {
+	Mixer_Soft *mixer;
+	int voices;
+	int tick;
+};
+
+void tick_callback(void *p_userdata) {
+	TickState *ts = (TickState *)p_userdata;
+	ts->tick++;
+	for (int v = 0; v < ts->voices; v++) {
+		ts->mixer->set_voice_volume(v, ((ts->tick + v) & 1) ? 200 : 400);
+	}
+}
+
+double run_case(SampleManager *p_sm, Sample_ID p_sample, int p_voices, bool p_filter) {
+	Mixer_Soft *mixer = new Mixer_Soft;
+	mixer->set_mix_rate(MIX_RATE);
+	mixer->set_interpolation(1);
+	mixer->set_volume_ramp_enabled(true);
+	mixer->set_effects_enabled(false);
+	TickState ts = { mixer, p_voices, 0 };
+	mixer->set_process_callback(tick_callback, &ts);
+	mixer->set_process_callback_interval(20000);
+
+	for (int v = 0; v < p_voices; v++) {
+		mixer->setup_voice(v, p_sample, (v * 37) % 900);
+		// spread of pitches around C-5, up to an octave up
+		mixer->set_voice_frequency(v, Mixer::C5_FREQUENCY + (v * 523) % Mixer::C5_FREQUENCY);
+		mixer->set_voice_panning(v, (v * 29) % 255);
+		mixer->set_voice_volume(v, 300);
+		if (p_filter) {
+			mixer->set_voice_filter(v, true, 2000 + v * 10, 64);
+		}
+	}
+	(void)p_sm;
+
+	// warm up
+	for (int i = 0; i < 20; i++) {
+		mixer->process(1024);
+	}
+
+	int64_t checksum = 0;
+	auto start = std::chrono::steady_clock::now();
+	int left = BENCH_FRAMES;
+	while (left > 0) {
+		int done = mixer->process(left < 1024 ? left : 1024);
+		checksum += mixer->get_mix_buffer()[0];
+		left -= done;
+	}
+	auto end = std::chrono::steady_clock::now();
+	double ns = std::chrono::duration<double, std::nano>(end - start).count();
+	int active = mixer->get_active_voice_count();
+	delete mixer;
+	if (active != p_voices) {
+		printf("  (only %i of %i voices active)\n", active, p_voices);
+	}
+	if (checksum == 1) {
+		printf("\n");
+	}
+	return ns / ((double)BENCH_FRAMES * p_voices);
+}
+
+} // namespace
+
+int main() {
+	MemPool_Malloc mempool;
+	SampleManager_MemPool sample_manager;
+
+	struct Format {
+		const char *name;
+		bool is16;
+		bool stereo;
+	} formats[] = {
+		{ "16-bit mono", true, false },
+		{ "8-bit mono", false, false },
+		{ "16-bit stereo", true, true },
+		{ "8-bit stereo", false, true },
+	};
+	const int voice_counts[] = { 8, 32, 128 };
+
+	printf("mixer_bench: %i frames at %i Hz, linear interpolation, volume ramps\n", BENCH_FRAMES, MIX_RATE);
+	for (const Format &f : formats) {
+		Sample_ID id = make_sample(&sample_manager, f.is16, f.stereo);
+		for (int n : voice_counts) {
+			double ns = run_case(&sample_manager, id, n, false);
+			printf("%-14s %4i voices: %6.3f ns/voice-frame\n", f.name, n, ns);
+		}
+		sample_manager.destroy(id);
+	}
+	{
+		Sample_ID id = make_sample(&sample_manager, true, false);
+		for (int n : voice_counts) {
+			double ns = run_case(&sample_manager, id, n, true);
+			printf("%-14s %4i voices: %6.3f ns/voice-frame (filtered)\n", "16-bit mono", n, ns);
+		}
+		sample_manager.destroy(id);
+	}
+	return 0;
+}

@@ -1,0 +1,8 @@
+#include "gui/base/timer.h"
+
+namespace GUI {
+
+Timer::~Timer() {
+}
+
+} // namespace GUI

@@ -1,0 +1,165 @@
+#ifndef MIXER_SOFT_H
+#define MIXER_SOFT_H
+
+#include <cstdint>
+
+#include "mixer/mixer.h"
+#include "mixer/mixer_soft_chorus.h"
+#include "mixer/mixer_soft_reverb.h"
+#include "mixer/sample_manager.h"
+
+// Fixed-point software mixer with 128 voices. Positions and increments are
+// 64-bit with 13 fraction bits; gains have 1024 as unity.
+class Mixer_Soft : public Mixer {
+public:
+	enum {
+		MAX_VOICES = 128,
+		MIX_BUFFER_INTS = 4096, // 1024 frames, doubled by oversampling, stereo
+		DECLICK_RING_FRAMES = 64,
+		DECLICK_TAIL_FRAMES = 32,
+		FRAC_BITS = 13,
+		FRAC_ONE = 1 << FRAC_BITS,
+		CLICK_THRESHOLD = 1000,
+		CLIP_MAX = 8388607,
+		MIN_MIX_RATE = 1,
+		MAX_MIX_RATE = 384000
+	};
+
+	struct Voice {
+		bool active = false;
+		Sample_ID sample;
+		int32_t frequency = 0;
+		int32_t volume = 0;
+		int32_t panning = 0;
+		int32_t filter_cutoff = 0;
+		uint8_t filter_resonance = 0;
+		int32_t filter_cached_cutoff = 0;
+		uint8_t filter_cached_resonance = 0;
+		int32_t filter_cached_rate = 0;
+		int32_t filter_prev_coeffs[3] = { 0, 0, 0 };
+		int32_t filter_coeffs[3] = { 0, 0, 0 };
+		bool filter_on = false;
+		bool filter_running = false;
+		int32_t reverb_send = 0;
+		int32_t chorus_send = 0;
+		int32_t left_gain = 0;
+		int32_t left_gain_prev = 0;
+		int32_t right_gain = 0;
+		int32_t right_gain_prev = 0;
+		bool backwards = false;
+		int64_t position = 0;
+		int64_t increment = 0;
+		int32_t filter_history[4] = { 0, 0, 0, 0 };
+		bool click = false;
+		bool just_started = true;
+	};
+
+private:
+	Voice voices[MAX_VOICES];
+
+	ProcessCallback process_callback = nullptr;
+	void *process_userdata = nullptr;
+	int callback_interval_us = 128;
+	int frames_to_callback = 0;
+
+	int mix_rate = 44100;
+	int interpolation = 1;
+	bool volume_ramp = true;
+
+	int32_t mix_buffer[MIX_BUFFER_INTS];
+	int32_t reverb_send_buffer[MIX_BUFFER_INTS];
+	int32_t declick_ring[DECLICK_RING_FRAMES * 2];
+	int32_t declick_scratch[DECLICK_TAIL_FRAMES * 2];
+	int declick_pos = 0;
+	int declick_live = 0; // frames from declick_pos on that may hold a tail
+
+	uint16_t total_volume = 127;
+	int buffer_fill = 0;
+	int active_voice_count = 0;
+	uint16_t output_gain = 255;
+
+	bool oversampling = false;
+	bool filters = true;
+	bool effects = true;
+	int effective_rate = 0;
+	bool oversampling_active = false;
+	bool clipping = true;
+	bool declicker = true;
+
+	int32_t decimator_state[4];
+
+	Mixer_Soft_Chorus chorus;
+	Mixer_Soft_Reverb reverb;
+
+	SampleManager *sample_manager = nullptr;
+
+	bool prepare_voice(Voice &r_voice, int p_frames); // false = unplayable
+	void update_filter_coeffs(Voice &r_voice);
+	void mix_chunk(int p_frames);
+	void apply_output_gain(int32_t *p_buffer, int p_ints);
+	void decimate(int p_frames);
+	int get_safe_mix_rate() const;
+
+public:
+	// Increment for a sample's C-5 rate, a voice frequency and a mix rate
+	// (13 fraction bits); 0 when the voice cannot play.
+	static int64_t compute_increment(int p_c5_freq, int p_frequency, int p_rate);
+	// Left and right gains (1024 = unity) for a total volume, volume and panning.
+	static void compute_gains(int p_total_volume, int p_volume, int p_panning, int32_t &r_left, int32_t &r_right);
+
+	void set_process_callback_interval(int p_usec) override;
+	void set_process_callback(ProcessCallback p_callback, void *p_userdata) override;
+
+	void setup_voice(int p_voice, Sample_ID p_sample, int p_start) override;
+	void stop_voice(int p_voice) override;
+	void set_voice_frequency(int p_voice, int p_frequency) override;
+	void set_voice_panning(int p_voice, int p_pan) override;
+	void set_voice_volume(int p_voice, int p_volume) override;
+	void set_voice_filter(int p_voice, bool p_on, int p_cutoff, int p_resonance) override;
+	void set_voice_reverb_send(int p_voice, int p_level) override;
+	void set_voice_chorus_send(int p_voice, int p_level) override;
+
+	void set_reverb_mode(int p_preset) override;
+	void set_chorus_params(int p_delay_ms, int p_separation_ms, int p_depth_ms10, int p_speed_hz10) override;
+
+	int get_voice_sample_pos(int p_voice) override;
+	int get_voice_panning(int p_voice) override;
+	int get_voice_volume(int p_voice) override;
+	Sample_ID get_voice_sample_id(int p_voice) override;
+	bool is_voice_active(int p_voice) override;
+	int get_active_voice_count() override;
+	int get_max_voices() override;
+	int get_mix_rate() override;
+
+	int process(int p_frames) override;
+	int32_t *get_mix_buffer() override;
+	void set_mix_rate(int p_hz) override;
+
+	// Mixes p_frames frames of one voice into p_destination (stereo int32
+	// frames, added to); null means the mix buffer at the current fill.
+	virtual void mix_voice(int p_voice, int p_frames, int32_t *p_destination);
+
+	void set_interpolation(int p_interpolation);
+	int get_interpolation() const;
+	void set_volume_ramp_enabled(bool p_enabled);
+	bool is_volume_ramp_enabled() const;
+	void set_declicker_enabled(bool p_enabled);
+	bool is_declicker_enabled() const;
+	void set_filters_enabled(bool p_enabled);
+	bool is_filters_enabled() const;
+	void set_effects_enabled(bool p_enabled);
+	bool is_effects_enabled() const;
+	void set_clipping_enabled(bool p_enabled);
+	bool is_clipping_enabled() const;
+	void set_oversampling_enabled(bool p_enabled);
+	bool is_oversampling_enabled() const;
+	void set_total_volume(int p_volume);
+	int get_total_volume() const;
+
+	Mixer_Soft();
+	~Mixer_Soft() override;
+	Mixer_Soft(const Mixer_Soft &) = delete;
+	Mixer_Soft &operator=(const Mixer_Soft &) = delete;
+};
+
+#endif

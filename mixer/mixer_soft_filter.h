@@ -1,0 +1,22 @@
+#ifndef MIXER_SOFT_FILTER_H
+#define MIXER_SOFT_FILTER_H
+
+#include <cstdint>
+
+// Two-pole resonant low-pass of the software mixer: coefficients for a
+// cutoff, a resonance (0..255) and a mix rate.
+//   y = g*x + b0*y1 + b1*y2, coefficients c0 = g, c1 = b0, c2 = b1 scaled by 4096
+class Mixer_Soft_Filter {
+public:
+	enum {
+		DAMPING_TABLE_SIZE = 128,
+		COEFF_SCALE = 4096
+	};
+
+	// 10^(-k * 3 / 320), k = resonance >> 1
+	static const float damping_table[DAMPING_TABLE_SIZE];
+
+	static void compute_coeffs(int p_cutoff, uint8_t p_resonance, int p_rate, int32_t r_coeffs[3]);
+};
+
+#endif

@@ -1,0 +1,350 @@
+#include "mixer/mixer_soft_loops.h"
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Sums wrap like two's-complement 32-bit values.
+inline int32_t wrap_add(int32_t p_a, int32_t p_b) {
+	return (int32_t)((uint32_t)p_a + (uint32_t)p_b);
+}
+
+// Value of one sample in the 16-bit view.
+template <bool W16>
+inline int32_t read_value(const void *p_src, int64_t p_index) {
+	if (W16) {
+		return ((const int16_t *)p_src)[p_index];
+	} else {
+		return (int32_t)((const int8_t *)p_src)[p_index] * 256;
+	}
+}
+
+inline int32_t filter_frame(int32_t p_x, int32_t p_c0, int32_t p_c1, int32_t p_c2, int32_t &r_y1, int32_t &r_y2) {
+	int64_t acc = (int64_t)(p_c0 >> 10) * p_x + (int64_t)(p_c1 >> 10) * r_y1 + (int64_t)(p_c2 >> 10) * r_y2;
+	int32_t y = (int32_t)(acc >> 12);
+	r_y2 = r_y1;
+	r_y1 = y;
+	return y;
+}
+
+// 32-bit products that wrap like two's-complement values
+inline int32_t wrap_mul(int32_t p_a, int32_t p_b) {
+	return (int32_t)((uint32_t)p_a * (uint32_t)p_b);
+}
+
+inline int32_t apply_gain(int32_t p_x, int32_t p_gain) {
+	return wrap_mul(p_x, p_gain) >> 10;
+}
+
+inline int32_t apply_send(int32_t p_level, int32_t p_value) {
+	return wrap_mul(p_level, p_value) >> 8;
+}
+
+
+#if defined(__SSE2__)
+
+// Four frames at a time for the unfiltered, linear loops without sends. It
+// gives exactly the results of the per-frame code: the interpolation
+// s0 + (((s1 - s0) * f) >> 13) equals (s0 * (8192 - f) + s1 * f) >> 13, and
+// gains that fit 16 bits multiply exactly as 16x16 products.
+
+template <bool W16, bool STEREO>
+inline void load_pairs(const void *p_src, int64_t p_i0, int64_t p_i1, int64_t p_i2, int64_t p_i3, __m128i &r_left, __m128i &r_right) {
+	const __m128i zero = _mm_setzero_si128();
+	if (!STEREO) {
+		if (W16) {
+			const int16_t *s = (const int16_t *)p_src;
+			int32_t a0, a1, a2, a3;
+			memcpy(&a0, s + p_i0, 4);
+			memcpy(&a1, s + p_i1, 4);
+			memcpy(&a2, s + p_i2, 4);
+			memcpy(&a3, s + p_i3, 4);
+			r_left = _mm_set_epi32(a3, a2, a1, a0);
+		} else {
+			const int8_t *s = (const int8_t *)p_src;
+			uint16_t b0, b1, b2, b3;
+			memcpy(&b0, s + p_i0, 2);
+			memcpy(&b1, s + p_i1, 2);
+			memcpy(&b2, s + p_i2, 2);
+			memcpy(&b3, s + p_i3, 2);
+			__m128i v = _mm_set_epi16(0, 0, 0, 0, (short)b3, (short)b2, (short)b1, (short)b0);
+			r_left = _mm_unpacklo_epi8(zero, v); // each byte becomes byte * 256
+		}
+		r_right = r_left;
+	} else {
+		__m128i a, b;
+		if (W16) {
+			const int16_t *s = (const int16_t *)p_src;
+			int64_t q0, q1, q2, q3;
+			memcpy(&q0, s + 2 * p_i0, 8);
+			memcpy(&q1, s + 2 * p_i1, 8);
+			memcpy(&q2, s + 2 * p_i2, 8);
+			memcpy(&q3, s + 2 * p_i3, 8);
+			a = _mm_set_epi64x(q1, q0);
+			b = _mm_set_epi64x(q3, q2);
+		} else {
+			const int8_t *s = (const int8_t *)p_src;
+			int32_t a0, a1, a2, a3;
+			memcpy(&a0, s + 2 * p_i0, 4);
+			memcpy(&a1, s + 2 * p_i1, 4);
+			memcpy(&a2, s + 2 * p_i2, 4);
+			memcpy(&a3, s + 2 * p_i3, 4);
+			__m128i v = _mm_set_epi32(a3, a2, a1, a0);
+			a = _mm_unpacklo_epi8(zero, v);
+			b = _mm_unpackhi_epi8(zero, v);
+		}
+		// L0 R0 L1 R1 -> L0 L1 R0 R1 in each frame
+		a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 1, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+		b = _mm_shufflehi_epi16(_mm_shufflelo_epi16(b, _MM_SHUFFLE(3, 1, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+		r_left = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+		r_right = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+	}
+}
+
+inline bool fits_16(int64_t p_value) {
+	return p_value >= -32768 && p_value <= 32767;
+}
+
+// Mixes the largest multiple of four frames it can; returns the frames done
+// (0 when the gains do not fit 16 bits) and advances the position, the gains
+// and the destination.
+template <bool W16, bool STEREO, bool RAMP>
+int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count, int32_t *&r_dst, int32_t &r_gl, int32_t &r_gr, int32_t p_gl_step, int32_t p_gr_step) {
+	const int blocks = p_count >> 2;
+	if (blocks == 0) {
+		return 0;
+	}
+	const int frames = blocks * 4;
+	if (RAMP) {
+		int64_t gl_last = (int64_t)r_gl + (int64_t)(frames - 1) * p_gl_step;
+		int64_t gr_last = (int64_t)r_gr + (int64_t)(frames - 1) * p_gr_step;
+		if (gl_last != (int32_t)gl_last || gr_last != (int32_t)gr_last) {
+			return 0;
+		}
+		if (!fits_16(r_gl >> 9) || !fits_16(r_gr >> 9) || !fits_16(gl_last >> 9) || !fits_16(gr_last >> 9)) {
+			return 0;
+		}
+	} else if (!fits_16(r_gl) || !fits_16(r_gr)) {
+		return 0;
+	}
+
+	const __m128i mask_frac = _mm_set1_epi32(8191);
+	const __m128i one = _mm_set1_epi32(8192);
+	const __m128i mask_low = _mm_set1_epi32(0xFFFF);
+	const uint32_t inc32 = (uint32_t)(uint64_t)p_inc;
+	const uint32_t f0 = (uint32_t)(uint64_t)r_frac;
+	__m128i fracv = _mm_set_epi32((int)(f0 + 3 * inc32), (int)(f0 + 2 * inc32), (int)(f0 + inc32), (int)f0);
+	const __m128i fracv_step = _mm_set1_epi32((int)(4 * inc32));
+
+	const uint32_t gl0 = (uint32_t)r_gl, gr0 = (uint32_t)r_gr;
+	const uint32_t gls = (uint32_t)p_gl_step, grs = (uint32_t)p_gr_step;
+	__m128i glv = _mm_set_epi32((int)(gl0 + 3 * gls), (int)(gl0 + 2 * gls), (int)(gl0 + gls), (int)gl0);
+	__m128i grv = _mm_set_epi32((int)(gr0 + 3 * grs), (int)(gr0 + 2 * grs), (int)(gr0 + grs), (int)gr0);
+	const __m128i glv_step = _mm_set1_epi32((int)(4 * gls));
+	const __m128i grv_step = _mm_set1_epi32((int)(4 * grs));
+	__m128i gml = _mm_and_si128(glv, mask_low);
+	__m128i gmr = _mm_and_si128(grv, mask_low);
+
+	int64_t frac = r_frac;
+	int32_t *dst = r_dst;
+	for (int b = 0; b < blocks; b++) {
+		const int64_t i0 = frac >> 13;
+		const int64_t i1 = (frac + p_inc) >> 13;
+		const int64_t i2 = (frac + 2 * p_inc) >> 13;
+		const int64_t i3 = (frac + 3 * p_inc) >> 13;
+		frac += 4 * p_inc;
+
+		__m128i left, right;
+		load_pairs<W16, STEREO>(p_src, i0, i1, i2, i3, left, right);
+
+		const __m128i f = _mm_and_si128(fracv, mask_frac);
+		const __m128i w = _mm_or_si128(_mm_slli_epi32(f, 16), _mm_sub_epi32(one, f));
+		fracv = _mm_add_epi32(fracv, fracv_step);
+
+		const __m128i xl = _mm_srai_epi32(_mm_madd_epi16(left, w), 13);
+		const __m128i xr = STEREO ? _mm_srai_epi32(_mm_madd_epi16(right, w), 13) : xl;
+
+		if (RAMP) {
+			gml = _mm_and_si128(_mm_srai_epi32(glv, 9), mask_low);
+			gmr = _mm_and_si128(_mm_srai_epi32(grv, 9), mask_low);
+			glv = _mm_add_epi32(glv, glv_step);
+			grv = _mm_add_epi32(grv, grv_step);
+		}
+		const __m128i ol = _mm_srai_epi32(_mm_madd_epi16(xl, gml), 10);
+		const __m128i orr = _mm_srai_epi32(_mm_madd_epi16(xr, gmr), 10);
+
+		__m128i d0 = _mm_loadu_si128((const __m128i *)dst);
+		__m128i d1 = _mm_loadu_si128((const __m128i *)(dst + 4));
+		d0 = _mm_add_epi32(d0, _mm_unpacklo_epi32(ol, orr));
+		d1 = _mm_add_epi32(d1, _mm_unpackhi_epi32(ol, orr));
+		_mm_storeu_si128((__m128i *)dst, d0);
+		_mm_storeu_si128((__m128i *)(dst + 4), d1);
+		dst += 8;
+	}
+
+	r_frac = frac;
+	r_dst = dst;
+	if (RAMP) {
+		r_gl = (int32_t)(gl0 + (uint32_t)frames * gls);
+		r_gr = (int32_t)(gr0 + (uint32_t)frames * grs);
+	}
+	return frames;
+}
+
+#endif
+
+template <bool W16, bool STEREO, bool LINEAR, bool FILTER, bool RAMP, bool SENDS>
+void mix_loop(Mixer_Soft_Run &p_run) {
+	const void *src = p_run.src;
+	int64_t frac = p_run.frac;
+	const int64_t inc = p_run.inc;
+	int32_t *dst = p_run.dst;
+	const int count = p_run.count;
+
+	int32_t gl = p_run.gain_left;
+	int32_t gr = p_run.gain_right;
+	const int32_t gl_step = p_run.step_left;
+	const int32_t gr_step = p_run.step_right;
+
+	int32_t c0 = p_run.coeffs[0], c1 = p_run.coeffs[1], c2 = p_run.coeffs[2];
+	const int32_t c0_step = p_run.coeff_steps[0], c1_step = p_run.coeff_steps[1], c2_step = p_run.coeff_steps[2];
+	int32_t y1l = 0, y1r = 0, y2l = 0, y2r = 0;
+	if (FILTER) {
+		y1l = p_run.history[0];
+		y1r = p_run.history[1];
+		y2l = p_run.history[2];
+		y2r = p_run.history[3];
+	}
+
+	int32_t *chorus_ring = p_run.chorus_ring;
+	int32_t ci = p_run.chorus_index;
+	const int32_t chorus_send = p_run.chorus_send;
+	int32_t *reverb_buffer = p_run.reverb_buffer;
+	int32_t ri = p_run.reverb_index;
+	const int32_t reverb_send = p_run.reverb_send;
+
+	int n = 0;
+#if defined(__SSE2__)
+	if constexpr (LINEAR && !FILTER && !SENDS) {
+		n = mix_linear_x4<W16, STEREO, RAMP>(src, frac, inc, count, dst, gl, gr, gl_step, gr_step);
+	}
+#endif
+	for (; n < count; n++) {
+		const int64_t i = frac >> 13;
+		const int32_t f = (int32_t)(frac & 8191);
+
+		int32_t xl, xr;
+		if (STEREO) {
+			xl = read_value<W16>(src, 2 * i);
+			xr = read_value<W16>(src, 2 * i + 1);
+			if (LINEAR) {
+				const int32_t xl1 = read_value<W16>(src, 2 * i + 2);
+				const int32_t xr1 = read_value<W16>(src, 2 * i + 3);
+				xl = xl + (wrap_mul(xl1 - xl, f) >> 13);
+				xr = xr + (wrap_mul(xr1 - xr, f) >> 13);
+			}
+		} else {
+			xl = read_value<W16>(src, i);
+			if (LINEAR) {
+				const int32_t x1 = read_value<W16>(src, i + 1);
+				xl = xl + (wrap_mul(x1 - xl, f) >> 13);
+			}
+			xr = xl;
+		}
+
+		if (FILTER) {
+			xl = filter_frame(xl, c0, c1, c2, y1l, y2l);
+			if (STEREO) {
+				xr = filter_frame(xr, c0, c1, c2, y1r, y2r);
+			} else {
+				xr = xl;
+			}
+			c0 = wrap_add(c0, c0_step);
+			c1 = wrap_add(c1, c1_step);
+			c2 = wrap_add(c2, c2_step);
+		}
+
+		int32_t ol, orr;
+		if (RAMP) {
+			ol = apply_gain(xl, gl >> 9);
+			orr = apply_gain(xr, gr >> 9);
+		} else {
+			ol = apply_gain(xl, gl);
+			orr = apply_gain(xr, gr);
+		}
+
+		if (SENDS) {
+			int32_t &cl = chorus_ring[ci & Mixer_Soft_Run::CHORUS_RING_MASK];
+			cl = wrap_add(cl, apply_send(chorus_send, ol));
+			int32_t &cr = chorus_ring[(ci + 1) & Mixer_Soft_Run::CHORUS_RING_MASK];
+			cr = wrap_add(cr, apply_send(chorus_send, orr));
+			ci += 2;
+			reverb_buffer[ri] = wrap_add(reverb_buffer[ri], apply_send(reverb_send, ol));
+			reverb_buffer[ri + 1] = wrap_add(reverb_buffer[ri + 1], apply_send(reverb_send, orr));
+			ri += 2;
+		}
+
+		dst[0] = wrap_add(dst[0], ol);
+		dst[1] = wrap_add(dst[1], orr);
+		dst += 2;
+
+		if (RAMP) {
+			gl = wrap_add(gl, gl_step);
+			gr = wrap_add(gr, gr_step);
+		}
+		frac += inc;
+	}
+
+	p_run.frac = frac;
+	p_run.dst = dst;
+	if (RAMP) {
+		p_run.gain_left = gl;
+		p_run.gain_right = gr;
+	}
+	if (FILTER) {
+		p_run.coeffs[0] = c0;
+		p_run.coeffs[1] = c1;
+		p_run.coeffs[2] = c2;
+		p_run.history[0] = y1l;
+		p_run.history[1] = y1r;
+		p_run.history[2] = y2l;
+		p_run.history[3] = y2r;
+	}
+	if (SENDS) {
+		p_run.chorus_index = ci;
+		p_run.reverb_index = ri;
+	}
+}
+
+template <int N>
+void mix_loop_n(Mixer_Soft_Run &p_run) {
+	mix_loop<(N & Mixer_Soft_Run::FEATURE_16BITS) != 0,
+			(N & Mixer_Soft_Run::FEATURE_STEREO) != 0,
+			(N & Mixer_Soft_Run::FEATURE_LINEAR) != 0,
+			(N & Mixer_Soft_Run::FEATURE_FILTER) != 0,
+			(N & Mixer_Soft_Run::FEATURE_RAMP) != 0,
+			(N & Mixer_Soft_Run::FEATURE_SENDS) != 0>(p_run);
+}
+
+struct LoopTable {
+	Mixer_Soft_LoopFunc loops[Mixer_Soft_Run::FEATURE_COUNT];
+};
+
+template <size_t... I>
+constexpr LoopTable make_loop_table(std::index_sequence<I...>) {
+	return LoopTable{ { &mix_loop_n<(int)I>... } };
+}
+
+const LoopTable loop_table = make_loop_table(std::make_index_sequence<Mixer_Soft_Run::FEATURE_COUNT>());
+
+} // namespace
+
+Mixer_Soft_LoopFunc mixer_soft_get_loop(int p_features) {
+	return loop_table.loops[p_features & (Mixer_Soft_Run::FEATURE_COUNT - 1)];
+}

@@ -1,0 +1,59 @@
+#ifndef MIXER_SOFT_LOOPS_H
+#define MIXER_SOFT_LOOPS_H
+
+#include <cstdint>
+
+// Inner mixing loops: one specialised loop for every combination of the six
+// features below, so the per-frame code holds no feature tests.
+//
+// A run never crosses a loop boundary. Positions inside a run are relative to
+// src with 13 fraction bits (frame = frac >> 13, fraction = frac & 8191); the
+// accumulator is 64 bits wide so no run length or increment can overflow it.
+struct Mixer_Soft_Run {
+	enum Feature {
+		FEATURE_16BITS = 1,
+		FEATURE_STEREO = 2,
+		FEATURE_LINEAR = 4,
+		FEATURE_FILTER = 8,
+		FEATURE_RAMP = 16,
+		FEATURE_SENDS = 32,
+		FEATURE_COUNT = 64
+	};
+
+	enum {
+		CHORUS_RING_MASK = 16383, // ints of the chorus ring, minus one
+	};
+
+	const void *src = nullptr; // first frame of the run in the sample data
+	int64_t frac = 0; // 0..8191 at start, then position relative to src
+	int64_t inc = 0; // frames per output frame, 13 fraction bits
+	int count = 0;
+	int32_t *dst = nullptr; // stereo int32 frames, added to
+
+	// gains (1024 = unity; with a ramp they carry 9 more fraction bits)
+	int32_t gain_left = 0;
+	int32_t gain_right = 0;
+	int32_t step_left = 0;
+	int32_t step_right = 0;
+
+	// filter coefficients c0, c1, c2 (4096 = 1.0) with 10 more fraction bits
+	int32_t coeffs[3] = { 0, 0, 0 };
+	int32_t coeff_steps[3] = { 0, 0, 0 };
+	int32_t *history = nullptr; // y1 left, y1 right, y2 left, y2 right
+
+	int32_t *chorus_ring = nullptr; // 16384 ints, index masked
+	int32_t chorus_index = 0; // ints
+	int32_t chorus_send = 0;
+	int32_t *reverb_buffer = nullptr; // linear, one chunk
+	int32_t reverb_index = 0; // ints
+	int32_t reverb_send = 0;
+};
+
+typedef void (*Mixer_Soft_LoopFunc)(Mixer_Soft_Run &p_run);
+
+// The loop for a set of Mixer_Soft_Run::Feature bits (0..63). The loop writes
+// back the running gains, coefficients and filter history; frac, dst and the
+// send indices are left at the position after the last frame.
+Mixer_Soft_LoopFunc mixer_soft_get_loop(int p_features);
+
+#endif

@@ -1,0 +1,59 @@
+#include "mixer/sample_manager.h"
+
+#include "mixer/sound_driver_manager.h"
+#include "song/error_macros.h"
+
+#include <cstring>
+
+SampleManager *SampleManager::singleton = nullptr;
+
+SampleManager *SampleManager::get_singleton() {
+	return singleton;
+}
+
+void SampleManager::copy(Sample_ID p_from, Sample_ID *p_to) {
+	ERR_FAIL_COND(!p_to);
+	ERR_FAIL_COND(!check( p_from ));
+	if (*p_to == p_from)
+		return; // recreating the target would drop the source
+
+	bool bits16 = is_16bits(p_from);
+	bool stereo = is_stereo(p_from);
+	int size = get_size(p_from);
+
+	if (!p_to->is_null())
+		recreate(*p_to, bits16, stereo, size);
+	else
+		*p_to = create(bits16, stereo, size);
+	if (!check(*p_to))
+		return; // create or recreate reported it
+
+	{
+		AudioLock lock;
+		if (!lock_data(p_from)) {
+			if (!lock_data(*p_to)) {
+				const void *src = get_data_ptr(p_from);
+				void *dst = get_data_ptr(*p_to);
+				if (src && dst)
+					memcpy(dst, src, (size_t)size * (stereo ? 2 : 1) * (bits16 ? 2 : 1));
+				unlock_data(*p_to);
+			}
+			unlock_data(p_from);
+		}
+	}
+
+	set_loop_type(*p_to, get_loop_type(p_from));
+	set_loop_begin(*p_to, get_loop_begin(p_from));
+	set_loop_end(*p_to, get_loop_end(p_from));
+	set_c5_freq(*p_to, get_c5_freq(p_from));
+}
+
+SampleManager::SampleManager() {
+	singleton = this;
+}
+
+SampleManager::~SampleManager() {
+	// nothing may reach a store that is gone
+	if (singleton == this)
+		singleton = nullptr;
+}

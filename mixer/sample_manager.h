@@ -1,0 +1,77 @@
+#ifndef SAMPLE_MANAGER_H
+#define SAMPLE_MANAGER_H
+
+#include <cstdint>
+
+// Opaque handle of one sample's data in the sample store. A default id is
+// null (no data). Only the store makes and reads the fields.
+class Sample_ID {
+public:
+	const void *ref = nullptr;
+	uint32_t check_id = 0;
+
+	bool is_null() const { return ref == nullptr; }
+	bool operator==(const Sample_ID &p_other) const { return ref == p_other.ref && check_id == p_other.check_id; }
+	bool operator!=(const Sample_ID &p_other) const { return !(*this == p_other); }
+
+	Sample_ID() {}
+	Sample_ID(const void *p_ref, uint32_t p_check_id) :
+			ref(p_ref), check_id(p_check_id) {}
+};
+
+// The process-wide store of sample data. Data is signed 8- or 16-bit,
+// stereo interleaved (left, right), followed by one guard frame that the
+// store keeps equal to the frame an interpolating reader needs next.
+class SampleManager {
+	static SampleManager *singleton;
+
+public:
+	enum LoopType {
+		LOOP_NONE = 0,
+		LOOP_FORWARD = 1,
+		LOOP_PING_PONG = 2
+	};
+
+	static SampleManager *get_singleton();
+
+	// Copies the data, loops and C-5 rate of p_from into *p_to: recreated
+	// when *p_to is an id, created (and stored in *p_to) when it is null.
+	virtual void copy(Sample_ID p_from, Sample_ID *p_to);
+
+	virtual Sample_ID create(bool p_16bits, bool p_stereo, int p_len) = 0; // null on failure
+	virtual void recreate(Sample_ID p_id, bool p_16bits, bool p_stereo, int p_len) = 0;
+	virtual void destroy(Sample_ID p_id) = 0;
+	virtual bool check(Sample_ID p_id) = 0; // never reports
+
+	virtual void set_c5_freq(Sample_ID p_id, int p_freq) = 0;
+	virtual void set_loop_begin(Sample_ID p_id, int p_begin) = 0;
+	virtual void set_loop_end(Sample_ID p_id, int p_end) = 0;
+	virtual void set_loop_type(Sample_ID p_id, LoopType p_type) = 0;
+
+	// Bulk copies; offset and len count frames, values as wide as the sample's.
+	virtual void store_data(Sample_ID p_id, int p_offset, const void *p_data, int p_len) = 0;
+
+	virtual int get_loop_begin(Sample_ID p_id) = 0; // -1 for a bad id
+	virtual int get_loop_end(Sample_ID p_id) = 0; // -1 for a bad id
+	virtual LoopType get_loop_type(Sample_ID p_id) = 0;
+	virtual int get_c5_freq(Sample_ID p_id) = 0;
+	virtual int get_size(Sample_ID p_id) = 0; // frames, guard frame not counted
+	virtual bool is_16bits(Sample_ID p_id) = 0;
+	virtual bool is_stereo(Sample_ID p_id) = 0;
+
+	// Raw access: lock_data, then (if it did not fail) get_data_ptr, use, unlock_data.
+	virtual bool lock_data(Sample_ID p_id) = 0; // true = failed
+	virtual void *get_data_ptr(Sample_ID p_id) = 0;
+
+	// One value in the 16-bit view (8-bit data reads as byte * 256).
+	virtual int16_t get_data(Sample_ID p_id, int p_index, int p_channel = 0) = 0; // frames 0..size-1
+	virtual void set_data(Sample_ID p_id, int p_index, int16_t p_data, int p_channel = 0) = 0; // frames 0..size
+
+	virtual void unlock_data(Sample_ID p_id) = 0;
+	virtual void read_data(Sample_ID p_id, int p_offset, void *p_dest, int p_len) = 0;
+
+	SampleManager();
+	virtual ~SampleManager();
+};
+
+#endif

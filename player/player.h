@@ -1,0 +1,336 @@
+#ifndef PLAYER_H
+#define PLAYER_H
+
+#include <cstdint>
+
+#include "player/player_data_notes.h"
+#include "song/note.h"
+
+class Mixer;
+class Song;
+class Instrument;
+class Sample;
+class Envelope;
+
+// Oscillator and output tables of the player.
+extern const uint8_t player_half_sine_table[32]; // vibrato and tremolo, 0..255
+extern const int8_t player_sine_table[256]; // panbrello, 64 * sin(2 pi i / 256)
+extern const uint8_t player_volume_porta_speeds[10]; // volume-column G
+extern const int8_t player_autovibrato_table[128]; // half a sine, 0..64
+extern const float player_cutoff_table[256]; // filter cutoff in Hz
+
+// Interprets the song in real time. The tick is the mixer's process callback,
+// so all interpretation runs on the audio thread; transport operations from
+// the main thread take the audio lock.
+class Player {
+public:
+	enum PlayMode {
+		PLAY_NOTHING = 0,
+		PLAY_PATTERN = 1,
+		PLAY_SONG = 2
+	};
+
+	enum {
+		MAX_VOICES = 128,
+		MAX_CHANNELS = 64,
+		INITIAL_RANDOM_SEED = 128364,
+		TICK_MICROSECONDS = 2500000, // divided by the tempo
+		PAN_SURROUND = 512,
+		MIN_PERIOD = 40,
+		MAX_PERIOD = 50000
+	};
+
+	// note_flags bits
+	enum {
+		FLAG_KEY_OFF = 1,
+		FLAG_FADE_OUT = 2,
+		FLAG_CUT = 4
+	};
+
+	// note_state values
+	enum {
+		NOTE_STATE_NONE = 0,
+		NOTE_STATE_START = 1,
+		NOTE_STATE_RETRIGGER = 2,
+		NOTE_STATE_PORTA = 3
+	};
+
+	enum EnvelopeType {
+		ENVELOPE_VOLUME = 0,
+		ENVELOPE_PAN = 1,
+		ENVELOPE_PITCH = 2
+	};
+
+	struct EnvelopeState {
+		int position; // envelope tick
+		int value;
+		uint8_t sustain_active;
+		uint8_t loop_active;
+		uint8_t finished; // the position passed the last node
+		uint8_t enabled;
+		uint8_t ended_at_zero; // finished on a last node of value 0
+	};
+
+	struct Voice;
+
+	struct Channel {
+		uint8_t real_note; // after the instrument's note map
+		uint8_t note; // last pattern note, 255 none
+		int sample_offset; // -1 none
+		uint8_t old_note;
+		uint8_t note_state;
+		int resonance; // 0..255
+		int cutoff; // 0..255, 255 = no filter
+		int16_t reverb_send;
+		int16_t chorus_send;
+		int note_flags;
+		Instrument *instrument; // null in sample mode
+		Sample *sample;
+		uint8_t instrument_index; // 255 none
+		uint8_t sample_index;
+		uint8_t nna; // 0 cut, 1 continue, 2 note off, 3 fade
+		uint8_t dct; // 0 off, 1 note, 2 sample, 3 instrument
+		uint8_t dca; // 0 cut, 1 note off, 2 fade
+		uint8_t volume_envelope_on;
+		uint8_t pan_envelope_on;
+		uint8_t pitch_envelope_on;
+		uint8_t period_changed;
+		uint8_t volume_changed;
+		uint8_t note_started;
+		int16_t volume; // 0..64, this tick
+		int16_t note_volume; // 0..64
+		int16_t random_volume; // percent
+		int16_t channel_volume; // 0..64
+		int16_t final_volume; // 0..256
+		int effective_period; // with vibrato and arpeggio
+		uint16_t period;
+		int16_t note_pan; // 0..255, 512 surround
+		int16_t channel_pan;
+		uint8_t note_delay; // ticks left before a delayed note starts
+		Voice *voice;
+		uint8_t voice_index; // 255 none
+		EnvelopeState carried_envelopes[3];
+		uint8_t carry_available;
+		uint8_t command; // 0..25, 255 none
+		uint8_t parameter;
+		uint8_t volume_command; // 0..7, 255 none
+		uint8_t volume_parameter;
+
+		// effect memories
+		uint8_t volume_slide_memory;
+		uint8_t channel_volume_slide_memory;
+		uint8_t global_volume_slide_memory;
+		uint8_t pan_slide_memory;
+		uint8_t pitch_slide_memory;
+		uint8_t tempo_memory;
+		uint8_t arpeggio_memory;
+		uint8_t tremolo_memory;
+		uint8_t panbrello_memory;
+		uint8_t tremor_memory;
+		uint8_t s_memory;
+		uint8_t volume_column_memory;
+		uint8_t porta_speed;
+		uint16_t porta_target;
+		int8_t vibrato_position;
+		uint8_t vibrato_speed; // x4
+		uint8_t vibrato_depth;
+		uint8_t vibrato_waveform;
+		int8_t tremolo_position;
+		uint8_t tremolo_speed; // x4
+		uint8_t tremolo_depth;
+		uint8_t tremolo_waveform;
+		uint8_t panbrello_waveform;
+		uint8_t panbrello_position;
+		uint8_t panbrello_speed;
+		uint8_t panbrello_depth;
+		int8_t tremor_counter;
+		uint8_t retrigger_counter;
+		uint8_t retrigger_speed;
+		uint8_t retrigger_volume_mode;
+		int offset_low;
+		int offset_high;
+		int loop_start_row;
+		int8_t loop_count;
+
+		uint8_t audible_when_muted;
+	};
+
+	struct Voice {
+		int resonance;
+		int cutoff;
+		int filter_envelope_value; // -1 none, else 0..255
+		int effective_cutoff;
+		int16_t reverb_send;
+		int16_t chorus_send;
+		Instrument *instrument;
+		Sample *sample;
+		int period;
+		int sample_offset;
+		uint8_t in_use; // belongs to a channel
+		int channel_index;
+		int instrument_index;
+		int sample_index;
+		uint8_t nna;
+		int flags; // note_flags bits
+		int16_t final_volume;
+		int16_t channel_volume;
+		uint16_t fadeout; // 1024 at note start
+		int mixer_volume; // 0..512
+		uint8_t note_state;
+		uint8_t real_note;
+		int16_t pan;
+		EnvelopeState volume_envelope;
+		EnvelopeState pan_envelope;
+		EnvelopeState pitch_envelope; // or filter
+		uint8_t autovibrato_position;
+		uint16_t autovibrato_sweep;
+		Channel *channel; // the channel that started the voice
+		uint16_t volume; // 0..256
+	};
+
+private:
+	struct RowStart {
+		int order;
+		int pattern;
+		int row;
+		int jump_order;
+		bool loop_jumped;
+	};
+
+	Song *song;
+	Mixer *mixer;
+	Voice voices[MAX_VOICES];
+	bool song_end;
+	PlayMode play_mode;
+	bool filters_enabled;
+	int global_volume;
+	int speed;
+	int tempo;
+	int current_tick; // ticks since the current row was read
+	Channel channels[MAX_CHANNELS];
+	int voice_limit;
+	bool fixed_voices;
+	bool vibrato_disabled;
+	int random_seed;
+	int order;
+	int pattern;
+	int row;
+	int jump_order;
+	bool loop_jumped;
+	RowStart row_start;
+	// extra ticks of the current row from pattern delays (SEx, S6x)
+	int row_delay_ticks;
+	bool row_delay_set;
+
+	static void tick_callback(void *p_userdata);
+
+	void clear_voice(Voice &p_voice);
+	void clear_channel(Channel &p_channel);
+	int next_random();
+	int next_order_after(int p_order) const;
+	bool use_instruments() const;
+	int row_length() const;
+
+	// rows, notes and voices
+	void process_tick();
+	void read_row();
+	void process_cell(int p_channel, const Note &p_cell);
+	void process_note(int p_channel, uint8_t p_note, uint8_t p_instrument);
+	void process_volume_column(int p_channel, uint8_t p_volume);
+	void set_note(Channel &p_channel, uint8_t p_note);
+	void set_instrument(Channel &p_channel, uint8_t p_instrument);
+	void process_new_note_actions();
+	void assign_voices();
+	int find_voice();
+	void copy_channel_to_voice(Channel &p_channel, Voice &p_voice);
+	bool sample_loops(const Sample *p_sample) const;
+	int get_sample_c5_rate(const Sample *p_sample) const;
+
+	// effects
+	void process_effects();
+	void run_effect(Channel &p_channel);
+	void run_volume_column_effect(Channel &p_channel);
+	void run_s_command(Channel &p_channel);
+	void do_volume_slide(Channel &p_channel, uint8_t p_memory);
+	void do_channel_volume_slide(Channel &p_channel);
+	void do_global_volume_slide(Channel &p_channel);
+	void do_pan_slide(Channel &p_channel);
+	void do_pitch_slide_down(Channel &p_channel, uint8_t p_value);
+	void do_pitch_slide_up(Channel &p_channel, uint8_t p_value);
+	void do_tone_portamento(Channel &p_channel);
+	void run_tone_portamento(Channel &p_channel);
+	void do_vibrato(Channel &p_channel, bool p_fine);
+	void run_vibrato(Channel &p_channel, bool p_fine);
+	void do_tremolo(Channel &p_channel);
+	void do_panbrello(Channel &p_channel);
+	void do_tremor(Channel &p_channel);
+	void do_arpeggio(Channel &p_channel);
+	void do_retrigger(Channel &p_channel);
+	void do_pattern_break(Channel &p_channel);
+	void do_order_jump(Channel &p_channel);
+	void do_pattern_loop(Channel &p_channel, int p_value);
+
+	// envelopes and voice output
+	void update_mixer();
+	void update_voice(int p_index);
+	void start_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState &p_state, const EnvelopeState *p_carried);
+	bool step_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState &p_state);
+	void update_filter(int p_index, Voice &p_voice);
+	void get_filter_params(const Voice &p_voice, int &r_cutoff_hz, int &r_resonance) const;
+	Envelope *get_instrument_envelope(Instrument *p_instrument, int p_type) const;
+
+public:
+	Player(Mixer *p_mixer, Song *p_song);
+	~Player();
+
+	void reset();
+	void stop();
+	void play(int p_pattern, int p_order, int p_row, bool p_lock);
+	void play_song();
+	void play_song_from_order(int p_order);
+	void play_song_from_order_row(int p_order, int p_row);
+	void play_pattern(int p_pattern);
+	void goto_next_order();
+	void goto_previous_order();
+	void play_event(int p_channel, const Note &p_cell, bool p_audible_when_muted);
+	void tick();
+	void set_voice_limit(int p_count);
+
+	PlayMode get_play_mode() const { return play_mode; }
+	int get_voice_limit() const { return voice_limit; }
+	int get_current_order() const { return order; }
+	int get_current_pattern() const { return pattern; }
+	int get_current_row() const { return row; }
+	bool song_end_reached() const { return song_end; }
+
+	int get_voice_volume(int p_voice) const;
+	bool is_voice_active(int p_voice) const;
+	int get_voice_envelope_pos(int p_voice, int p_type) const;
+	Envelope *get_voice_envelope(int p_voice, int p_type) const;
+	int get_voice_sample(int p_voice) const;
+	int find_voice_envelope_pos(int p_voice, Envelope *p_envelope);
+	int get_channel_voice(int p_channel) const;
+	const char *get_voice_sample_name(int p_voice);
+	const char *get_voice_instrument_name(int p_voice);
+
+	void set_filters_enabled(bool p_enabled) { filters_enabled = p_enabled; }
+	void set_vibrato_disabled(bool p_disabled) { vibrato_disabled = p_disabled; }
+	void set_fixed_voices(bool p_fixed) { fixed_voices = p_fixed; }
+
+	// the linear or Amiga pair, chosen by the song's linear-slides setting
+	int get_period(int p_note2, int p_c5_rate) const;
+	int get_frequency(int p_period) const;
+
+	// read-only views for the screens and tests
+	int get_speed() const { return speed; }
+	int get_tempo() const { return tempo; }
+	int get_global_volume() const { return global_volume; }
+	int get_current_tick() const { return current_tick; }
+	const Channel &get_channel(int p_channel) const { return channels[p_channel & 63]; }
+	const Voice &get_voice(int p_voice) const { return voices[p_voice & 127]; }
+
+	Player(const Player &) = delete;
+	Player &operator=(const Player &) = delete;
+};
+
+#endif

@@ -1,0 +1,836 @@
+#include "player/player.h"
+
+#include "mixer/sample_manager.h"
+#include "song/song.h"
+
+const uint8_t player_half_sine_table[32] = {
+	0, 24, 49, 74, 97, 120, 141, 161, 180, 197, 212, 224, 235, 244, 250, 253,
+	255, 253, 250, 244, 235, 224, 212, 197, 180, 161, 141, 120, 97, 74, 49, 24
+};
+
+const int8_t player_sine_table[256] = {
+	0, 2, 3, 5, 6, 8, 9, 11, 12, 14, 16, 17, 19, 20, 22, 23,
+	24, 26, 27, 29, 30, 32, 33, 34, 36, 37, 38, 39, 41, 42, 43, 44,
+	45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 56, 57, 58, 59,
+	59, 60, 60, 61, 61, 62, 62, 62, 63, 63, 63, 64, 64, 64, 64, 64,
+	64, 64, 64, 64, 64, 64, 63, 63, 63, 62, 62, 62, 61, 61, 60, 60,
+	59, 59, 58, 57, 56, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
+	45, 44, 43, 42, 41, 39, 38, 37, 36, 34, 33, 32, 30, 29, 27, 26,
+	24, 23, 22, 20, 19, 17, 16, 14, 12, 11, 9, 8, 6, 5, 3, 2,
+	0, -2, -3, -5, -6, -8, -9, -11, -12, -14, -16, -17, -19, -20, -22, -23,
+	-24, -26, -27, -29, -30, -32, -33, -34, -36, -37, -38, -39, -41, -42, -43, -44,
+	-45, -46, -47, -48, -49, -50, -51, -52, -53, -54, -55, -56, -56, -57, -58, -59,
+	-59, -60, -60, -61, -61, -62, -62, -62, -63, -63, -63, -64, -64, -64, -64, -64,
+	-64, -64, -64, -64, -64, -64, -63, -63, -63, -62, -62, -62, -61, -61, -60, -60,
+	-59, -59, -58, -57, -56, -56, -55, -54, -53, -52, -51, -50, -49, -48, -47, -46,
+	-45, -44, -43, -42, -41, -39, -38, -37, -36, -34, -33, -32, -30, -29, -27, -26,
+	-24, -23, -22, -20, -19, -17, -16, -14, -12, -11, -9, -8, -6, -5, -3, -2
+};
+
+const uint8_t player_volume_porta_speeds[10] = { 0, 1, 4, 8, 16, 32, 64, 96, 128, 255 };
+
+namespace {
+
+enum {
+	CMD_A = 0,
+	CMD_B,
+	CMD_C,
+	CMD_D,
+	CMD_E,
+	CMD_F,
+	CMD_G,
+	CMD_H,
+	CMD_I,
+	CMD_J,
+	CMD_K,
+	CMD_L,
+	CMD_M,
+	CMD_N,
+	CMD_O,
+	CMD_P,
+	CMD_Q,
+	CMD_R,
+	CMD_S,
+	CMD_T,
+	CMD_U,
+	CMD_V,
+	CMD_W,
+	CMD_X,
+	CMD_Y,
+	CMD_Z
+};
+
+int clamp_int(int p_value, int p_min, int p_max) {
+	return p_value < p_min ? p_min : (p_value > p_max ? p_max : p_value);
+}
+
+// 16-bit period that never wraps: the highest pitch stays at period 1
+uint16_t period_plus(uint16_t p_period, int p_amount) {
+	return (uint16_t)clamp_int((int)p_period + p_amount, 1, 0xFFFF);
+}
+
+} // namespace
+
+void Player::process_effects() {
+	bool instruments = use_instruments();
+	for (int i = 0; i < MAX_CHANNELS; i++) {
+		Channel &c = channels[i];
+		c.period_changed = 0;
+		c.volume_changed = 0;
+		if (current_tick < row_length()) {
+			run_effect(c);
+			run_volume_column_effect(c);
+		}
+		if (!c.period_changed) {
+			c.effective_period = c.period;
+		}
+		if (!c.volume_changed) {
+			c.volume = c.note_volume;
+		}
+		if (c.sample && (!instruments || c.instrument)) {
+			int fv;
+			int sample_global = c.sample->get_global_volume();
+			if (instruments) {
+				int instrument_global = c.instrument->get_volume_global_amount();
+				fv = c.random_volume * ((c.volume * sample_global * instrument_global) / 2048) / 100;
+			} else {
+				fv = (c.volume * sample_global) >> 4;
+			}
+			c.final_volume = (int16_t)clamp_int(fv, 0, 256);
+		}
+	}
+}
+
+void Player::run_effect(Channel &p_channel) {
+	Channel &c = p_channel;
+	uint8_t p = c.parameter;
+	bool tick0 = current_tick == 0;
+	switch (c.command) {
+		case CMD_A: {
+			if (tick0) {
+				int s = p & 0x7F;
+				if (s > 0) {
+					speed = s;
+					current_tick = 0;
+				}
+			}
+		} break;
+		case CMD_B: {
+			if (tick0 && !loop_jumped) {
+				do_order_jump(c);
+			}
+		} break;
+		case CMD_C: {
+			if (tick0 && !loop_jumped) {
+				do_pattern_break(c);
+			}
+		} break;
+		case CMD_D: {
+			if (p) {
+				c.volume_slide_memory = p;
+			}
+			do_volume_slide(c, c.volume_slide_memory);
+		} break;
+		case CMD_E: {
+			do_pitch_slide_down(c, p);
+		} break;
+		case CMD_F: {
+			do_pitch_slide_up(c, p);
+		} break;
+		case CMD_G: {
+			if (p) {
+				c.porta_speed = p;
+			}
+			run_tone_portamento(c);
+		} break;
+		case CMD_H:
+		case CMD_U: {
+			if (tick0) {
+				if (p & 0x0F) {
+					c.vibrato_depth = p & 0x0F;
+				}
+				if (p >> 4) {
+					c.vibrato_speed = (uint8_t)((p >> 4) * 4);
+				}
+			}
+			run_vibrato(c, c.command == CMD_U);
+		} break;
+		case CMD_I: {
+			if (p) {
+				c.tremor_memory = p;
+			}
+			do_tremor(c);
+		} break;
+		case CMD_J: {
+			if (p) {
+				c.arpeggio_memory = p;
+			}
+			do_arpeggio(c);
+		} break;
+		case CMD_K: {
+			if (p) {
+				c.volume_slide_memory = p;
+			}
+			do_volume_slide(c, c.volume_slide_memory);
+			run_vibrato(c, false);
+		} break;
+		case CMD_L: {
+			if (p) {
+				c.volume_slide_memory = p;
+			}
+			do_volume_slide(c, c.volume_slide_memory);
+			run_tone_portamento(c);
+		} break;
+		case CMD_M: {
+			c.channel_volume = (int16_t)(p > 64 ? 64 : p);
+		} break;
+		case CMD_N: {
+			if (p) {
+				c.channel_volume_slide_memory = p;
+			}
+			do_channel_volume_slide(c);
+		} break;
+		case CMD_O: {
+			if (tick0) {
+				if (p) {
+					c.offset_low = p << 8;
+				}
+				c.sample_offset = c.offset_low | c.offset_high;
+			}
+		} break;
+		case CMD_P: {
+			if (p) {
+				c.pan_slide_memory = p;
+			}
+			do_pan_slide(c);
+		} break;
+		case CMD_Q: {
+			do_retrigger(c);
+		} break;
+		case CMD_R: {
+			if (p) {
+				c.tremolo_memory = p;
+			}
+			if (tick0) {
+				uint8_t m = c.tremolo_memory;
+				if (m & 0x0F) {
+					c.tremolo_depth = m & 0x0F;
+				}
+				if (m >> 4) {
+					c.tremolo_speed = (uint8_t)((m >> 4) * 4);
+				}
+			}
+			do_tremolo(c);
+			c.volume_changed = 1;
+		} break;
+		case CMD_S: {
+			run_s_command(c);
+		} break;
+		case CMD_T: {
+			if (p) {
+				c.tempo_memory = p;
+			}
+			int m = c.tempo_memory;
+			if (m < 32) {
+				if (!tick0) {
+					if (m & 0x10) {
+						tempo += m & 0x0F;
+					} else {
+						tempo -= m;
+					}
+					tempo = clamp_int(tempo, 32, 255);
+				}
+			} else if (tick0) {
+				tempo = m;
+			}
+		} break;
+		case CMD_V: {
+			global_volume = p > 128 ? 128 : p;
+		} break;
+		case CMD_W: {
+			if (p) {
+				c.global_volume_slide_memory = p;
+			}
+			do_global_volume_slide(c);
+		} break;
+		case CMD_X: {
+			c.channel_pan = p;
+			c.note_pan = p;
+		} break;
+		case CMD_Y: {
+			if (p) {
+				c.panbrello_memory = p;
+			}
+			if (tick0) {
+				uint8_t m = c.panbrello_memory;
+				if (m & 0x0F) {
+					c.panbrello_depth = m & 0x0F;
+				}
+				if (m >> 4) {
+					c.panbrello_speed = m >> 4;
+				}
+			}
+			if (c.note_pan != PAN_SURROUND) {
+				do_panbrello(c);
+			}
+		} break;
+		case CMD_Z: {
+			if (p <= 0x7F) {
+				c.cutoff = p * 2 + (p > 64 ? 1 : 0);
+			} else if (p <= 0x8F) {
+				c.resonance = (p - 0x80) * 16;
+			} else {
+				c.reverb_send = (int16_t)((p - 0x90) * 255 / 111);
+			}
+		} break;
+		default: break;
+	}
+}
+
+void Player::do_order_jump(Channel &p_channel) {
+	row = 0;
+	if (play_mode == PLAY_PATTERN) {
+		return;
+	}
+	int o = next_order_after((int)p_channel.parameter - 1);
+	if (o == -1) {
+		play_mode = PLAY_NOTHING;
+		reset();
+		return;
+	}
+	jump_order = o;
+	pattern = song->get_order(o);
+}
+
+void Player::do_pattern_break(Channel &p_channel) {
+	int p = p_channel.parameter;
+	row = p;
+	if (play_mode == PLAY_PATTERN) {
+		Pattern *pat = song->get_pattern(pattern);
+		if (!pat || p >= pat->get_length()) {
+			row = 0;
+		}
+		return;
+	}
+	// the order after the one this row was read from
+	int o = next_order_after(row_start.order);
+	if (o == -1) {
+		play_mode = PLAY_NOTHING;
+		reset();
+		return;
+	}
+	pattern = song->get_order(o);
+	Pattern *pat = song->get_pattern(pattern);
+	if (!pat || p >= pat->get_length()) {
+		row = 0;
+	}
+	jump_order = o;
+}
+
+void Player::do_pattern_loop(Channel &p_channel, int p_value) {
+	Channel &c = p_channel;
+	if (p_value == 0) {
+		c.loop_start_row = row_start.row; // the row just read
+		return;
+	}
+	if (c.loop_count <= 0) {
+		c.loop_count = (int8_t)p_value;
+	} else {
+		c.loop_count--;
+	}
+	if (c.loop_count > 0) {
+		order = row_start.order;
+		pattern = row_start.pattern;
+		row = row_start.row;
+		jump_order = -1;
+		loop_jumped = true;
+		row = c.loop_start_row;
+	}
+}
+
+void Player::run_s_command(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (c.parameter) {
+		c.s_memory = c.parameter;
+	}
+	int x = c.s_memory >> 4;
+	int y = c.s_memory & 0x0F;
+	bool tick0 = current_tick == 0;
+	switch (x) {
+		case 0x1: {
+			c.chorus_send = (int16_t)(y * 17);
+		} break;
+		case 0x3: {
+			if (y <= 3) {
+				c.vibrato_waveform = (uint8_t)y;
+			}
+		} break;
+		case 0x4: {
+			if (y <= 3) {
+				c.tremolo_waveform = (uint8_t)y;
+			}
+		} break;
+		case 0x5: {
+			if (y <= 3) {
+				c.panbrello_waveform = (uint8_t)y;
+			}
+		} break;
+		case 0x6: {
+			// fine pattern delay: the row lasts y ticks more
+			if (tick0) {
+				row_delay_ticks += y;
+			}
+		} break;
+		case 0x7: {
+			if (!use_instruments()) {
+				break;
+			}
+			switch (y) {
+				case 3: c.nna = 0; break;
+				case 4: c.nna = 1; break;
+				case 5: c.nna = 2; break;
+				case 6: c.nna = 3; break;
+				case 7: c.volume_envelope_on = 0; break;
+				case 8: c.volume_envelope_on = 1; break;
+				case 9: c.pan_envelope_on = 0; break;
+				case 10: c.pan_envelope_on = 1; break;
+				case 11: c.pitch_envelope_on = 0; break;
+				case 12: c.pitch_envelope_on = 1; break;
+				default: break;
+			}
+		} break;
+		case 0x8: {
+			int pan = y <= 8 ? y * 16 : y * 17;
+			c.channel_pan = (int16_t)pan;
+			c.note_pan = (int16_t)pan;
+		} break;
+		case 0x9: {
+			c.channel_pan = PAN_SURROUND;
+			c.note_pan = PAN_SURROUND;
+		} break;
+		case 0xA: {
+			if (c.parameter) {
+				c.offset_high = y << 16;
+				c.sample_offset = c.offset_high | c.offset_low;
+			}
+		} break;
+		case 0xB: {
+			if (tick0) {
+				do_pattern_loop(c, y);
+			}
+		} break;
+		case 0xC: {
+			if (current_tick >= y) {
+				c.note_volume = 0;
+			}
+		} break;
+		case 0xD: {
+			if (tick0) {
+				c.note_delay = (uint8_t)y;
+			} else if (c.note_delay > 0) {
+				c.note_delay--;
+			}
+		} break;
+		case 0xE: {
+			// pattern delay: the row plays y more times without new notes;
+			// only the first one on a row counts
+			if (tick0 && !row_delay_set) {
+				row_delay_ticks += y * speed;
+				row_delay_set = true;
+			}
+		} break;
+		default: break;
+	}
+}
+
+void Player::run_volume_column_effect(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (c.volume_command == 255) {
+		return;
+	}
+	int v = c.volume_parameter;
+	if (c.volume_command <= 3) {
+		if (v == 0) {
+			v = c.volume_column_memory;
+		} else {
+			c.volume_column_memory = (uint8_t)v;
+		}
+	}
+	switch (c.volume_command) {
+		case 0: {
+			if (v) { // fine slide by 0: nothing
+				do_volume_slide(c, (uint8_t)(v * 16 + 15));
+			}
+		} break;
+		case 1: {
+			if (v) {
+				do_volume_slide(c, (uint8_t)(0xF0 + v));
+			}
+		} break;
+		case 2: {
+			do_volume_slide(c, (uint8_t)(v << 4));
+		} break;
+		case 3: {
+			do_volume_slide(c, (uint8_t)v);
+		} break;
+		case 4: {
+			do_pitch_slide_down(c, (uint8_t)(v * 4));
+		} break;
+		case 5: {
+			do_pitch_slide_up(c, (uint8_t)(v * 4));
+		} break;
+		case 6: {
+			if (v) {
+				c.porta_speed = player_volume_porta_speeds[v];
+			}
+			run_tone_portamento(c);
+		} break;
+		case 7: {
+			if (current_tick == 0 && v) {
+				c.vibrato_depth = (uint8_t)v;
+			}
+			run_vibrato(c, false);
+		} break;
+		default: break;
+	}
+}
+
+void Player::do_volume_slide(Channel &p_channel, uint8_t p_memory) {
+	Channel &c = p_channel;
+	int x = p_memory >> 4;
+	int y = p_memory & 0x0F;
+	bool tick0 = current_tick == 0;
+	int v = c.note_volume;
+	if (y && x) {
+		if (y == 15) {
+			if (tick0) {
+				v += x;
+			}
+		} else if (x == 15) {
+			if (tick0) {
+				v -= y;
+			}
+		}
+	} else if (y) {
+		if (!tick0) {
+			v -= y;
+		}
+	} else {
+		if (!tick0) {
+			v += x;
+		}
+	}
+	c.note_volume = (int16_t)clamp_int(v, 0, 64);
+}
+
+void Player::do_channel_volume_slide(Channel &p_channel) {
+	Channel &c = p_channel;
+	int m = c.channel_volume_slide_memory;
+	int x = m >> 4;
+	int y = m & 0x0F;
+	bool tick0 = current_tick == 0;
+	int v = c.channel_volume;
+	if (m < 16) {
+		v -= y;
+	} else if (y == 0) {
+		v += x;
+	} else if (m < 0xF0 && y == 15) {
+		if (tick0) {
+			v += x;
+		}
+	} else if (m >= 0xF0) {
+		if (tick0) {
+			v -= y;
+		}
+	}
+	c.channel_volume = (int16_t)clamp_int(v, 0, 64);
+}
+
+void Player::do_global_volume_slide(Channel &p_channel) {
+	int m = p_channel.global_volume_slide_memory;
+	int x = m >> 4;
+	int y = m & 0x0F;
+	bool tick0 = current_tick == 0;
+	int v = global_volume;
+	if (y && m > 15) {
+		if (y == 15) {
+			if (tick0) {
+				v += x;
+			}
+		} else if (m >= 0xF0) {
+			if (tick0) {
+				v -= y;
+			}
+		}
+	} else if (m <= 15) {
+		if (!tick0) {
+			v -= y;
+		}
+	} else {
+		if (!tick0) {
+			v += x;
+		}
+	}
+	global_volume = clamp_int(v, 0, 128);
+}
+
+void Player::do_pan_slide(Channel &p_channel) {
+	Channel &c = p_channel;
+	int m = c.pan_slide_memory;
+	int x = m >> 4;
+	int y = m & 0x0F;
+	bool tick0 = current_tick == 0;
+	int pan = c.note_pan == PAN_SURROUND ? 128 : c.note_pan;
+	if (m < 16) {
+		pan += y * 4;
+	} else if (y == 0) {
+		pan -= x * 4;
+	} else if (m < 0xF0 && y == 15) {
+		if (tick0) {
+			pan -= x * 4;
+		}
+	} else if (m >= 0xF0) {
+		if (tick0) {
+			pan += y * 4;
+		}
+	}
+	pan = clamp_int(pan, 0, 255);
+	c.note_pan = (int16_t)pan;
+	c.channel_pan = (int16_t)pan;
+}
+
+void Player::do_pitch_slide_down(Channel &p_channel, uint8_t p_value) {
+	Channel &c = p_channel;
+	if (p_value) {
+		c.pitch_slide_memory = p_value;
+	}
+	int m = c.pitch_slide_memory;
+	bool tick0 = current_tick == 0;
+	if (m >= 0xF0) {
+		if (tick0) {
+			c.period = period_plus(c.period, (m & 0x0F) * 4);
+		}
+	} else if (m >= 0xE0) {
+		if (tick0) {
+			c.period = period_plus(c.period, m & 0x0F);
+		}
+	} else if (!tick0) {
+		c.period = period_plus(c.period, m * 4);
+	}
+}
+
+void Player::do_pitch_slide_up(Channel &p_channel, uint8_t p_value) {
+	Channel &c = p_channel;
+	if (p_value) {
+		c.pitch_slide_memory = p_value;
+	}
+	int m = c.pitch_slide_memory;
+	bool tick0 = current_tick == 0;
+	if (m >= 0xF0) {
+		if (tick0) {
+			c.period = period_plus(c.period, -(m & 0x0F) * 4);
+		}
+	} else if (m >= 0xE0) {
+		if (tick0) {
+			c.period = period_plus(c.period, -(m & 0x0F));
+		}
+	} else if (!tick0) {
+		c.period = period_plus(c.period, -m * 4);
+	}
+}
+
+void Player::run_tone_portamento(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (c.effective_period == 0 || c.old_note > Note::NOTES) {
+		return;
+	}
+	c.note_state = c.note_state == NOTE_STATE_START ? NOTE_STATE_PORTA : NOTE_STATE_NONE;
+	do_tone_portamento(c);
+	c.period_changed = 1;
+}
+
+void Player::do_tone_portamento(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (current_tick == 0) {
+		c.period = (uint16_t)clamp_int(c.effective_period, 0, 0xFFFF);
+		return;
+	}
+	int s = c.porta_speed * 4;
+	int target = c.porta_target;
+	int diff = c.effective_period - target;
+	if (diff < 0) {
+		diff = -diff;
+	}
+	if (diff >= s) {
+		int moved = c.effective_period < target ? c.effective_period + s : c.effective_period - s;
+		moved = clamp_int(moved, 0, 0xFFFF);
+		c.effective_period = moved;
+		c.period = (uint16_t)moved;
+	} else {
+		c.effective_period = target;
+		c.period = (uint16_t)target;
+	}
+}
+
+void Player::run_vibrato(Channel &p_channel, bool p_fine) {
+	if (vibrato_disabled || p_channel.effective_period == 0) {
+		return;
+	}
+	do_vibrato(p_channel, p_fine);
+	p_channel.period_changed = 1;
+}
+
+void Player::do_vibrato(Channel &p_channel, bool p_fine) {
+	Channel &c = p_channel;
+	bool tick0 = current_tick == 0;
+	if (tick0 && c.note_started) {
+		c.vibrato_position = 0;
+	}
+	int p = c.vibrato_position;
+	int i = (p >> 2) & 31;
+	int d;
+	switch (c.vibrato_waveform) {
+		case 0: d = player_half_sine_table[i]; break;
+		case 1: d = 255; break;
+		case 2: d = p < 0 ? 255 - i * 8 : i * 8; break;
+		case 3: d = next_random() & 0xFF; break;
+		default: d = 0; break;
+	}
+	bool old_effects = song->get_old_effects();
+	int amount;
+	if (old_effects) {
+		amount = (d * c.vibrato_depth >> 7) & 0x1FF;
+	} else {
+		amount = (d * c.vibrato_depth >> 8) & 0xFF;
+	}
+	if (!p_fine) {
+		amount *= 4;
+	}
+	c.effective_period = p < 0 ? c.period - amount : c.period + amount;
+	if (!(tick0 && old_effects)) {
+		c.vibrato_position = (int8_t)(uint8_t)((uint8_t)c.vibrato_position + c.vibrato_speed);
+	}
+}
+
+void Player::do_tremolo(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (current_tick == 0 && c.note_started) {
+		c.tremolo_position = 0;
+	}
+	int p = c.tremolo_position;
+	int i = (p >> 2) & 31;
+	int value;
+	switch (c.tremolo_waveform) {
+		case 0: value = player_half_sine_table[i]; break;
+		case 1: value = p < 0 ? 255 - i * 8 : i * 8; break;
+		case 2: value = 255; break;
+		case 3: value = next_random() & 0xFF; break;
+		default: value = 0; break;
+	}
+	int d = (value * c.tremolo_depth) >> 7;
+	if (p < 0) {
+		c.volume = (int16_t)clamp_int(c.note_volume - d, 0, 64);
+	} else {
+		c.volume = (int16_t)clamp_int(c.note_volume + d, 0, 64);
+	}
+	c.tremolo_position = (int8_t)(uint8_t)((uint8_t)c.tremolo_position + c.tremolo_speed);
+}
+
+void Player::do_panbrello(Channel &p_channel) {
+	Channel &c = p_channel;
+	int pos = c.panbrello_position;
+	int value;
+	switch (c.panbrello_waveform) {
+		case 0: value = player_sine_table[pos]; break;
+		case 1: value = pos < 128 ? 64 : 0; break;
+		case 2: value = (pos * 8) & 0xFF; break;
+		case 3: {
+			if (pos < c.panbrello_speed) {
+				value = 0;
+			} else {
+				c.panbrello_position = 0;
+				value = next_random() & 0xFF;
+			}
+		} break;
+		default: value = 0; break;
+	}
+	int offset = (value * c.panbrello_depth / 15) * 2;
+	int base = c.channel_pan == PAN_SURROUND ? 0 : c.channel_pan;
+	c.note_pan = (int16_t)clamp_int(offset + base, 0, 255);
+	c.panbrello_position = (uint8_t)(c.panbrello_position + c.panbrello_speed);
+}
+
+void Player::do_tremor(Channel &p_channel) {
+	Channel &c = p_channel;
+	int m = c.tremor_memory;
+	if (m == 0) {
+		return;
+	}
+	int on = m >> 4;
+	int off = m & 0x0F;
+	int counter = (uint8_t)c.tremor_counter % (on + off);
+	c.volume = counter < on ? c.note_volume : 0;
+	c.tremor_counter = (int8_t)(counter + 1);
+	c.volume_changed = 1;
+}
+
+void Player::do_arpeggio(Channel &p_channel) {
+	Channel &c = p_channel;
+	int m = c.arpeggio_memory;
+	if (m == 0) {
+		return;
+	}
+	int offset;
+	switch (current_tick % 3) {
+		case 0: offset = 0; break;
+		case 1: offset = m >> 4; break;
+		default: offset = m & 0x0F; break;
+	}
+	if (song->get_linear_slides()) {
+		c.effective_period = c.period - 64 * offset;
+	} else if (c.sample) {
+		c.effective_period = get_period((c.real_note + offset) * 2, get_sample_c5_rate(c.sample));
+	} else {
+		return;
+	}
+	c.period_changed = 1;
+}
+
+void Player::do_retrigger(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (c.parameter) {
+		c.retrigger_speed = c.parameter & 0x0F;
+		c.retrigger_volume_mode = c.parameter >> 4;
+	}
+	if (c.retrigger_speed == 0) {
+		return;
+	}
+	if (c.retrigger_counter == 0) {
+		if (c.note_state != NOTE_STATE_START) {
+			c.note_state = NOTE_STATE_RETRIGGER;
+		}
+		c.retrigger_counter = c.retrigger_speed;
+		if (current_tick != 0) {
+			int v = c.note_volume;
+			switch (c.retrigger_volume_mode) {
+				case 1: v -= 1; break;
+				case 2: v -= 2; break;
+				case 3: v -= 4; break;
+				case 4: v -= 8; break;
+				case 5: v -= 16; break;
+				case 6: v = v * 2 / 3; break;
+				case 7: v = v / 2; break;
+				case 9: v += 1; break;
+				case 10: v += 2; break;
+				case 11: v += 4; break;
+				case 12: v += 8; break;
+				case 13: v += 16; break;
+				case 14: v = v * 3 / 2; break;
+				case 15: v = v * 2; break;
+				default: break;
+			}
+			c.note_volume = (int16_t)clamp_int(v, 0, 64);
+		}
+	}
+	c.retrigger_counter--;
+}

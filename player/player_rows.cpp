@@ -1,0 +1,455 @@
+#include "player/player.h"
+
+#include "mixer/mixer.h"
+#include "mixer/sample_manager.h"
+#include "song/error_macros.h"
+#include "song/song.h"
+
+namespace {
+
+int clamp_int(int p_value, int p_min, int p_max) {
+	return p_value < p_min ? p_min : (p_value > p_max ? p_max : p_value);
+}
+
+bool sample_has_data(const Sample *p_sample) {
+	SampleManager *sm = SampleManager::get_singleton();
+	return p_sample && sm && sm->check(p_sample->get_sample_id());
+}
+
+} // namespace
+
+int Player::get_sample_c5_rate(const Sample *p_sample) const {
+	if (!sample_has_data(p_sample)) {
+		return 0;
+	}
+	return SampleManager::get_singleton()->get_c5_freq(p_sample->get_sample_id());
+}
+
+bool Player::sample_loops(const Sample *p_sample) const {
+	if (!sample_has_data(p_sample)) {
+		return false;
+	}
+	return SampleManager::get_singleton()->get_loop_type(p_sample->get_sample_id()) != SampleManager::LOOP_NONE;
+}
+
+void Player::process_tick() {
+	if (!song || !mixer) {
+		return;
+	}
+	if (current_tick >= row_length()) {
+		// A note delay that did not start within its row is dropped.
+		for (int i = 0; i < MAX_CHANNELS; i++) {
+			Channel &c = channels[i];
+			if (c.note_delay > 0) {
+				c.note_delay = 0;
+				if (c.note_state == NOTE_STATE_START) {
+					c.note_state = NOTE_STATE_NONE;
+				}
+			}
+		}
+		if (play_mode != PLAY_NOTHING) {
+			read_row();
+		}
+	}
+	process_effects();
+	if (use_instruments()) {
+		process_new_note_actions();
+	}
+	assign_voices();
+	update_mixer();
+	if (current_tick < 0x40000000) {
+		current_tick++;
+	}
+}
+
+void Player::read_row() {
+	current_tick = 0;
+	row_delay_ticks = 0;
+	row_delay_set = false;
+	if (jump_order >= 0) {
+		order = jump_order;
+	}
+	jump_order = -1;
+	row_start = RowStart{ order, pattern, row, -1, loop_jumped };
+	loop_jumped = false;
+
+	Pattern *p = (pattern >= 0 && pattern < Song::MAX_PATTERNS) ? song->get_pattern(pattern) : nullptr;
+	int length = p ? (int)p->get_length() : (int)Pattern::DEFAULT_LENGTH;
+	bool inside = p && row >= 0 && row < length;
+	for (int i = 0; i < MAX_CHANNELS; i++) {
+		Note cell = inside ? p->get_note((uint8_t)i, (uint16_t)row) : Note();
+		process_cell(i, cell);
+	}
+
+	row++;
+	if (row >= length) {
+		if (play_mode == PLAY_SONG) {
+			int next = next_order_after(order);
+			if (next == -1) {
+				play_mode = PLAY_NOTHING;
+				reset();
+				song_end = true;
+			} else {
+				pattern = song->get_order(next);
+				if (next <= order) {
+					song_end = true;
+				}
+				order = next;
+			}
+		}
+		row = 0;
+	}
+}
+
+void Player::process_cell(int p_channel, const Note &p_cell) {
+	process_note(p_channel, p_cell.note, p_cell.instrument);
+	process_volume_column(p_channel, p_cell.volume);
+	Channel &c = channels[p_channel];
+	c.command = p_cell.command;
+	c.parameter = p_cell.parameter;
+}
+
+void Player::set_note(Channel &p_channel, uint8_t p_note) {
+	if (p_channel.note != Note::EMPTY) {
+		p_channel.old_note = p_channel.note;
+	}
+	p_channel.note = p_note;
+	p_channel.note_state = NOTE_STATE_START;
+	p_channel.sample_offset = -1;
+	p_channel.note_started = 1;
+	if (p_channel.panbrello_waveform != 0) {
+		p_channel.panbrello_position = 0;
+	}
+}
+
+void Player::set_instrument(Channel &p_channel, uint8_t p_instrument) {
+	ERR_FAIL_INDEX(p_instrument, Song::MAX_INSTRUMENTS);
+	p_channel.instrument = use_instruments() ? song->get_instrument(p_instrument) : nullptr;
+	p_channel.tremor_counter = 0;
+	p_channel.retrigger_counter = 0;
+	p_channel.instrument_index = p_instrument;
+}
+
+void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
+	Channel &c = channels[p_channel];
+	c.note_started = 0;
+	if (p_note == Note::EMPTY && p_instrument == 255) {
+		return;
+	}
+	if (p_note >= Note::NOTES) {
+		if (p_note == Note::CUT) {
+			c.note_volume = 0;
+			c.note_flags |= FLAG_KEY_OFF | FLAG_CUT;
+		} else if (p_note == Note::OFF && use_instruments() && c.instrument) {
+			c.note_flags |= FLAG_KEY_OFF;
+			const Envelope *env = c.instrument->get_volume_envelope();
+			if (!(env->is_enabled() && !env->is_loop_enabled())) {
+				c.note_flags |= FLAG_FADE_OUT;
+			}
+		}
+		// note cut, note off and a lone instrument number start nothing
+		return;
+	}
+
+	set_note(c, p_note);
+	bool instruments = use_instruments();
+	bool has_instrument_number = p_instrument != 255;
+
+	if (has_instrument_number && p_instrument < Song::MAX_INSTRUMENTS) {
+		set_instrument(c, p_instrument);
+		int sample_number;
+		if (instruments) {
+			if (!c.instrument) {
+				c.note_state = NOTE_STATE_NONE;
+				return;
+			}
+			sample_number = c.instrument->get_sample_number(p_note);
+			if (sample_number >= Song::MAX_SAMPLES) {
+				c.note_state = NOTE_STATE_NONE;
+				return;
+			}
+			int mapped = c.instrument->get_note_number(p_note);
+			if (mapped >= Note::NOTES) {
+				c.note_state = NOTE_STATE_NONE; // the note map plays nothing for this note
+				return;
+			}
+			c.real_note = (uint8_t)mapped;
+		} else {
+			sample_number = c.instrument_index;
+			c.real_note = p_note;
+		}
+		c.sample_index = (uint8_t)sample_number;
+		Sample *s = song->get_sample(sample_number);
+		if (!sample_has_data(s)) {
+			c.note_state = NOTE_STATE_NONE;
+			return;
+		}
+		c.sample = s;
+	} else {
+		if (has_instrument_number) {
+			set_instrument(c, p_instrument); // reports the bad number
+			has_instrument_number = false;
+		}
+		if (!sample_has_data(c.sample)) {
+			c.note_state = NOTE_STATE_NONE;
+			return;
+		}
+		if (instruments) {
+			if (!c.instrument) {
+				c.note_state = NOTE_STATE_NONE;
+				return;
+			}
+			int mapped = c.instrument->get_note_number(p_note);
+			if (mapped >= Note::NOTES) {
+				c.note_state = NOTE_STATE_NONE;
+				return;
+			}
+			c.real_note = (uint8_t)mapped;
+		} else {
+			c.real_note = p_note;
+		}
+	}
+
+	// panning
+	c.note_pan = c.channel_pan;
+	if (c.sample->get_pan_enabled()) {
+		c.note_pan = (int16_t)clamp_int(c.sample->get_pan() * 255 >> 6, 0, 255);
+	} else if (instruments && c.instrument && c.instrument->get_pan_default_enabled()) {
+		c.note_pan = (int16_t)clamp_int(c.instrument->get_pan_default_amount() * 255 >> 6, 0, 255);
+	}
+
+	if (instruments && c.instrument) {
+		Instrument *ins = c.instrument;
+		int separation = ins->get_pan_pitch_separation();
+		if (separation != 0 && c.channel_pan != PAN_SURROUND) {
+			int16_t delta = (int16_t)(((int)p_note - (int)ins->get_pan_pitch_center()) * separation);
+			c.note_pan = (int16_t)clamp_int((int16_t)(delta / 8) + c.note_pan, 0, 255);
+		}
+		int volume_variation = ins->get_volume_random_variation();
+		if (volume_variation != 0) {
+			c.random_volume = (int16_t)(100 - (next_random() & 0x7FFFFFFF) % volume_variation);
+		} else {
+			c.random_volume = 100;
+		}
+		int pan_variation = ins->get_pan_random_variation();
+		if (pan_variation != 0 && c.note_pan != PAN_SURROUND) {
+			int l = (next_random() & 0x7FFFFFFF) % (pan_variation * 4);
+			int r2 = next_random();
+			c.note_pan = (int16_t)clamp_int((r2 & 1) ? c.note_pan - l : c.note_pan + l, 0, 255);
+		}
+		if (ins->get_filter_use_default_cutoff()) {
+			c.cutoff = (ins->get_filter_default_cutoff() & 0x7F) * 2;
+		}
+		if (ins->get_filter_use_default_resonance()) {
+			c.resonance = (ins->get_filter_default_resonance() & 0x7F) * 2;
+		}
+		c.volume_envelope_on = ins->get_volume_envelope()->is_enabled() ? 1 : 0;
+		c.pan_envelope_on = ins->get_pan_envelope()->is_enabled() ? 1 : 0;
+		c.pitch_envelope_on = ins->get_pitch_filter_envelope()->is_enabled() ? 1 : 0;
+		c.nna = (uint8_t)(ins->get_new_note_action() & 3);
+		c.dct = (uint8_t)(ins->get_duplicate_check_type() & 3);
+		c.dca = (uint8_t)clamp_int(ins->get_duplicate_check_action(), 0, 2);
+	} else {
+		c.nna = 0;
+		c.dct = 0;
+		c.dca = 0;
+	}
+
+	if (has_instrument_number) {
+		int v = c.sample->get_default_volume();
+		c.note_volume = (int16_t)(v > 64 ? 64 : v);
+		c.volume = c.note_volume;
+	}
+
+	int period = clamp_int(get_period(c.real_note * 2, get_sample_c5_rate(c.sample)), 0, 0xFFFF);
+	c.period = (uint16_t)period;
+	c.porta_target = (uint16_t)period;
+	c.note_flags = 0;
+}
+
+void Player::process_volume_column(int p_channel, uint8_t p_volume) {
+	Channel &c = channels[p_channel];
+	int v = p_volume;
+	c.volume_command = 255;
+	if (v <= 64) {
+		c.note_volume = (int16_t)v;
+	} else if (v <= 124) {
+		c.volume_command = (uint8_t)((v - 65) / 10);
+		c.volume_parameter = (uint8_t)((v - 65) % 10);
+	} else if (v >= 128 && v <= 192) {
+		c.channel_pan = (int16_t)((v - 128) * 255 / 64);
+		c.note_pan = c.channel_pan;
+	} else if (v >= 193 && v <= 212) {
+		c.volume_command = (uint8_t)((v - 193) / 10 + 6);
+		c.volume_parameter = (uint8_t)((v - 193) % 10);
+	}
+}
+
+void Player::process_new_note_actions() {
+	for (int i = MAX_CHANNELS - 1; i >= 0; i--) {
+		Channel &c = channels[i];
+		if (c.note_state != NOTE_STATE_START) {
+			continue;
+		}
+		if (c.voice) {
+			Voice &v = *c.voice;
+			if (c.instrument_index == v.instrument_index) {
+				c.carried_envelopes[ENVELOPE_VOLUME] = v.volume_envelope;
+				c.carried_envelopes[ENVELOPE_PAN] = v.pan_envelope;
+				c.carried_envelopes[ENVELOPE_PITCH] = v.pitch_envelope;
+				c.carry_available = 1;
+			} else {
+				c.carry_available = 0;
+			}
+			if (v.nna != 0) {
+				c.voice = nullptr;
+				c.voice_index = 255;
+				v.in_use = 0;
+				switch (v.nna) {
+					case 2: {
+						v.flags |= FLAG_KEY_OFF;
+						if (!v.volume_envelope.enabled ||
+								(v.instrument && v.instrument->get_volume_envelope()->is_loop_enabled())) {
+							v.flags |= FLAG_FADE_OUT;
+						}
+					} break;
+					case 3: {
+						v.flags |= FLAG_FADE_OUT;
+					} break;
+					default: break;
+				}
+			}
+		} else {
+			c.carry_available = 0;
+		}
+
+		if (c.dct != 0) {
+			for (int j = 0; j < voice_limit; j++) {
+				Voice &v = voices[j];
+				if (v.channel != &c || v.instrument_index != c.instrument_index || !mixer->is_voice_active(j)) {
+					continue;
+				}
+				bool duplicate = false;
+				switch (c.dct) {
+					case 1: duplicate = v.real_note == c.real_note; break;
+					case 2: duplicate = v.sample == c.sample; break;
+					case 3: duplicate = true; break;
+				}
+				if (!duplicate) {
+					continue;
+				}
+				switch (c.dca) {
+					case 0: {
+						v.fadeout = 0;
+					} break;
+					case 1: {
+						v.flags |= FLAG_KEY_OFF;
+						if (!v.volume_envelope.enabled ||
+								(c.instrument && c.instrument->get_volume_envelope()->is_loop_enabled())) {
+							v.flags |= FLAG_FADE_OUT;
+						}
+					} break;
+					case 2: {
+						v.flags |= FLAG_FADE_OUT;
+					} break;
+				}
+			}
+		}
+	}
+}
+
+void Player::copy_channel_to_voice(Channel &p_channel, Voice &p_voice) {
+	p_voice.resonance = p_channel.resonance;
+	p_voice.cutoff = p_channel.cutoff;
+	p_voice.reverb_send = p_channel.reverb_send;
+	p_voice.chorus_send = p_channel.chorus_send;
+	p_voice.instrument = p_channel.instrument;
+	p_voice.sample = p_channel.sample;
+	p_voice.period = p_channel.effective_period;
+	p_voice.sample_offset = p_channel.sample_offset;
+	p_voice.instrument_index = p_channel.instrument_index;
+	p_voice.sample_index = p_channel.sample_index;
+	p_voice.nna = p_channel.nna;
+	p_voice.flags = p_channel.note_flags;
+	p_voice.final_volume = p_channel.final_volume;
+	p_voice.channel_volume = p_channel.channel_volume;
+	p_voice.note_state = p_channel.note_state;
+	p_voice.real_note = p_channel.real_note;
+	p_voice.pan = p_channel.note_pan;
+	p_voice.volume_envelope.enabled = p_channel.volume_envelope_on;
+	p_voice.pan_envelope.enabled = p_channel.pan_envelope_on;
+	p_voice.pitch_envelope.enabled = p_channel.pitch_envelope_on;
+}
+
+void Player::assign_voices() {
+	bool instruments = use_instruments();
+	for (int i = 0; i < MAX_CHANNELS; i++) {
+		Channel &c = channels[i];
+		if (c.note_delay > 0) {
+			continue;
+		}
+		if (c.note_state == NOTE_STATE_START) {
+			int index = -1;
+			if (instruments && !fixed_voices) {
+				if (c.voice) {
+					index = c.voice_index;
+				} else {
+					index = find_voice();
+				}
+			} else {
+				index = i < voice_limit ? i : voice_limit - 1;
+			}
+			if (index >= 0 && index < voice_limit) {
+				Voice &v = voices[index];
+				if (v.in_use && v.channel_index != i && v.channel_index >= 0 && v.channel_index < MAX_CHANNELS) {
+					Channel &owner = channels[v.channel_index];
+					if (owner.voice == &v) {
+						owner.voice = nullptr;
+						owner.voice_index = 255;
+					}
+				}
+				v.channel = &c;
+				v.channel_index = i;
+				v.in_use = 1;
+				c.voice = &v;
+				c.voice_index = (uint8_t)index;
+				copy_channel_to_voice(c, v);
+			}
+		} else if (c.voice) {
+			copy_channel_to_voice(c, *c.voice);
+		}
+		c.note_state = NOTE_STATE_NONE;
+	}
+}
+
+int Player::find_voice() {
+	for (int i = 0; i < voice_limit; i++) {
+		const Voice &v = voices[i];
+		if ((v.note_state == NOTE_STATE_NONE || v.note_state == NOTE_STATE_PORTA) && !mixer->is_voice_active(i)) {
+			return i;
+		}
+	}
+	int best = -1;
+	int best_score = 0;
+	for (int i = 0; i < voice_limit; i++) {
+		const Voice &v = voices[i];
+		if (v.note_state != NOTE_STATE_NONE && v.note_state != NOTE_STATE_PORTA) {
+			continue;
+		}
+		int score = v.mixer_volume;
+		if (sample_loops(v.sample)) {
+			score *= 2;
+		}
+		if (v.in_use && v.channel_index >= 0 && v.channel_index < MAX_CHANNELS && channels[v.channel_index].voice == &v) {
+			score *= 4;
+		}
+		if (best == -1 || score < best_score) {
+			best = i;
+			best_score = score;
+		}
+	}
+	if (best == -1 || best_score > 56000) {
+		return -1;
+	}
+	return best;
+}

@@ -1,0 +1,483 @@
+#include "drivers/mempool_malloc.h"
+#include "mixer/sample_manager_mempool.h"
+#include "mixer/sound_driver_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct StoreTest : ::testing::Test {
+	std::unique_ptr<MemPool_Malloc> pool{ new MemPool_Malloc };
+	std::unique_ptr<SampleManager_MemPool> sm{ new SampleManager_MemPool };
+
+	// value of the guard frame (frame size) in the 16-bit view, read raw
+	int guard(Sample_ID p_id, int p_channel = 0) {
+		return raw(p_id, sm->get_size(p_id), p_channel);
+	}
+	int raw(Sample_ID p_id, int p_frame, int p_channel = 0) {
+		EXPECT_FALSE(sm->lock_data(p_id));
+		void *ptr = sm->get_data_ptr(p_id);
+		int ch = sm->is_stereo(p_id) ? 2 : 1;
+		int v = sm->is_16bits(p_id) ? ((int16_t *)ptr)[p_frame * ch + p_channel] : ((int8_t *)ptr)[p_frame * ch + p_channel];
+		sm->unlock_data(p_id);
+		return v;
+	}
+};
+
+template <class F>
+std::string capture(F p_func) {
+	testing::internal::CaptureStdout();
+	p_func();
+	fflush(stdout);
+	return testing::internal::GetCapturedStdout();
+}
+
+bool has(const std::string &p_out, const std::string &p_text) {
+	return p_out.find(p_text) != std::string::npos;
+}
+
+TEST_F(StoreTest, RegistersAsSingletonUntilDestroyed) {
+	EXPECT_EQ(SampleManager::get_singleton(), sm.get());
+	sm.reset();
+	EXPECT_EQ(SampleManager::get_singleton(), nullptr);
+}
+
+TEST_F(StoreTest, CreateFormatsAndBlockSizes) {
+	struct Case {
+		bool bits16, stereo;
+		int len, bytes;
+	} cases[] = {
+		{ false, false, 100, 101 },
+		{ true, false, 100, 202 },
+		{ false, true, 100, 202 },
+		{ true, true, 100, 404 },
+		{ true, true, 0, 4 },
+	};
+	for (const Case &c : cases) {
+		int before = pool->get_total_mem();
+		Sample_ID id = sm->create(c.bits16, c.stereo, c.len);
+		ASSERT_FALSE(id.is_null());
+		EXPECT_TRUE(sm->check(id));
+		EXPECT_EQ(pool->get_total_mem() - before, c.bytes);
+		EXPECT_EQ(sm->get_size(id), c.len);
+		EXPECT_EQ(sm->is_16bits(id), c.bits16);
+		EXPECT_EQ(sm->is_stereo(id), c.stereo);
+		EXPECT_EQ(sm->get_c5_freq(id), 44100);
+		EXPECT_EQ(sm->get_loop_type(id), SampleManager::LOOP_NONE);
+		EXPECT_EQ(sm->get_loop_begin(id), 0);
+		EXPECT_EQ(sm->get_loop_end(id), 0);
+	}
+	sm.reset();
+	EXPECT_EQ(pool->get_total_mem(), 0);
+}
+
+TEST_F(StoreTest, CreateRefusesLengthsThatDoNotFit) {
+	struct Case {
+		bool bits16, stereo;
+		int len;
+		const char *cond;
+	} cases[] = {
+		{ false, false, -1, "p_len<0" },
+		{ true, true, INT_MIN, "p_len<0" },
+		{ false, false, INT_MAX, "p_len>=INT_MAX/frame_bytes" },
+		{ true, false, INT_MAX / 2, "p_len>=INT_MAX/frame_bytes" },
+		{ true, true, INT_MAX / 4, "p_len>=INT_MAX/frame_bytes" },
+		{ false, true, 1 << 30, "p_len>=INT_MAX/frame_bytes" },
+	};
+	for (const Case &c : cases) {
+		Sample_ID id;
+		std::string out = capture([&] { id = sm->create(c.bits16, c.stereo, c.len); });
+		EXPECT_TRUE(id.is_null()) << c.len;
+		EXPECT_TRUE(has(out, std::string("COND FAILED: ") + c.cond)) << out;
+	}
+	EXPECT_EQ(pool->get_total_mem(), 0);
+
+	// recreate refuses them too and keeps the data it has
+	Sample_ID id = sm->create(true, false, 10);
+	sm->set_data(id, 3, 1234);
+	for (const Case &c : cases) {
+		std::string out = capture([&] { sm->recreate(id, c.bits16, c.stereo, c.len); });
+		EXPECT_TRUE(has(out, std::string("COND FAILED: ") + c.cond)) << out;
+		ASSERT_TRUE(sm->check(id));
+		EXPECT_EQ(sm->get_size(id), 10);
+		EXPECT_EQ(sm->get_data(id, 3), 1234);
+	}
+}
+
+TEST_F(StoreTest, SixteenBitViewOfEightBitData) {
+	Sample_ID id = sm->create(false, false, 4);
+	int8_t src[4] = { -128, 127, -1, 5 };
+	sm->store_data(id, 0, src, 4);
+	EXPECT_EQ(sm->get_data(id, 0), -32768);
+	EXPECT_EQ(sm->get_data(id, 1), 127 * 256);
+	EXPECT_EQ(sm->get_data(id, 2), -256);
+	sm->set_data(id, 3, 0x7FFF);
+	EXPECT_EQ(raw(id, 3), 127);
+	sm->set_data(id, 3, -1);
+	EXPECT_EQ(raw(id, 3), -1);
+	sm->set_data(id, 3, -32768);
+	EXPECT_EQ(raw(id, 3), -128);
+
+	Sample_ID id16 = sm->create(true, false, 2);
+	sm->set_data(id16, 1, -12345);
+	EXPECT_EQ(sm->get_data(id16, 1), -12345);
+	EXPECT_EQ(raw(id16, 1), -12345);
+}
+
+TEST_F(StoreTest, StereoFramesInterleaveLeftRight) {
+	Sample_ID id = sm->create(true, true, 3);
+	int16_t src[6] = { 1, -1, 2, -2, 3, -3 };
+	sm->store_data(id, 0, src, 3);
+	for (int f = 0; f < 3; f++) {
+		EXPECT_EQ(sm->get_data(id, f, 0), f + 1);
+		EXPECT_EQ(sm->get_data(id, f, 1), -(f + 1));
+	}
+	sm->set_data(id, 1, 100, 1);
+	EXPECT_EQ(raw(id, 1, 1), 100);
+	EXPECT_EQ(raw(id, 1, 0), 2);
+
+	int16_t back[6] = {};
+	sm->read_data(id, 1, back, 10); // clamped to the 2 frames left
+	EXPECT_EQ(back[0], 2);
+	EXPECT_EQ(back[1], 100);
+	EXPECT_EQ(back[2], 3);
+	EXPECT_EQ(back[3], -3);
+	EXPECT_EQ(back[4], 0);
+}
+
+TEST_F(StoreTest, ValueAccessGuardsFramesAndChannels) {
+	Sample_ID mono = sm->create(false, false, 100);
+	Sample_ID stereo = sm->create(true, true, 100);
+	struct Case {
+		bool use_stereo;
+		int index, channel;
+		const char *report;
+	} reads[] = {
+		{ false, 100, 0, "INVALID INDEX 100/100" },
+		{ false, -1, 0, "INVALID INDEX -1/100" },
+		{ false, 0, 1, "COND FAILED: p_channel>0" },
+		{ false, 0, -1, "COND FAILED: p_channel<0" },
+		{ true, 0, 2, "COND FAILED: p_channel>1" },
+		{ true, 1 << 30, 0, "INVALID INDEX 1073741824/100" },
+	};
+	for (const Case &c : reads) {
+		Sample_ID id = c.use_stereo ? stereo : mono;
+		int16_t v = 1;
+		std::string out = capture([&] { v = sm->get_data(id, c.index, c.channel); });
+		EXPECT_EQ(v, 0);
+		EXPECT_TRUE(has(out, c.report)) << out;
+	}
+	Case writes[] = {
+		{ false, 101, 0, "INVALID INDEX 101/101" },
+		{ false, -1, 0, "INVALID INDEX -1/101" },
+		{ false, 5, 1, "COND FAILED: p_channel>0" },
+		{ true, 5, 2, "COND FAILED: p_channel>1" },
+		{ true, 5, -1, "COND FAILED: p_channel<0" },
+	};
+	int total = pool->get_total_mem();
+	for (const Case &c : writes) {
+		Sample_ID id = c.use_stereo ? stereo : mono;
+		std::string out = capture([&] { sm->set_data(id, c.index, 77, c.channel); });
+		EXPECT_TRUE(has(out, c.report)) << out;
+	}
+	EXPECT_EQ(pool->get_total_mem(), total);
+	for (int f = 0; f <= 100; f++)
+		ASSERT_EQ(raw(mono, f), 0);
+
+	// bulk copies ignore what lies outside the frames
+	int8_t buf[8] = { 9, 9, 9, 9, 9, 9, 9, 9 };
+	std::string out = capture([&] {
+		sm->store_data(mono, -1, buf, 8);
+		sm->store_data(mono, 100, buf, 8);
+		sm->store_data(mono, 101, buf, 8);
+		sm->store_data(mono, 50, buf, 0);
+		sm->read_data(mono, -3, buf, 8);
+		sm->read_data(mono, 200, buf, 8);
+	});
+	EXPECT_EQ(out, "");
+	for (int f = 0; f <= 100; f++)
+		ASSERT_EQ(raw(mono, f), 0);
+	EXPECT_EQ(buf[0], 9);
+	sm->store_data(mono, 96, buf, 8); // clamped to frames 96..99
+	EXPECT_EQ(raw(mono, 99), 9);
+	EXPECT_EQ(raw(mono, 100), 0);
+}
+
+TEST_F(StoreTest, LoopSettingsAreClamped) {
+	Sample_ID id = sm->create(true, false, 50);
+	sm->set_loop_end(id, 60);
+	EXPECT_EQ(sm->get_loop_end(id), 50);
+	sm->set_loop_end(id, -3);
+	EXPECT_EQ(sm->get_loop_end(id), 0);
+	sm->set_loop_begin(id, -5);
+	EXPECT_EQ(sm->get_loop_begin(id), 0);
+	sm->set_loop_begin(id, INT_MAX);
+	EXPECT_EQ(sm->get_loop_begin(id), 50);
+	sm->set_c5_freq(id, -1);
+	EXPECT_EQ(sm->get_c5_freq(id), 0);
+	sm->set_c5_freq(id, 8363);
+	EXPECT_EQ(sm->get_c5_freq(id), 8363);
+	sm->set_loop_type(id, SampleManager::LOOP_PING_PONG);
+	EXPECT_EQ(sm->get_loop_type(id), SampleManager::LOOP_PING_PONG);
+}
+
+// Frames 0..9 hold 10*(f+1) on the left and -(10*(f+1)) on the right.
+TEST_F(StoreTest, GuardFrameFollowsLoopSettings) {
+	struct Case {
+		SampleManager::LoopType type;
+		int begin, end;
+		int guard_left; // in the 16-bit view
+	} cases[] = {
+		{ SampleManager::LOOP_NONE, 0, 10, 0 },
+		{ SampleManager::LOOP_FORWARD, 3, 10, 40 },
+		{ SampleManager::LOOP_FORWARD, 0, 10, 10 },
+		{ SampleManager::LOOP_FORWARD, 3, 9, 0 },
+		{ SampleManager::LOOP_FORWARD, 10, 10, 0 }, // no frame at the loop begin
+		{ SampleManager::LOOP_PING_PONG, 3, 10, 100 },
+		{ SampleManager::LOOP_PING_PONG, 3, 8, 0 },
+	};
+	for (bool bits16 : { false, true }) {
+		for (const Case &c : cases) {
+			Sample_ID id = sm->create(bits16, true, 10);
+			for (int f = 0; f < 10; f++) {
+				sm->set_data(id, f, (f + 1) * 10 * 256, 0);
+				sm->set_data(id, f, -(f + 1) * 10 * 256, 1);
+			}
+			std::string out = capture([&] {
+				sm->set_loop_type(id, c.type);
+				sm->set_loop_begin(id, c.begin);
+				sm->set_loop_end(id, c.end);
+			});
+			EXPECT_EQ(out, "");
+			int scale = bits16 ? 256 : 1;
+			EXPECT_EQ(guard(id, 0), c.guard_left * scale) << c.type << " " << c.begin << " " << c.end;
+			EXPECT_EQ(guard(id, 1), -c.guard_left * scale);
+			sm->destroy(id);
+		}
+	}
+}
+
+TEST_F(StoreTest, GuardFrameTracksWritesOfItsSource) {
+	Sample_ID id = sm->create(false, false, 8);
+	int8_t src[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+	sm->store_data(id, 0, src, 8);
+	EXPECT_EQ(guard(id), 0);
+
+	sm->set_loop_end(id, 8);
+	sm->set_loop_begin(id, 2);
+	sm->set_loop_type(id, SampleManager::LOOP_FORWARD);
+	EXPECT_EQ(guard(id), 3);
+	sm->set_loop_begin(id, 5);
+	EXPECT_EQ(guard(id), 6);
+	sm->set_data(id, 5, 60 * 256);
+	EXPECT_EQ(guard(id), 60);
+	int8_t more[2] = { 33, 44 };
+	sm->store_data(id, 4, more, 2); // covers the loop-begin frame
+	EXPECT_EQ(guard(id), 44);
+	sm->set_data(id, 8, 99 * 256); // the guard cannot be set out of step
+	EXPECT_EQ(guard(id), 44);
+
+	sm->set_loop_type(id, SampleManager::LOOP_PING_PONG);
+	EXPECT_EQ(guard(id), 8);
+	sm->set_data(id, 7, -70 * 256);
+	EXPECT_EQ(guard(id), -70);
+	int8_t last = 12;
+	sm->store_data(id, 7, &last, 1);
+	EXPECT_EQ(guard(id), 12);
+
+	sm->set_loop_end(id, 7);
+	EXPECT_EQ(guard(id), 0);
+	sm->set_loop_end(id, 8);
+	sm->set_loop_type(id, SampleManager::LOOP_NONE);
+	EXPECT_EQ(guard(id), 0);
+	sm->set_data(id, 8, 5 * 256);
+	EXPECT_EQ(guard(id), 0);
+
+	// a loop over the whole of a one-frame sample
+	Sample_ID one = sm->create(true, false, 1);
+	sm->set_data(one, 0, 500);
+	sm->set_loop_end(one, 1);
+	sm->set_loop_type(one, SampleManager::LOOP_FORWARD);
+	EXPECT_EQ(guard(one), 500);
+	sm->set_data(one, 0, -7);
+	EXPECT_EQ(guard(one), -7);
+}
+
+TEST_F(StoreTest, RecreateKeepsIdAndResetsSettings) {
+	Sample_ID id = sm->create(false, false, 20);
+	sm->set_c5_freq(id, 8000);
+	sm->set_loop_end(id, 20);
+	sm->set_loop_begin(id, 4);
+	sm->set_loop_type(id, SampleManager::LOOP_FORWARD);
+	sm->set_data(id, 4, 100 * 256);
+
+	sm->recreate(id, true, true, 30);
+	ASSERT_TRUE(sm->check(id));
+	EXPECT_EQ(sm->get_size(id), 30);
+	EXPECT_TRUE(sm->is_16bits(id));
+	EXPECT_TRUE(sm->is_stereo(id));
+	EXPECT_EQ(sm->get_c5_freq(id), 44100);
+	EXPECT_EQ(sm->get_loop_type(id), SampleManager::LOOP_NONE);
+	EXPECT_EQ(sm->get_loop_begin(id), 0);
+	EXPECT_EQ(sm->get_loop_end(id), 0);
+	EXPECT_EQ(pool->get_total_mem(), 31 * 4);
+	for (int f = 0; f <= 30; f++)
+		ASSERT_EQ(raw(id, f, 0) | raw(id, f, 1), 0);
+
+	sm->destroy(id);
+	std::string out = capture([&] { sm->recreate(id, false, false, 5); });
+	EXPECT_TRUE(has(out, "COND FAILED: !check( p_id )")) << out;
+	EXPECT_FALSE(sm->check(id));
+}
+
+TEST_F(StoreTest, DestroyedAndStaleIdsAreRejected) {
+	Sample_ID a = sm->create(false, false, 10);
+	sm->destroy(a);
+	EXPECT_EQ(pool->get_total_mem(), 0);
+	std::string out = capture([&] { EXPECT_FALSE(sm->check(a)); });
+	EXPECT_EQ(out, "");
+	out = capture([&] { EXPECT_EQ(sm->get_size(a), 0); });
+	EXPECT_TRUE(has(out, "COND FAILED: !mempool_samples[id_m->index].in_use")) << out;
+	out = capture([&] { sm->destroy(a); });
+	EXPECT_TRUE(has(out, "COND FAILED: !smp")) << out;
+
+	// the slot is reused, but the old id does not reach the new data
+	Sample_ID b = sm->create(true, false, 7);
+	EXPECT_EQ(b.ref, a.ref);
+	EXPECT_FALSE(sm->check(a));
+	out = capture([&] {
+		EXPECT_EQ(sm->get_size(a), 0);
+		sm->set_data(a, 0, 5);
+		sm->destroy(a);
+	});
+	EXPECT_FALSE(out.empty());
+	EXPECT_TRUE(sm->check(b));
+	EXPECT_EQ(sm->get_data(b, 0), 0);
+
+	// null and foreign ids
+	Sample_ID null_id;
+	out = capture([&] {
+		EXPECT_FALSE(sm->check(null_id));
+		EXPECT_EQ(sm->get_loop_begin(null_id), -1);
+		EXPECT_EQ(sm->get_loop_end(null_id), -1);
+		EXPECT_TRUE(sm->lock_data(null_id));
+		EXPECT_EQ(sm->get_data_ptr(null_id), nullptr);
+	});
+	EXPECT_TRUE(has(out, "COND FAILED: !id_m")) << out;
+	int word = 3;
+	Sample_ID foreign(&word, 1);
+	out = capture([&] {
+		EXPECT_FALSE(sm->check(foreign));
+		EXPECT_EQ(sm->get_size(foreign), 0);
+	});
+	EXPECT_TRUE(has(out, "COND FAILED: id_m->index<0 || id_m->index>=MAX_MALLOC_SAMPLES")) << out;
+}
+
+TEST_F(StoreTest, FullTableRefusesAndFreedSlotIsReused) {
+	std::vector<Sample_ID> ids;
+	for (int i = 0; i < SampleManager_MemPool::MAX_MALLOC_SAMPLES; i++) {
+		ids.push_back(sm->create(false, false, 1));
+		ASSERT_FALSE(ids.back().is_null());
+	}
+	Sample_ID extra;
+	std::string out = capture([&] { extra = sm->create(false, false, 1); });
+	EXPECT_TRUE(extra.is_null());
+	EXPECT_TRUE(has(out, "COND FAILED: empty_index==-1")) << out;
+	sm->destroy(ids[500]);
+	Sample_ID again = sm->create(false, false, 1);
+	EXPECT_EQ(again.ref, ids[500].ref);
+	EXPECT_TRUE(sm->check(again));
+}
+
+TEST_F(StoreTest, CopyCreatesOrReusesTarget) {
+	Sample_ID from = sm->create(true, true, 6);
+	for (int f = 0; f < 6; f++) {
+		sm->set_data(from, f, f * 100, 0);
+		sm->set_data(from, f, -f * 100, 1);
+	}
+	sm->set_loop_end(from, 6);
+	sm->set_loop_begin(from, 2);
+	sm->set_loop_type(from, SampleManager::LOOP_FORWARD);
+	sm->set_c5_freq(from, 22050);
+
+	Sample_ID to;
+	sm->copy(from, &to);
+	ASSERT_TRUE(sm->check(to));
+	EXPECT_NE(to, from);
+	Sample_ID target = sm->create(false, false, 3);
+	Sample_ID kept = target;
+	sm->copy(from, &target);
+	EXPECT_EQ(target, kept);
+
+	for (Sample_ID id : { to, target }) {
+		EXPECT_EQ(sm->get_size(id), 6);
+		EXPECT_TRUE(sm->is_16bits(id));
+		EXPECT_TRUE(sm->is_stereo(id));
+		EXPECT_EQ(sm->get_loop_begin(id), 2);
+		EXPECT_EQ(sm->get_loop_end(id), 6);
+		EXPECT_EQ(sm->get_loop_type(id), SampleManager::LOOP_FORWARD);
+		EXPECT_EQ(sm->get_c5_freq(id), 22050);
+		for (int f = 0; f < 6; f++) {
+			EXPECT_EQ(sm->get_data(id, f, 0), f * 100);
+			EXPECT_EQ(sm->get_data(id, f, 1), -f * 100);
+		}
+		EXPECT_EQ(guard(id, 0), 200);
+		EXPECT_EQ(guard(id, 1), -200);
+	}
+	sm->set_data(to, 0, 1);
+	EXPECT_EQ(sm->get_data(from, 0), 0);
+
+	// copying onto itself keeps the data
+	sm->copy(from, &from);
+	EXPECT_EQ(sm->get_data(from, 5), 500);
+
+	Sample_ID gone = sm->create(false, false, 2);
+	sm->destroy(gone);
+	Sample_ID none;
+	std::string out = capture([&] { sm->copy(gone, &none); });
+	EXPECT_TRUE(has(out, "COND FAILED: !check( p_from )")) << out;
+	EXPECT_TRUE(none.is_null());
+}
+
+class CountingDriver : public SoundDriver {
+public:
+	int level = 0;
+	int device_locks = 0;
+	void lock() override {
+		if (level++ == 0)
+			device_locks++;
+	}
+	void unlock() override { level--; }
+	const char *get_name() override { return "Counting"; }
+	int get_output_peak_left() override { return 0; }
+	int get_output_peak_right() override { return 0; }
+	bool is_active() override { return true; }
+	bool init() override { return false; }
+	void finish() override {}
+	void set_params(SoundDriverParams *) override {}
+};
+
+TEST_F(StoreTest, ChangesOfPlayingDataTakeTheAudioLock) {
+	CountingDriver driver;
+	SoundDriverManager::register_driver(&driver);
+	Sample_ID id = sm->create(false, false, 4);
+	int n = driver.device_locks;
+	sm->set_data(id, 0, 5);
+	EXPECT_GT(driver.device_locks, n);
+	n = driver.device_locks;
+	sm->recreate(id, false, false, 8);
+	EXPECT_GT(driver.device_locks, n);
+	n = driver.device_locks;
+	sm->destroy(id);
+	EXPECT_GT(driver.device_locks, n);
+	EXPECT_EQ(driver.level, 0);
+}
+
+} // namespace

@@ -1,0 +1,491 @@
+#include "tests/player/player_fixture.h"
+
+class PlayerRows : public PlayerFixture {
+protected:
+	// plays one cell on channel 0 while stopped and runs one tick
+	void play_cell(const Note &p_cell, int p_channel = 0) {
+		player->play_event(p_channel, p_cell, true);
+		run_ticks(1);
+	}
+	void use_instruments() {
+		song->set_use_instruments(true);
+		player->reset();
+	}
+};
+
+TEST_F(PlayerRows, SampleModeNoteAndSample) {
+	make_sample(0);
+	make_sample(1, 1000, 22050);
+	song->get_sample(1)->set_default_volume(40);
+	play_cell(Note(C5, 1));
+	EXPECT_EQ(channel(0).sample_index, 1);
+	EXPECT_EQ(channel(0).real_note, C5);
+	EXPECT_EQ(channel(0).note_volume, 40);
+	EXPECT_EQ(mixer.voices[0].sample, sample_id(1));
+	EXPECT_EQ(mixer.voices[0].setups, 1);
+	// a note without an instrument keeps the sample
+	play_cell(Note(C5 + 2));
+	EXPECT_EQ(channel(0).sample_index, 1);
+	EXPECT_EQ(mixer.voices[0].setups, 2);
+	EXPECT_EQ(channel(0).note_volume, 40);
+	EXPECT_EQ(channel(0).old_note, C5);
+}
+
+TEST_F(PlayerRows, InstrumentOnlyCellChangesNothing) {
+	make_sample(0);
+	make_sample(1);
+	song->get_sample(1)->set_default_volume(10);
+	play_cell(Note(C5, 0, 30));
+	EXPECT_EQ(channel(0).note_volume, 30);
+	play_cell(Note(Note::EMPTY, 1));
+	EXPECT_EQ(channel(0).note_volume, 30);
+	EXPECT_EQ(channel(0).sample_index, 0);
+	EXPECT_EQ(channel(0).instrument_index, 0);
+	EXPECT_EQ(mixer.voices[0].setups, 1);
+}
+
+TEST_F(PlayerRows, SampleWithoutDataCancelsNote) {
+	make_sample(0);
+	play_cell(Note(C5, 5)); // slot 5 holds nothing
+	EXPECT_EQ(mixer.voices[0].setups, 0);
+	EXPECT_FALSE(player->is_voice_active(0));
+	play_cell(Note(C5)); // no sample on the channel
+	EXPECT_EQ(mixer.voices[0].setups, 0);
+}
+
+TEST_F(PlayerRows, InstrumentModeResolution) {
+	make_sample(0);
+	make_sample(1);
+	use_instruments();
+	Instrument *ins = make_instrument(0, 0);
+	ins->set_sample_number(C5 + 1, 1);
+	ins->set_note_number(C5, C5 + 12);
+	ins->set_sample_number(C5 + 3, 255);
+	play_cell(Note(C5, 0));
+	EXPECT_EQ(channel(0).sample_index, 0);
+	EXPECT_EQ(channel(0).real_note, C5 + 12);
+	EXPECT_EQ(channel(0).note, C5);
+	// without an instrument number the sample map is not consulted
+	play_cell(Note(C5 + 1));
+	EXPECT_EQ(channel(0).sample_index, 0);
+	EXPECT_EQ(channel(0).real_note, C5 + 1);
+	// with it, it is
+	play_cell(Note(C5 + 1, 0));
+	EXPECT_EQ(channel(0).sample_index, 1);
+	// a note that maps to no sample does not start
+	int setups = mixer.voices[player->get_channel_voice(0)].setups;
+	play_cell(Note(C5 + 3, 0));
+	EXPECT_EQ(mixer.voices[player->get_channel_voice(0)].setups, setups);
+	// an instrument that maps the note to no note does not start either
+	ins->set_note_number(C5 + 4, 255);
+	play_cell(Note(C5 + 4, 0));
+	EXPECT_EQ(mixer.voices[player->get_channel_voice(0)].setups, setups);
+}
+
+TEST_F(PlayerRows, InstrumentDefaults) {
+	make_sample(0);
+	use_instruments();
+	Instrument *ins = make_instrument(0, 0);
+	ins->set_filter_use_default_cutoff(true);
+	ins->set_filter_default_cutoff(100);
+	ins->set_filter_use_default_resonance(true);
+	ins->set_filter_default_resonance(127);
+	ins->set_new_note_action(2);
+	ins->set_duplicate_check_type(1);
+	ins->set_duplicate_check_action(2);
+	ins->set_pan_default_enabled(true);
+	ins->set_pan_default_amount(64);
+	play_cell(Note(C5, 0));
+	EXPECT_EQ(channel(0).cutoff, 200);
+	EXPECT_EQ(channel(0).resonance, 254);
+	EXPECT_EQ(channel(0).nna, 2);
+	EXPECT_EQ(channel(0).dct, 1);
+	EXPECT_EQ(channel(0).dca, 2);
+	EXPECT_EQ(channel(0).note_pan, 255);
+	EXPECT_EQ(channel(0).random_volume, 100);
+	// the sample's default pan wins over the instrument's
+	song->get_sample(0)->set_pan_enabled(true);
+	song->get_sample(0)->set_pan(0);
+	play_cell(Note(C5, 0));
+	EXPECT_EQ(channel(0).note_pan, 0);
+	// an instrument pan above 64 stays inside 0..255
+	song->get_sample(0)->set_pan_enabled(false);
+	ins->set_pan_default_amount(128);
+	play_cell(Note(C5, 0));
+	EXPECT_EQ(channel(0).note_pan, 255);
+}
+
+TEST_F(PlayerRows, PitchPanSeparationAndRandomVariation) {
+	make_sample(0);
+	use_instruments();
+	Instrument *ins = make_instrument(0, 0);
+	ins->set_pan_pitch_separation(8);
+	ins->set_pan_pitch_center(C5);
+	play_cell(Note(C5 + 12, 0));
+	EXPECT_EQ(channel(0).note_pan, 127 + 12);
+	play_cell(Note(C5 - 24, 0));
+	EXPECT_EQ(channel(0).note_pan, 127 - 24);
+	ins->set_pan_pitch_separation(32);
+	play_cell(Note(0, 0));
+	EXPECT_EQ(channel(0).note_pan, 0);
+	ins->set_pan_pitch_separation(0);
+	ins->set_volume_random_variation(50);
+	ins->set_pan_random_variation(16);
+	for (int i = 0; i < 20; i++) {
+		play_cell(Note(C5, 0));
+		EXPECT_GT(channel(0).random_volume, 50);
+		EXPECT_LE(channel(0).random_volume, 100);
+		EXPECT_GE(channel(0).note_pan, 127 - 63);
+		EXPECT_LE(channel(0).note_pan, 127 + 63);
+	}
+}
+
+TEST_F(PlayerRows, VolumeColumnDecode) {
+	struct {
+		int byte;
+		int command;
+		int parameter;
+		int note_volume; // -1 unchanged
+		int pan; // -1 unchanged
+	} cases[] = {
+		{ 0, 255, -1, 0, -1 },
+		{ 64, 255, -1, 64, -1 },
+		{ 65, 0, 0, -1, -1 },
+		{ 74, 0, 9, -1, -1 },
+		{ 75, 1, 0, -1, -1 },
+		{ 85, 2, 0, -1, -1 },
+		{ 95, 3, 0, -1, -1 },
+		{ 105, 4, 0, -1, -1 },
+		{ 124, 5, 9, -1, -1 },
+		{ 125, 255, -1, -1, -1 },
+		{ 127, 255, -1, -1, -1 },
+		{ 128, 255, -1, -1, 0 },
+		{ 160, 255, -1, -1, 127 },
+		{ 192, 255, -1, -1, 255 },
+		{ 193, 6, 0, -1, -1 },
+		{ 203, 7, 0, -1, -1 },
+		{ 212, 7, 9, -1, -1 },
+		{ 213, 255, -1, -1, -1 },
+		{ 254, 255, -1, -1, -1 },
+	};
+	for (auto &c : cases) {
+		player->stop();
+		player->play_event(0, Note(Note::EMPTY, 255, 33), true); // note volume 33
+		player->play_event(0, Note(Note::EMPTY, 255, (uint8_t)c.byte), true);
+		const Player::Channel &ch = channel(0);
+		EXPECT_EQ(ch.volume_command, c.command) << c.byte;
+		if (c.parameter >= 0) {
+			EXPECT_EQ(ch.volume_parameter, c.parameter) << c.byte;
+		}
+		EXPECT_EQ(ch.note_volume, c.note_volume >= 0 ? c.note_volume : 33) << c.byte;
+		EXPECT_EQ(ch.channel_pan, c.pan >= 0 ? c.pan : 127) << c.byte;
+		if (c.pan >= 0) {
+			EXPECT_EQ(ch.note_pan, c.pan) << c.byte;
+		}
+	}
+}
+
+TEST_F(PlayerRows, NoteCutAndNoteOff) {
+	make_sample(0);
+	play_cell(Note(C5, 0));
+	EXPECT_TRUE(mixer.voices[0].active);
+	// note off in sample mode leaves the note sounding
+	play_cell(Note(Note::OFF));
+	EXPECT_TRUE(mixer.voices[0].active);
+	EXPECT_EQ(channel(0).note_flags, 0);
+	EXPECT_EQ(channel(0).note, C5); // 253/254 never become the channel's note
+	// note cut stops the voice on the same tick
+	play_cell(Note(Note::CUT));
+	EXPECT_FALSE(mixer.voices[0].active);
+	EXPECT_EQ(channel(0).note_volume, 0);
+	EXPECT_EQ(channel(0).note, C5);
+	EXPECT_GT(channel(0).period, 0);
+}
+
+TEST_F(PlayerRows, NoteOffInInstrumentMode) {
+	make_sample(0, 1000, 44100, true);
+	use_instruments();
+	Instrument *ins = make_instrument(0, 0);
+	ins->set_volume_fadeout(256);
+	play_cell(Note(C5, 0));
+	// volume envelope off: the fade starts at once
+	play_cell(Note(Note::OFF));
+	EXPECT_EQ(channel(0).note_flags, 3);
+	run_ticks(4);
+	EXPECT_FALSE(mixer.voices[0].active);
+	// enabled envelope without loop: only key off, the envelope's end starts the fade
+	ins->get_volume_envelope()->set_enabled(true);
+	play_cell(Note(C5, 0));
+	play_cell(Note(Note::OFF));
+	EXPECT_EQ(channel(0).note_flags, 1);
+}
+
+TEST_F(PlayerRows, PatternBreakOnLastRowGoesToNextOrder) {
+	// orders 0, 1, 2: C on the last row of pattern 0 goes to order 1, row 2
+	for (int i = 0; i < 3; i++) {
+		song->set_order(i, (uint8_t)i);
+		song->get_pattern(i)->set_length(4);
+	}
+	set_cell(0, 0, 3, Note(Note::EMPTY, 255, 255, cmd('C'), 2));
+	player->play_song();
+	run_ticks(6 * 4);
+	EXPECT_EQ(player->get_current_order(), 1);
+	EXPECT_EQ(player->get_current_pattern(), 1);
+	EXPECT_EQ(player->get_current_row(), 2);
+	run_ticks(1);
+	EXPECT_EQ(player->get_current_order(), 1);
+	EXPECT_EQ(player->get_current_row(), 3);
+}
+
+TEST_F(PlayerRows, PatternBreakBeyondLengthAndC40) {
+	song->set_order(0, 0);
+	song->set_order(1, 1);
+	set_cell(0, 0, 10, Note(Note::EMPTY, 255, 255, cmd('C'), 0x40));
+	player->play_song();
+	run_ticks(6 * 11);
+	EXPECT_EQ(player->get_current_order(), 1);
+	EXPECT_EQ(player->get_current_row(), 0);
+}
+
+TEST_F(PlayerRows, OrderJumpBeyondListWraps) {
+	song->set_order(0, 0);
+	song->set_order(1, 1);
+	song->get_pattern(0)->set_length(2);
+	song->get_pattern(1)->set_length(2);
+	set_cell(0, 0, 0, Note(Note::EMPTY, 255, 255, cmd('B'), 250));
+	player->play_song();
+	run_ticks(6);
+	EXPECT_EQ(player->get_current_row(), 0);
+	EXPECT_EQ(player->get_current_pattern(), 0);
+	run_ticks(1);
+	EXPECT_EQ(player->get_current_order(), 0);
+	set_cell(0, 0, 0, Note(Note::EMPTY, 255, 255, cmd('B'), 1));
+	player->play_song();
+	run_ticks(7);
+	EXPECT_EQ(player->get_current_order(), 1);
+	EXPECT_EQ(player->get_current_pattern(), 1);
+}
+
+TEST_F(PlayerRows, OrderJumpBackLoopsWithoutSongEnd) {
+	song->set_order(0, 0);
+	song->set_order(1, 1);
+	song->get_pattern(0)->set_length(2);
+	song->get_pattern(1)->set_length(4);
+	set_cell(1, 0, 2, Note(Note::EMPTY, 255, 255, cmd('B'), 0));
+	player->play_song();
+	run_ticks(6 * 40);
+	EXPECT_FALSE(player->song_end_reached());
+	EXPECT_EQ(player->get_play_mode(), Player::PLAY_SONG);
+	// a B on the last row runs after the natural advance, which set song end
+	set_cell(1, 0, 2, Note());
+	set_cell(1, 0, 3, Note(Note::EMPTY, 255, 255, cmd('B'), 0));
+	player->play_song();
+	run_ticks(6 * 6);
+	EXPECT_TRUE(player->song_end_reached());
+}
+
+TEST_F(PlayerRows, PatternLoopStartOnLastRow) {
+	// SB0 and SB1 on the last row: that row plays twice
+	song->set_order(0, 0);
+	song->set_order(1, 1);
+	song->get_pattern(0)->set_length(4);
+	set_cell(0, 0, 3, Note(Note::EMPTY, 255, 255, cmd('S'), 0xB0));
+	set_cell(0, 1, 3, Note(Note::EMPTY, 255, 255, cmd('S'), 0xB1));
+	player->play_song();
+	run_ticks(6 * 4);
+	EXPECT_EQ(channel(0).loop_start_row, 3);
+	EXPECT_EQ(player->get_current_order(), 0);
+	EXPECT_EQ(player->get_current_row(), 3);
+	run_ticks(6);
+	EXPECT_EQ(player->get_current_order(), 1);
+	EXPECT_EQ(player->get_current_row(), 0);
+}
+
+class PlayerNewNoteActions : public PlayerRows {
+protected:
+	Instrument *ins = nullptr;
+	void SetUp() override {
+		PlayerRows::SetUp();
+		make_sample(0, 100000, 44100, true);
+		make_sample(1, 100000, 44100, true);
+		use_instruments();
+		ins = make_instrument(0, 0);
+		ins->set_volume_fadeout(128);
+	}
+};
+
+TEST_F(PlayerNewNoteActions, CutRestartsSameVoice) {
+	play_cell(Note(C5, 0));
+	EXPECT_EQ(player->get_channel_voice(0), 0);
+	play_cell(Note(C5, 0));
+	EXPECT_EQ(player->get_channel_voice(0), 0);
+	EXPECT_EQ(mixer.voices[0].setups, 2);
+	EXPECT_EQ(mixer.active_voices(), 1);
+}
+
+TEST_F(PlayerNewNoteActions, ContinueKeepsOldNoteSounding) {
+	ins->set_new_note_action(1);
+	play_cell(Note(C5, 0));
+	play_cell(Note(C5 + 1, 0));
+	play_cell(Note(C5 + 2, 0));
+	EXPECT_EQ(mixer.active_voices(), 3);
+	EXPECT_EQ(player->get_channel_voice(0), 2);
+	EXPECT_EQ(voice(0).in_use, 0);
+	EXPECT_EQ(voice(1).in_use, 0);
+	EXPECT_EQ(voice(0).flags, 0);
+	run_ticks(50);
+	EXPECT_EQ(mixer.active_voices(), 3);
+}
+
+TEST_F(PlayerNewNoteActions, OffAndFade) {
+	struct {
+		int nna;
+		bool envelope;
+		bool loop;
+		int flags;
+	} cases[] = {
+		{ 2, false, false, 3 }, // note off, envelope off: fades
+		{ 2, true, false, 1 }, // key off only
+		{ 2, true, true, 3 }, // looping envelope: fades
+		{ 3, true, false, 2 }, // fade
+	};
+	for (auto &c : cases) {
+		player->stop();
+		ins->set_new_note_action(c.nna);
+		ins->get_volume_envelope()->set_enabled(c.envelope);
+		ins->get_volume_envelope()->set_loop_enabled(c.loop);
+		play_cell(Note(C5, 0));
+		int old = player->get_channel_voice(0);
+		play_cell(Note(C5 + 1, 0));
+		EXPECT_NE(player->get_channel_voice(0), old);
+		EXPECT_EQ(voice(old).flags & 3, c.flags) << c.nna << c.envelope << c.loop;
+	}
+	// a fading background voice ends and frees itself
+	player->stop();
+	ins->set_new_note_action(3);
+	ins->get_volume_envelope()->set_enabled(false);
+	play_cell(Note(C5, 0));
+	play_cell(Note(C5 + 1, 0));
+	run_ticks(8);
+	EXPECT_FALSE(mixer.voices[0].active);
+	EXPECT_TRUE(mixer.voices[1].active);
+}
+
+TEST_F(PlayerNewNoteActions, DuplicateChecks) {
+	struct {
+		int dct;
+		int dca;
+		int second_note;
+		int second_instrument;
+		bool old_active;
+		int old_flags;
+	} cases[] = {
+		{ 1, 0, C5, 0, false, 0 }, // same note: cut
+		{ 1, 0, C5 + 1, 0, true, 0 }, // other note: no duplicate
+		{ 2, 1, C5 + 1, 0, true, 3 }, // same sample: note off (envelope off, so it fades)
+		{ 3, 2, C5 + 5, 0, true, 2 }, // same instrument: fade
+		{ 3, 0, C5, 1, true, 0 }, // another instrument is never a duplicate
+	};
+	Instrument *other = make_instrument(1, 1);
+	other->set_new_note_action(1);
+	for (auto &c : cases) {
+		player->stop();
+		ins->set_new_note_action(1);
+		ins->set_duplicate_check_type(c.dct);
+		ins->set_duplicate_check_action(c.dca);
+		other->set_duplicate_check_type(c.dct);
+		other->set_duplicate_check_action(c.dca);
+		play_cell(Note(C5, 0));
+		play_cell(Note((uint8_t)c.second_note, (uint8_t)c.second_instrument));
+		EXPECT_EQ(mixer.voices[0].active, c.old_active) << c.dct << " " << c.dca;
+		EXPECT_EQ(voice(0).flags & 3, c.old_flags) << c.dct << " " << c.dca;
+		EXPECT_TRUE(mixer.voices[1].active);
+	}
+}
+
+TEST_F(PlayerNewNoteActions, CarryContinuesEnvelope) {
+	Envelope *env = ins->get_volume_envelope();
+	env->set_enabled(true);
+	env->add_node(100, 0, false);
+	env->set_carry_enabled(true);
+	ins->set_new_note_action(1);
+	play_cell(Note(C5, 0));
+	run_ticks(9);
+	int pos = voice(0).volume_envelope.position;
+	EXPECT_EQ(pos, 10);
+	play_cell(Note(C5, 0));
+	// the new voice continues from the old one's position
+	EXPECT_EQ(player->get_channel_voice(0), 1);
+	EXPECT_EQ(voice(1).volume_envelope.position, pos + 1);
+	env->set_carry_enabled(false);
+	play_cell(Note(C5, 0));
+	EXPECT_EQ(voice(player->get_channel_voice(0)).volume_envelope.position, 1);
+}
+
+TEST_F(PlayerNewNoteActions, StealsQuietestVoice) {
+	ins->set_new_note_action(1);
+	// 64 channels each start two notes: 128 busy voices, 64 of them channel-owned;
+	// the first note of channel 20 plays at channel volume 8
+	for (int i = 0; i < 64; i++) {
+		player->play_event(i, Note(C5, 0, 255, cmd('M'), i == 20 ? 8 : 64), true);
+	}
+	run_ticks(1);
+	for (int i = 0; i < 64; i++) {
+		player->play_event(i, Note(C5 + 1, 0, 255, cmd('M'), 64), true);
+	}
+	run_ticks(1);
+	ASSERT_EQ(mixer.active_voices(), 128);
+	for (int i = 0; i < 64; i++) {
+		EXPECT_EQ(player->get_channel_voice(i), 64 + i);
+	}
+	EXPECT_LT(voice(20).mixer_volume, voice(21).mixer_volume);
+	player->play_event(0, Note(C5 + 2, 0), true);
+	run_ticks(1);
+	// the quietest background voice was taken
+	EXPECT_EQ(player->get_channel_voice(0), 20);
+	EXPECT_EQ(mixer.voices[20].setups, 2);
+	EXPECT_EQ(mixer.active_voices(), 128);
+}
+
+TEST_F(PlayerNewNoteActions, StealScoreWeighsLoopsAndOwnership) {
+	ins->set_new_note_action(1);
+	Instrument *one_shot = make_instrument(1, 2);
+	one_shot->set_new_note_action(1);
+	make_sample(2, 100000, 44100, false);
+	for (int i = 0; i < 64; i++) {
+		player->play_event(i, Note(C5, i == 5 ? 1 : 0), true);
+	}
+	run_ticks(1);
+	for (int i = 0; i < 64; i++) {
+		player->play_event(i, Note(C5, 0), true);
+	}
+	run_ticks(1);
+	ASSERT_EQ(mixer.active_voices(), 128);
+	// all background voices play at full volume; voice 5 plays a sample
+	// without loop and scores half as much as the looped ones
+	player->play_event(3, Note(C5 + 2, 0), true);
+	run_ticks(1);
+	EXPECT_EQ(player->get_channel_voice(3), 5);
+}
+
+TEST_F(PlayerNewNoteActions, VoiceLimitStealsWithinLimit) {
+	ins->set_new_note_action(1);
+	player->set_voice_limit(2);
+	play_cell(Note(C5, 0));
+	play_cell(Note(C5, 0));
+	// two busy voices: one of them is stolen, nothing above the limit is used
+	play_cell(Note(C5, 0));
+	EXPECT_EQ(mixer.active_voices(), 2);
+	EXPECT_LT(player->get_channel_voice(0), 2);
+}
+
+TEST_F(PlayerRows, FixedVoicesAndSampleMode) {
+	make_sample(0);
+	player->set_voice_limit(8);
+	player->play_event(10, Note(C5, 0), true);
+	run_ticks(1);
+	EXPECT_EQ(player->get_channel_voice(10), 7);
+	player->play_event(3, Note(C5, 0), true);
+	run_ticks(1);
+	EXPECT_EQ(player->get_channel_voice(3), 3);
+}
