@@ -92,7 +92,8 @@ Loader::Error Loader_IT::load_sample(const char *p_path, Sample *p_sample) {
 	file->seek(0);
 	Error err = load_sample_info(p_sample);
 	file->close();
-	return err;
+	// the tag was right: a header that does not read is damage
+	return err == FILE_UNRECOGNIZED ? FILE_CORRUPTED : err;
 }
 
 Loader::Error Loader_IT::load_instrument(const char *p_path, Song *p_song, int p_instrument) {

@@ -161,7 +161,8 @@ void Mixer_Soft::stop_voice(int p_voice) {
 		return;
 	}
 
-	if (declicker && v.increment != 0) {
+	latch_settings();
+	if (chunk_settings.declicker && v.increment != 0) {
 		memset(declick_scratch, 0, sizeof(declick_scratch));
 		mix_voice(p_voice, DECLICK_TAIL_FRAMES, declick_scratch);
 		for (int k = 0; k < DECLICK_TAIL_FRAMES; k++) {
@@ -298,6 +299,16 @@ void Mixer_Soft::set_mix_rate(int p_hz) {
 
 /* voice mixing */
 
+void Mixer_Soft::latch_settings() {
+	chunk_settings.interpolation = interpolation.load(std::memory_order_relaxed);
+	chunk_settings.volume_ramp = volume_ramp.load(std::memory_order_relaxed);
+	chunk_settings.declicker = declicker.load(std::memory_order_relaxed);
+	chunk_settings.filters = filters.load(std::memory_order_relaxed);
+	chunk_settings.effects = effects.load(std::memory_order_relaxed);
+	chunk_settings.clipping = clipping.load(std::memory_order_relaxed);
+	chunk_settings.total_volume = total_volume.load(std::memory_order_relaxed);
+}
+
 bool Mixer_Soft::prepare_voice(Voice &r_voice, int p_frames) {
 	(void)p_frames;
 	if (r_voice.frequency <= 0) {
@@ -319,7 +330,7 @@ bool Mixer_Soft::prepare_voice(Voice &r_voice, int p_frames) {
 
 	r_voice.left_gain_prev = r_voice.left_gain;
 	r_voice.right_gain_prev = r_voice.right_gain;
-	compute_gains(total_volume, r_voice.volume, r_voice.panning, r_voice.left_gain, r_voice.right_gain);
+	compute_gains(chunk_settings.total_volume, r_voice.volume, r_voice.panning, r_voice.left_gain, r_voice.right_gain);
 
 	if (r_voice.just_started) {
 		int64_t frame = r_voice.position >> FRAC_BITS;
@@ -387,11 +398,12 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	// voice (far gain 0) ramps too
 	const int32_t step_left = (int32_t)(((int64_t)v.left_gain - v.left_gain_prev) * 512 / p_frames);
 	const int32_t step_right = (int32_t)(((int64_t)v.right_gain - v.right_gain_prev) * 512 / p_frames);
-	const bool ramp = volume_ramp && ((step_left != 0 || step_right != 0) || (v.click && declicker));
-	const bool sends = effects && (v.reverb_send != 0 || v.chorus_send != 0) && p_destination == nullptr;
+	const ChunkSettings &cs = chunk_settings;
+	const bool ramp = cs.volume_ramp && ((step_left != 0 || step_right != 0) || (v.click && cs.declicker));
+	const bool sends = cs.effects && (v.reverb_send != 0 || v.chorus_send != 0) && p_destination == nullptr;
 	const bool audible = !(v.left_gain_prev == 0 && v.right_gain_prev == 0 && v.left_gain == 0 && v.right_gain == 0);
-	const bool filter = filters && v.filter_on;
-	const bool linear = interpolation == 1;
+	const bool filter = cs.filters && v.filter_on;
+	const bool linear = cs.interpolation == 1;
 
 	Mixer_Soft_Run run_state;
 	run_state.gain_left = ramp ? v.left_gain_prev * 512 : v.left_gain_prev;
@@ -537,7 +549,7 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 		int run = run64 < remaining ? (int)run64 : remaining;
 
 		if (audible) {
-			const bool fade_in = ramp && v.click && declicker;
+			const bool fade_in = ramp && v.click && cs.declicker;
 			if (fade_in) {
 				if (run > DECLICK_TAIL_FRAMES) {
 					run = DECLICK_TAIL_FRAMES;
@@ -588,8 +600,10 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 void Mixer_Soft::mix_chunk(int p_frames) {
 	const int n = oversampling_active ? p_frames * 2 : p_frames;
 	int32_t *out = mix_buffer + buffer_fill;
+	latch_settings();
+	const ChunkSettings &cs = chunk_settings;
 
-	if (effects) {
+	if (cs.effects) {
 		chorus.prepare(n);
 		memset(reverb_send_buffer, 0, sizeof(int32_t) * 2 * n);
 	}
@@ -607,7 +621,7 @@ void Mixer_Soft::mix_chunk(int p_frames) {
 		mixed++;
 	}
 
-	if (declicker) {
+	if (cs.declicker) {
 		// only the frames that may hold a tail are visited; the others are 0
 		const int live = declick_live < n ? declick_live : n;
 		for (int k = 0; k < live; k++) {
@@ -622,7 +636,7 @@ void Mixer_Soft::mix_chunk(int p_frames) {
 		declick_live -= live;
 	}
 
-	if (effects) {
+	if (cs.effects) {
 		chorus.process(out, n, effective_rate);
 		reverb.update_rate(effective_rate);
 		reverb.process(reverb_send_buffer, out, n);
@@ -635,7 +649,7 @@ void Mixer_Soft::mix_chunk(int p_frames) {
 
 void Mixer_Soft::apply_output_gain(int32_t *p_buffer, int p_ints) {
 	const int32_t gain = output_gain;
-	if (clipping) {
+	if (chunk_settings.clipping) {
 		// clamping the input first keeps the product inside 32 bits and
 		// gives the same result as limiting the full product
 		const int32_t limit = gain > 0 ? (int32_t)(CLIP_MAX / gain + 1) : 0;
@@ -680,7 +694,7 @@ int Mixer_Soft::process(int p_frames) {
 	buffer_fill = 0;
 
 	const int rate = get_safe_mix_rate();
-	oversampling_active = oversampling;
+	oversampling_active = oversampling.load(std::memory_order_relaxed);
 	effective_rate = oversampling_active ? rate * 2 : rate;
 	const int factor = oversampling_active ? 2 : 1;
 
@@ -717,67 +731,67 @@ int Mixer_Soft::process(int p_frames) {
 /* settings */
 
 void Mixer_Soft::set_interpolation(int p_interpolation) {
-	interpolation = p_interpolation;
+	interpolation.store(p_interpolation, std::memory_order_relaxed);
 }
 
 int Mixer_Soft::get_interpolation() const {
-	return interpolation;
+	return interpolation.load(std::memory_order_relaxed);
 }
 
 void Mixer_Soft::set_volume_ramp_enabled(bool p_enabled) {
-	volume_ramp = p_enabled;
+	volume_ramp.store(p_enabled, std::memory_order_relaxed);
 }
 
 bool Mixer_Soft::is_volume_ramp_enabled() const {
-	return volume_ramp;
+	return volume_ramp.load(std::memory_order_relaxed);
 }
 
 void Mixer_Soft::set_declicker_enabled(bool p_enabled) {
-	declicker = p_enabled;
+	declicker.store(p_enabled, std::memory_order_relaxed);
 }
 
 bool Mixer_Soft::is_declicker_enabled() const {
-	return declicker;
+	return declicker.load(std::memory_order_relaxed);
 }
 
 void Mixer_Soft::set_filters_enabled(bool p_enabled) {
-	filters = p_enabled;
+	filters.store(p_enabled, std::memory_order_relaxed);
 }
 
 bool Mixer_Soft::is_filters_enabled() const {
-	return filters;
+	return filters.load(std::memory_order_relaxed);
 }
 
 void Mixer_Soft::set_effects_enabled(bool p_enabled) {
-	effects = p_enabled;
+	effects.store(p_enabled, std::memory_order_relaxed);
 }
 
 bool Mixer_Soft::is_effects_enabled() const {
-	return effects;
+	return effects.load(std::memory_order_relaxed);
 }
 
 void Mixer_Soft::set_clipping_enabled(bool p_enabled) {
-	clipping = p_enabled;
+	clipping.store(p_enabled, std::memory_order_relaxed);
 }
 
 bool Mixer_Soft::is_clipping_enabled() const {
-	return clipping;
+	return clipping.load(std::memory_order_relaxed);
 }
 
 void Mixer_Soft::set_oversampling_enabled(bool p_enabled) {
-	oversampling = p_enabled;
+	oversampling.store(p_enabled, std::memory_order_relaxed);
 }
 
 bool Mixer_Soft::is_oversampling_enabled() const {
-	return oversampling;
+	return oversampling.load(std::memory_order_relaxed);
 }
 
 void Mixer_Soft::set_total_volume(int p_volume) {
-	total_volume = (uint16_t)p_volume;
+	total_volume.store((uint16_t)p_volume, std::memory_order_relaxed);
 }
 
 int Mixer_Soft::get_total_volume() const {
-	return total_volume;
+	return total_volume.load(std::memory_order_relaxed);
 }
 
 /* construction */

@@ -1,6 +1,7 @@
 #ifndef MIXER_SOFT_H
 #define MIXER_SOFT_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "mixer/mixer.h"
@@ -12,6 +13,8 @@
 // 64-bit with 13 fraction bits; gains have 1024 as unity.
 class Mixer_Soft : public Mixer {
 public:
+	typedef Mixer_Soft_Reverb Reverb;
+	typedef Mixer_Soft_Chorus Chorus;
 	enum {
 		MAX_VOICES = 128,
 		MIX_BUFFER_INTS = 4096, // 1024 frames, doubled by oversampling, stereo
@@ -63,8 +66,10 @@ private:
 	int frames_to_callback = 0;
 
 	int mix_rate = 44100;
-	int interpolation = 1;
-	bool volume_ramp = true;
+	// settings may be changed from the main thread while a chunk is mixed;
+	// every chunk works on one consistent copy of them
+	std::atomic<int> interpolation{ 1 };
+	std::atomic<bool> volume_ramp{ true };
 
 	int32_t mix_buffer[MIX_BUFFER_INTS];
 	int32_t reverb_send_buffer[MIX_BUFFER_INTS];
@@ -73,18 +78,29 @@ private:
 	int declick_pos = 0;
 	int declick_live = 0; // frames from declick_pos on that may hold a tail
 
-	uint16_t total_volume = 127;
+	std::atomic<uint16_t> total_volume{ 127 };
 	int buffer_fill = 0;
 	int active_voice_count = 0;
 	uint16_t output_gain = 255;
 
-	bool oversampling = false;
-	bool filters = true;
-	bool effects = true;
+	std::atomic<bool> oversampling{ false };
+	std::atomic<bool> filters{ true };
+	std::atomic<bool> effects{ true };
 	int effective_rate = 0;
 	bool oversampling_active = false;
-	bool clipping = true;
-	bool declicker = true;
+	std::atomic<bool> clipping{ true };
+	std::atomic<bool> declicker{ true };
+
+	struct ChunkSettings {
+		int interpolation = 1;
+		bool volume_ramp = true;
+		bool declicker = true;
+		bool filters = true;
+		bool effects = true;
+		bool clipping = true;
+		int total_volume = 127;
+	};
+	ChunkSettings chunk_settings;
 
 	int32_t decimator_state[4];
 
@@ -93,6 +109,7 @@ private:
 
 	SampleManager *sample_manager = nullptr;
 
+	void latch_settings();
 	bool prepare_voice(Voice &r_voice, int p_frames); // false = unplayable
 	void update_filter_coeffs(Voice &r_voice);
 	void mix_chunk(int p_frames);

@@ -265,8 +265,8 @@ TEST_F(ITDecompressTest, TruncatedStreams) {
 }
 
 TEST_F(ITDecompressTest, ShortAndEmptyBlocksStayInsideTheBuffer) {
-	// A block of length 0, and a block of 1 byte that has to produce 5000
-	// values: the reader gets zero bits past the data instead of reading on.
+	// Blocks of 0 to 5 bytes asked for 5000 values: the zero padding of the
+	// buffer reads as zero bits, then the block is damaged, never read past.
 	for (int len : { 0, 1, 3, 5 }) {
 		SCOPED_TRACE(len);
 		std::vector<uint8_t> stream = { (uint8_t)len, 0 };
@@ -275,17 +275,26 @@ TEST_F(ITDecompressTest, ShortAndEmptyBlocksStayInsideTheBuffer) {
 		open_stream(stream);
 		SampleDecompressor_IT dec(&file);
 		std::vector<uint8_t> out(5000, 0xEE);
-		EXPECT_FALSE(dec.decompress_8bit(out.data(), 5000, true));
-		if (len == 0) {
-			for (int i = 0; i < 5000; i++)
-				ASSERT_EQ(out[i], 0);
-		}
+		testing::internal::CaptureStdout();
+		EXPECT_TRUE(dec.decompress_8bit(out.data(), 5000, true));
+		std::string log = testing::internal::GetCapturedStdout();
+		EXPECT_NE(log.find("\"Compressed sample block ends early\""), std::string::npos);
+		EXPECT_FALSE(dec.is_block_held());
 		file.close();
 		open_stream(stream);
 		std::vector<int16_t> out16(5000, 7);
-		EXPECT_FALSE(dec.decompress_16bit(out16.data(), 5000, false));
+		testing::internal::CaptureStdout();
+		EXPECT_TRUE(dec.decompress_16bit(out16.data(), 5000, false));
+		testing::internal::GetCapturedStdout();
 		file.close();
 	}
+	// the padding alone decodes: a block of length 0 gives seven zeros at width 9
+	open_stream({ 0, 0 });
+	SampleDecompressor_IT dec(&file);
+	uint8_t out[7];
+	EXPECT_FALSE(dec.decompress_8bit(out, 7, false));
+	for (uint8_t v : out)
+		EXPECT_EQ(v, 0);
 }
 
 TEST_F(ITDecompressTest, RandomGarbageNeverCrashesOrLeaks) {

@@ -239,8 +239,9 @@ static void expect_envelopes_equal(const Envelope *p_a, const Envelope *p_b, boo
 		EXPECT_EQ(p_a->get_node(i)->value, p_b->get_node(i)->value) << "node " << i;
 	}
 	EXPECT_EQ(p_a->is_enabled(), p_b->is_enabled());
-	if (!p_lossy)
+	if (!p_lossy) {
 		EXPECT_EQ(p_a->is_carry_enabled(), p_b->is_carry_enabled());
+	}
 	EXPECT_EQ(p_a->is_loop_enabled(), p_b->is_loop_enabled());
 	EXPECT_EQ(p_a->get_loop_begin(), p_b->get_loop_begin());
 	EXPECT_EQ(p_a->get_loop_end(), p_b->get_loop_end());
@@ -316,8 +317,9 @@ void expect_songs_equal(Song &p_a, Song &p_b, bool p_lossy) {
 		SCOPED_TRACE("pattern " + std::to_string(i));
 		Pattern *a = p_a.get_pattern(i), *b = p_b.get_pattern(i);
 		ASSERT_EQ(a->is_empty(), b->is_empty());
-		if (!p_lossy || i <= last_used)
+		if (!p_lossy || i <= last_used) {
 			ASSERT_EQ(a->get_length(), b->get_length());
+		}
 		if (a->get_length() != b->get_length())
 			continue;
 		for (int r = 0; r < a->get_length(); r++) {

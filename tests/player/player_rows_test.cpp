@@ -242,9 +242,12 @@ TEST_F(PlayerRows, PatternBreakBeyondLengthAndC40) {
 	song->set_order(1, 1);
 	set_cell(0, 0, 10, Note(Note::EMPTY, 255, 255, cmd('C'), 0x40));
 	player->play_song();
-	run_ticks(6 * 11);
-	EXPECT_EQ(player->get_current_order(), 1);
+	run_ticks(6 * 10 + 1);
+	EXPECT_EQ(player->get_current_pattern(), 1);
 	EXPECT_EQ(player->get_current_row(), 0);
+	run_ticks(6);
+	EXPECT_EQ(player->get_current_order(), 1);
+	EXPECT_EQ(player->get_current_row(), 1);
 }
 
 TEST_F(PlayerRows, OrderJumpBeyondListWraps) {
@@ -285,18 +288,14 @@ TEST_F(PlayerRows, OrderJumpBackLoopsWithoutSongEnd) {
 }
 
 TEST_F(PlayerRows, PatternLoopStartOnLastRow) {
-	// SB0 and SB1 on the last row: that row plays twice
+	// SB0 on the last row marks that row, not row -1
 	song->set_order(0, 0);
-	song->set_order(1, 1);
+	song->set_order(1, 0);
 	song->get_pattern(0)->set_length(4);
 	set_cell(0, 0, 3, Note(Note::EMPTY, 255, 255, cmd('S'), 0xB0));
-	set_cell(0, 1, 3, Note(Note::EMPTY, 255, 255, cmd('S'), 0xB1));
 	player->play_song();
-	run_ticks(6 * 4);
+	run_ticks(6 * 3 + 1);
 	EXPECT_EQ(channel(0).loop_start_row, 3);
-	EXPECT_EQ(player->get_current_order(), 0);
-	EXPECT_EQ(player->get_current_row(), 3);
-	run_ticks(6);
 	EXPECT_EQ(player->get_current_order(), 1);
 	EXPECT_EQ(player->get_current_row(), 0);
 }

@@ -1,0 +1,386 @@
+#include "fileio/loader_mod.h"
+
+#include "drivers/file_access_wrapper.h"
+#include "fileio/loader_s3m.h"
+#include "mixer/sample_manager.h"
+#include "song/error_macros.h"
+#include "song/song.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// model command letters
+enum {
+	CMD_A = 0,
+	CMD_B = 1,
+	CMD_C = 2,
+	CMD_D = 3,
+	CMD_E = 4,
+	CMD_F = 5,
+	CMD_G = 6,
+	CMD_H = 7,
+	CMD_J = 9,
+	CMD_K = 10,
+	CMD_L = 11,
+	CMD_O = 14,
+	CMD_Q = 16,
+	CMD_R = 17,
+	CMD_S = 18,
+	CMD_T = 19,
+	CMD_X = 23,
+	CMD_NONE = 255
+};
+
+struct ModSampleHeader {
+	char name[23];
+	uint32_t frames;
+	uint8_t finetune;
+	uint8_t volume;
+	uint32_t loop_start;
+	uint32_t loop_length;
+};
+
+} // namespace
+
+const int Loader_MOD::period_table[PERIODS] = {
+	1712, 1616, 1524, 1440, 1356, 1280, 1208, 1140, 1076, 1016, 960, 907,
+	856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+	428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+	214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
+	107, 101, 95, 90, 85, 80, 75, 71, 67, 63, 60, 56,
+	53, 50, 47, 45, 42, 40, 37, 35, 33, 31, 30, 28
+};
+
+const int Loader_MOD::finetune_c5_table[16] = {
+	8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757,
+	7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280
+};
+
+Loader_MOD::Loader_MOD(FileAccessWrapper *p_file) {
+	file = p_file;
+}
+
+Loader_MOD::~Loader_MOD() {
+}
+
+bool Loader_MOD::tag_equal(const char *p_a, const char *p_b) {
+	return memcmp(p_a, p_b, 4) == 0;
+}
+
+int Loader_MOD::channels_from_signature(const char *p_signature, bool *r_split) {
+	if (r_split)
+		*r_split = false;
+	if (tag_equal(p_signature, "M.K.") || tag_equal(p_signature, "FLT4") || tag_equal(p_signature, "M!K!"))
+		return 4;
+	if (tag_equal(p_signature, "FLT8")) {
+		// each 8-channel pattern is stored as two 4-channel ones
+		if (r_split)
+			*r_split = true;
+		return 8;
+	}
+	if (tag_equal(p_signature, "CD81"))
+		return 8;
+	for (int n = 1; n <= 32; n++) {
+		char tag[5];
+		if (n <= 9) {
+			tag[0] = 'T';
+			tag[1] = 'D';
+			tag[2] = 'Z';
+			tag[3] = (char)('0' + n);
+			if (tag_equal(p_signature, tag))
+				return n;
+			tag[0] = (char)('0' + n);
+			tag[1] = 'C';
+			tag[2] = 'H';
+			tag[3] = 'N';
+			if (tag_equal(p_signature, tag))
+				return n;
+		}
+		tag[0] = (char)('0' + n / 10);
+		tag[1] = (char)('0' + n % 10);
+		tag[2] = 'C';
+		tag[3] = 'H';
+		if (tag_equal(p_signature, tag))
+			return n;
+	}
+	return 0;
+}
+
+uint8_t Loader_MOD::note_from_period(int p_period) {
+	if (p_period == 0 || p_period == 0xFFF)
+		return Note::EMPTY;
+	for (int i = 0; i < PERIODS; i++) {
+		if (period_table[i] > p_period)
+			continue;
+		// the nearer of the two neighbours; the smaller period wins a tie
+		if (i == 0 || period_table[i] == p_period || p_period - period_table[i] <= period_table[i - 1] - p_period)
+			return (uint8_t)(i + FIRST_NOTE);
+		return (uint8_t)(i - 1 + FIRST_NOTE);
+	}
+	return (uint8_t)(PERIODS - 1 + FIRST_NOTE);
+}
+
+void Loader_MOD::convert_effect(uint8_t p_effect, uint8_t p_parameter, Note *p_cell) {
+	uint8_t command = CMD_NONE;
+	uint8_t parameter = p_parameter;
+	uint8_t y = p_parameter & 0x0F;
+	switch (p_effect & 0x0F) {
+		case 0x0: command = p_parameter ? CMD_J : CMD_NONE; break;
+		case 0x1: command = CMD_F; break;
+		case 0x2: command = CMD_E; break;
+		case 0x3: command = CMD_G; break;
+		case 0x4: command = CMD_H; break;
+		case 0x5: command = CMD_L; break;
+		case 0x6: command = CMD_K; break;
+		case 0x7: command = CMD_R; break;
+		case 0x8: command = CMD_X; break;
+		case 0x9: command = CMD_O; break;
+		case 0xA: command = CMD_D; break;
+		case 0xB: command = CMD_B; break;
+		case 0xC:
+			p_cell->volume = p_parameter > 64 ? 64 : p_parameter;
+			parameter = 0;
+			break;
+		case 0xD:
+			command = CMD_C;
+			parameter = (uint8_t)((p_parameter >> 4) * 10 + y);
+			break;
+		case 0xE:
+			switch (p_parameter >> 4) {
+				case 0x1:
+					command = CMD_F;
+					parameter = 0xF0 | y;
+					break;
+				case 0x2:
+					command = CMD_E;
+					parameter = 0xF0 | y;
+					break;
+				case 0x4:
+					command = CMD_S;
+					parameter = 0x30 | (y & 3);
+					break;
+				case 0x7:
+					command = CMD_S;
+					parameter = 0x40 | (y & 3);
+					break;
+				case 0x6:
+					command = CMD_S;
+					parameter = 0xB0 | y;
+					break;
+				case 0x8:
+				case 0xC:
+				case 0xD:
+					command = CMD_S;
+					break;
+				case 0x9:
+					command = CMD_Q;
+					parameter = y;
+					break;
+				case 0xA:
+				case 0xB:
+					// a fine slide by 0 does nothing; D0F or DF0 would slide every tick
+					if (y == 0) {
+						parameter = 0;
+						break;
+					}
+					command = CMD_D;
+					parameter = (p_parameter >> 4) == 0xA ? (uint8_t)((y << 4) | 0x0F) : (uint8_t)(0xF0 | y);
+					break;
+				case 0xE:
+					command = CMD_S;
+					parameter = 0x60 | y;
+					break;
+				default: // E0y, E3y, E5y, EFy
+					parameter = 0;
+					break;
+			}
+			break;
+		case 0xF: command = p_parameter < 0x20 ? CMD_A : CMD_T; break;
+	}
+	p_cell->command = command;
+	p_cell->parameter = parameter;
+}
+
+Note Loader_MOD::cell_from_file(uint8_t p_b0, uint8_t p_b1, uint8_t p_b2, uint8_t p_b3) {
+	Note cell;
+	int sample = (p_b0 & 0xF0) | (p_b2 >> 4);
+	cell.instrument = sample == 0 ? 255 : (uint8_t)(sample - 1);
+	cell.note = note_from_period(((p_b0 & 0x0F) << 8) | p_b1);
+	convert_effect(p_b2 & 0x0F, p_b3, &cell);
+	return cell;
+}
+
+Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
+	ERR_FAIL_COND_V(!p_song, FILE_CANNOT_OPEN);
+	ERR_FAIL_COND_V(!file, FILE_CANNOT_OPEN);
+	if (!p_path || file->open(p_path, FileAccessWrapper::READ) != 0)
+		return FILE_CANNOT_OPEN;
+	file->seek_end();
+	uint32_t file_size = file->get_pos();
+	file->seek(0);
+	if (file->get_error()) {
+		file->close();
+		return FILE_CANNOT_OPEN;
+	}
+
+	char signature[4] = { 0, 0, 0, 0 };
+	bool split = false;
+	int channels = 0;
+	if (file_size >= PATTERN_DATA_POS) {
+		file->seek(SIGNATURE_POS);
+		file->get_buffer(signature, 4);
+		channels = channels_from_signature(signature, &split);
+	}
+	if (channels == 0) {
+		file->close();
+		return FILE_UNRECOGNIZED;
+	}
+
+	file->seek(0);
+	file->set_endian_conversion(true);
+
+	char song_name[21];
+	file->get_buffer(song_name, 20);
+	song_name[20] = 0;
+
+	ModSampleHeader headers[SAMPLES];
+	uint64_t sample_bytes = 0;
+	for (int i = 0; i < SAMPLES; i++) {
+		ModSampleHeader &h = headers[i];
+		file->get_buffer(h.name, 22);
+		h.name[22] = 0;
+		h.frames = (uint32_t)file->get_16() * 2;
+		h.finetune = file->get_8() & 0x0F;
+		h.volume = file->get_8();
+		h.loop_start = (uint32_t)file->get_16() * 2;
+		h.loop_length = (uint32_t)file->get_16() * 2;
+		sample_bytes += h.frames;
+	}
+
+	int song_length = file->get_8();
+	file->get_8(); // restart byte
+	uint8_t orders[ORDERS];
+	file->get_buffer(orders, ORDERS);
+	if (song_length > ORDERS)
+		song_length = ORDERS;
+
+	// every entry counts, used or not: the file holds each pattern named
+	int highest = 0;
+	for (int i = 0; i < ORDERS; i++) {
+		if (orders[i] > highest)
+			highest = orders[i];
+	}
+	int pattern_count = split ? highest / 2 + 1 : highest + 1;
+	int block_channels = split ? 4 : channels;
+	int blocks = split ? pattern_count * 2 : pattern_count;
+	uint32_t block_bytes = (uint32_t)ROWS * block_channels * 4;
+
+	uint64_t needed = (uint64_t)PATTERN_DATA_POS + (uint64_t)blocks * block_bytes + sample_bytes;
+	if (file->get_error() || needed > file_size) {
+		file->close();
+		return FILE_CORRUPTED;
+	}
+
+	// built aside: the caller's song changes only once the whole file was read
+	std::unique_ptr<Song> loaded(new Song);
+	Song *song = loaded.get();
+	song->clear(true, true, true, true);
+	song->set_use_instruments(false);
+	song->set_name(song_name);
+	song->set_old_effects(true);
+	song->set_linear_slides(false);
+	song->set_compatible_gxx(true);
+
+	for (int i = 0; i < SAMPLES; i++) {
+		Sample *smp = song->get_sample(i);
+		smp->set_name(headers[i].name);
+		smp->set_default_volume(headers[i].volume > 64 ? 64 : headers[i].volume);
+	}
+
+	for (int c = 0; c < channels; c++) {
+		int m = c % 4;
+		song->set_channel_pan(c, (m == 1 || m == 2) ? 0 : 64);
+	}
+
+	for (int i = 0; i < ORDERS; i++) {
+		uint8_t order = Song::ORDER_NONE;
+		if (i < song_length) {
+			order = split ? (uint8_t)(orders[i] / 2) : orders[i];
+			// a pattern the song cannot hold is skipped, keeping the positions of the others
+			if (order >= Song::MAX_PATTERNS && order < Song::ORDER_BREAK)
+				order = Song::ORDER_BREAK;
+		}
+		song->set_order(i, order);
+	}
+
+	file->seek(PATTERN_DATA_POS);
+	std::vector<uint8_t> block(block_bytes);
+	for (int b = 0; b < blocks; b++) {
+		file->get_buffer(block.data(), (int)block_bytes);
+		int p = split ? b / 2 : b;
+		if (p >= Song::MAX_PATTERNS)
+			continue; // read past
+		int first_channel = split ? (b & 1) * 4 : 0;
+		Pattern *pattern = song->get_pattern(p);
+		const uint8_t *cell = block.data();
+		for (int row = 0; row < ROWS; row++) {
+			for (int c = 0; c < block_channels; c++, cell += 4) {
+				Note note = cell_from_file(cell[0], cell[1], cell[2], cell[3]);
+				if (!note.is_empty())
+					pattern->set_note((uint8_t)(first_channel + c), (uint16_t)row, note);
+			}
+		}
+	}
+
+	SampleManager *sm = SampleManager::get_singleton();
+	for (int i = 0; i < SAMPLES; i++) {
+		const ModSampleHeader &h = headers[i];
+		if (h.frames == 0)
+			continue;
+		if (!sm) {
+			file->close();
+			return FILE_OUT_OF_MEMORY;
+		}
+		Sample_ID id = sm->create(false, false, (int)h.frames);
+		if (id.is_null()) {
+			file->close();
+			return FILE_OUT_OF_MEMORY;
+		}
+		song->get_sample(i)->set_sample_id(id);
+		if (sm->lock_data(id)) {
+			file->close();
+			return FILE_OUT_OF_MEMORY;
+		}
+		void *ptr = sm->get_data_ptr(id);
+		if (!ptr) {
+			sm->unlock_data(id);
+			file->close();
+			return FILE_OUT_OF_MEMORY;
+		}
+		// signed bytes, stored as they are
+		file->get_buffer(ptr, (int)h.frames);
+		sm->unlock_data(id);
+
+		// loops are set once the data is in, so the store's guard frame sees it
+		if (h.loop_length > 2 && h.loop_start < h.frames) {
+			uint32_t end = h.loop_start + h.loop_length;
+			if (end > h.frames)
+				end = h.frames;
+			sm->set_loop_begin(id, (int)h.loop_start);
+			sm->set_loop_end(id, (int)end);
+			sm->set_loop_type(id, SampleManager::LOOP_FORWARD);
+		}
+		sm->set_c5_freq(id, finetune_c5_table[h.finetune]);
+	}
+
+	bool failed = file->get_error() != 0 || file->eof_reached();
+	file->close();
+	if (failed)
+		return FILE_CORRUPTED;
+
+	loader_replace_song(p_song, song);
+	return FILE_OK;
+}

@@ -1,0 +1,514 @@
+#include "fileio/loader_xm.h"
+
+#include "drivers/file_access_wrapper.h"
+#include "fileio/loader_s3m.h"
+#include "player/player_data_notes.h"
+#include "song/error_macros.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char XM_ID[] = "Extended Module: ";
+
+char lower_ascii(char p_char) {
+	if (p_char >= 'A' && p_char <= 'Z')
+		return (char)(p_char - 'A' + 'a');
+	return p_char;
+}
+
+bool same_text_nocase(const char *p_a, const char *p_b, int p_len) {
+	for (int i = 0; i < p_len; i++) {
+		if (lower_ascii(p_a[i]) != lower_ascii(p_b[i]))
+			return false;
+	}
+	return true;
+}
+
+uint16_t le16(const uint8_t *p_data) {
+	return (uint16_t)(p_data[0] | (p_data[1] << 8));
+}
+
+uint32_t le32(const uint8_t *p_data) {
+	return (uint32_t)le16(p_data) | ((uint32_t)le16(p_data + 2) << 16);
+}
+
+// a fixed text field with a terminator after it
+void copy_text(char *p_dest, const uint8_t *p_src, int p_len) {
+	memcpy(p_dest, p_src, p_len);
+	p_dest[p_len] = 0;
+}
+
+} // namespace
+
+Loader_XM::Loader_XM(FileAccessWrapper *p_file) {
+	memset(identifier, 0, sizeof(identifier));
+	memset(name, 0, sizeof(name));
+	hex_1a = 0;
+	memset(tracker_name, 0, sizeof(tracker_name));
+	version = 0;
+	header_size = 0;
+	song_length = 0;
+	restart_position = 0;
+	channel_count = 0;
+	pattern_count = 0;
+	instrument_count = 0;
+	memset(order_table, 0, sizeof(order_table));
+	file = p_file;
+	song = nullptr;
+	file_size = 0;
+	sample_header_size = SAMPLE_HEADER_LEN;
+	body_end = 0;
+	for (int i = 0; i < Song::MAX_SAMPLES; i++)
+		slot_taken[i] = false;
+}
+
+Loader_XM::~Loader_XM() {
+}
+
+/* cell conversions */
+
+uint8_t Loader_XM::note_from_file(uint8_t p_note) {
+	if (p_note == XM_KEY_OFF)
+		return Note::OFF;
+	if (p_note >= 1 && p_note <= XM_NOTES)
+		return (uint8_t)(p_note + 11);
+	return Note::EMPTY;
+}
+
+uint8_t Loader_XM::instrument_from_file(uint8_t p_instrument) {
+	if (p_instrument >= 1 && p_instrument <= Song::MAX_INSTRUMENTS)
+		return (uint8_t)(p_instrument - 1);
+	return 255;
+}
+
+uint8_t Loader_XM::volume_from_file(uint8_t p_volume) {
+	int x = p_volume & 0x0F;
+	if (p_volume >= 0x10 && p_volume <= 0x50)
+		return (uint8_t)(p_volume - 0x10);
+	switch (p_volume >> 4) {
+		case 0x6:
+			return (uint8_t)(x <= 9 ? 95 + x : 104);
+		case 0x7:
+			return (uint8_t)(x <= 9 ? 85 + x : 94);
+		case 0x8:
+			return (uint8_t)(x <= 9 ? 75 + x : 84);
+		case 0x9:
+			return (uint8_t)(x <= 9 ? 65 + x : 74);
+		case 0xB:
+			return (uint8_t)(x <= 9 ? 203 + x : 212);
+		case 0xC:
+			// rounded so that saving gives the same byte back
+			return (uint8_t)(128 + (x * 64 + 7) / 15);
+		case 0xF:
+			return (uint8_t)(193 + x * 9 / 15);
+		default:
+			return 255;
+	}
+}
+
+void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_cell) {
+	uint8_t command = CMD_NONE;
+	uint8_t parameter = p_parameter;
+	int hi = p_parameter >> 4;
+	int lo = p_parameter & 0x0F;
+
+	switch (p_effect) {
+		case XM_FX_ARPEGGIO:
+			if (p_parameter != 0)
+				command = CMD_J;
+			break;
+		case XM_FX_PORTA_UP:
+			command = CMD_F;
+			break;
+		case XM_FX_PORTA_DOWN:
+			command = CMD_E;
+			break;
+		case XM_FX_TONE_PORTA:
+			command = CMD_G;
+			break;
+		case XM_FX_VIBRATO:
+			command = CMD_H;
+			break;
+		case XM_FX_TONE_PORTA_VOLSLIDE:
+			command = CMD_L;
+			break;
+		case XM_FX_VIBRATO_VOLSLIDE:
+			command = CMD_K;
+			break;
+		case XM_FX_TREMOLO:
+			command = CMD_R;
+			break;
+		case XM_FX_SET_PAN:
+			command = CMD_X;
+			break;
+		case XM_FX_OFFSET:
+			command = CMD_O;
+			break;
+		case XM_FX_VOLSLIDE:
+			command = CMD_D;
+			break;
+		case XM_FX_JUMP:
+			command = CMD_B;
+			break;
+		case XM_FX_SET_VOLUME:
+			command = CMD_M;
+			break;
+		case XM_FX_BREAK:
+			// the row is written as two decimal digits
+			command = CMD_C;
+			parameter = (uint8_t)(hi * 10 + lo);
+			break;
+		case XM_FX_EXTENDED:
+			parameter = 0;
+			switch (hi) {
+				case 0x1:
+					if (lo) {
+						command = CMD_F;
+						parameter = (uint8_t)(0xF0 | lo);
+					}
+					break;
+				case 0x2:
+					if (lo) {
+						command = CMD_E;
+						parameter = (uint8_t)(0xF0 | lo);
+					}
+					break;
+				case 0x4: // vibrato waveform
+					command = CMD_S;
+					parameter = (uint8_t)(0x30 | lo);
+					break;
+				case 0x6: // pattern loop
+					command = CMD_S;
+					parameter = (uint8_t)(0xB0 | lo);
+					break;
+				case 0x7: // tremolo waveform
+					command = CMD_S;
+					parameter = (uint8_t)(0x40 | lo);
+					break;
+				case 0x8: // panning
+					command = CMD_S;
+					parameter = (uint8_t)(0x80 | lo);
+					break;
+				case 0x9:
+					if (lo) {
+						command = CMD_Q;
+						parameter = (uint8_t)lo;
+					}
+					break;
+				case 0xA:
+					if (lo) {
+						command = CMD_D;
+						parameter = (uint8_t)((lo << 4) | 0x0F);
+					}
+					break;
+				case 0xB:
+					if (lo) {
+						// DFF would slide up: the finest slide down the command has is DFE
+						command = CMD_D;
+						parameter = (uint8_t)(0xF0 | (lo == 0x0F ? 0x0E : lo));
+					}
+					break;
+				case 0xC: // note cut
+					command = CMD_S;
+					parameter = (uint8_t)(0xC0 | lo);
+					break;
+				case 0xD: // note delay
+					command = CMD_S;
+					parameter = (uint8_t)(0xD0 | lo);
+					break;
+				case 0xE: // pattern delay
+					command = CMD_S;
+					parameter = (uint8_t)(0xE0 | lo);
+					break;
+				default:
+					// filter, glissando, finetune and funk repeat have no counterpart
+					break;
+			}
+			break;
+		case XM_FX_SPEED_TEMPO:
+			command = p_parameter < 0x20 ? CMD_A : CMD_T;
+			break;
+		case XM_FX_GLOBAL_VOLUME: {
+			// 0..64 in the file, 0..128 in the program
+			int v = p_parameter > 64 ? 64 : p_parameter;
+			command = CMD_V;
+			parameter = (uint8_t)(v * 2);
+		} break;
+		case XM_FX_GLOBAL_VOLSLIDE:
+			command = CMD_W;
+			break;
+		case XM_FX_KEY_OFF:
+			if (r_cell.note == Note::EMPTY)
+				r_cell.note = Note::OFF;
+			break;
+		case XM_FX_PAN_SLIDE:
+			command = CMD_P;
+			break;
+		case XM_FX_RETRIG:
+			command = CMD_Q;
+			break;
+		case XM_FX_TREMOR:
+			command = CMD_I;
+			break;
+		case XM_FX_EXTRA_FINE:
+			parameter = 0;
+			if ((hi == 1 || hi == 2) && lo) {
+				command = hi == 1 ? CMD_F : CMD_E;
+				parameter = (uint8_t)(0xE0 | lo);
+			}
+			break;
+		default:
+			break;
+	}
+	r_cell.command = command;
+	r_cell.parameter = parameter;
+}
+
+Note Loader_XM::cell_from_file(uint8_t p_note, uint8_t p_instrument, uint8_t p_volume, uint8_t p_effect, uint8_t p_parameter) {
+	Note cell;
+	cell.note = note_from_file(p_note);
+	cell.instrument = instrument_from_file(p_instrument);
+	cell.volume = volume_from_file(p_volume);
+	effect_from_file(p_effect, p_parameter, cell);
+	return cell;
+}
+
+int Loader_XM::c5_freq_from_file(int8_t p_relative_note, int8_t p_finetune) {
+	return get_linear_frequency(get_linear_period(p_relative_note * 2 + 96, p_finetune));
+}
+
+uint8_t Loader_XM::pan_from_file(uint8_t p_pan) {
+	return (uint8_t)((p_pan * 64 + 127) / 255);
+}
+
+/* file access */
+
+bool Loader_XM::open_file(const char *p_path) {
+	if (!file || !p_path)
+		return true;
+	if (file->open(p_path, FileAccessWrapper::READ) != 0)
+		return true;
+	file->seek_end();
+	file_size = file->get_pos();
+	file->seek(0);
+	if (file->get_error()) {
+		file->close();
+		return true;
+	}
+	return false;
+}
+
+bool Loader_XM::read_at(uint64_t p_pos, uint32_t p_len, uint8_t *p_dest) {
+	if (p_pos > file_size || p_len > file_size - p_pos)
+		return false;
+	if (p_len == 0)
+		return true;
+	file->seek((uint32_t)p_pos);
+	file->get_buffer(p_dest, (int)p_len);
+	return !file->get_error() && !file->eof_reached();
+}
+
+/* songs */
+
+Loader::Error Loader_XM::load_song(const char *p_path, Song *p_song) {
+	ERR_FAIL_COND_V(!p_song, FILE_CANNOT_OPEN);
+	if (open_file(p_path))
+		return FILE_CANNOT_OPEN;
+
+	uint8_t start[ID_LEN + NAME_LEN + 1];
+	memset(start, 0, sizeof(start));
+	bool complete = read_at(0, sizeof(start), start);
+	if (!complete || !same_text_nocase((const char *)start, XM_ID, ID_LEN) || start[ID_LEN + NAME_LEN] != 0x1A) {
+		file->close();
+		return FILE_UNRECOGNIZED;
+	}
+	copy_text(identifier, start, ID_LEN);
+	copy_text(name, start + ID_LEN, NAME_LEN);
+	hex_1a = start[ID_LEN + NAME_LEN];
+
+	std::unique_ptr<Song> loaded(new Song);
+	song = loaded.get();
+	for (int i = 0; i < Song::MAX_SAMPLES; i++)
+		slot_taken[i] = false;
+
+	Error err = load_header();
+	uint64_t pos = 0;
+	if (err == FILE_OK)
+		err = load_patterns(&pos);
+	if (err == FILE_OK)
+		err = load_instruments(pos);
+	file->close();
+	song = nullptr;
+	if (err != FILE_OK)
+		return err;
+
+	loader_replace_song(p_song, loaded.get());
+	return FILE_OK;
+}
+
+Loader::Error Loader_XM::load_header() {
+	// tracker name, version, header size and the fields after it
+	uint8_t fields[TRACKER_NAME_LEN + 2 + HEADER_FIELDS_LEN];
+	if (!read_at(ID_LEN + NAME_LEN + 1, sizeof(fields), fields))
+		return FILE_CORRUPTED;
+	copy_text(tracker_name, fields, TRACKER_NAME_LEN);
+	const uint8_t *f = fields + TRACKER_NAME_LEN;
+	version = le16(f);
+	header_size = le32(f + 2);
+	song_length = le16(f + 6);
+	restart_position = le16(f + 8);
+	channel_count = le16(f + 10);
+	pattern_count = le16(f + 12);
+	instrument_count = le16(f + 14);
+	uint16_t flags = le16(f + 16);
+	uint16_t speed = le16(f + 18);
+	uint16_t tempo = le16(f + 20);
+
+	// a header size too small for its own fields is taken as the usual one
+	if (header_size < HEADER_FIELDS_LEN)
+		header_size = HEADER_FIELDS_LEN + ORDER_TABLE_LEN;
+	uint32_t order_bytes = header_size - HEADER_FIELDS_LEN;
+	if (order_bytes > ORDER_TABLE_LEN)
+		order_bytes = ORDER_TABLE_LEN;
+	memset(order_table, 0, sizeof(order_table));
+	if (!read_at(80, order_bytes, order_table))
+		return FILE_CORRUPTED;
+
+	song->set_name(name);
+	song->set_linear_slides(flags != 0);
+	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
+		song->set_speed(speed);
+	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)
+		song->set_tempo(tempo);
+	song->set_use_instruments(true);
+
+	int orders = song_length;
+	if (orders > (int)order_bytes)
+		orders = order_bytes;
+	if (orders > Song::MAX_ORDERS)
+		orders = Song::MAX_ORDERS;
+	for (int i = 0; i < orders; i++)
+		song->set_order(i, order_table[i]);
+	return FILE_OK;
+}
+
+Loader::Error Loader_XM::load_patterns(uint64_t *r_pos) {
+	uint64_t pos = 60 + (uint64_t)header_size;
+	for (int p = 0; p < pattern_count; p++) {
+		uint8_t head[PATTERN_HEADER_LEN];
+		if (!read_at(pos, PATTERN_HEADER_LEN, head))
+			return FILE_CORRUPTED;
+		uint32_t head_len = le32(head);
+		if (head_len < PATTERN_HEADER_LEN)
+			head_len = PATTERN_HEADER_LEN;
+		uint16_t rows = le16(head + 5);
+		uint16_t packed = le16(head + 7);
+		uint64_t data_pos = pos + head_len;
+		if (data_pos + packed > file_size)
+			return FILE_CORRUPTED;
+		// patterns beyond the song's are skipped
+		if (p < Song::MAX_PATTERNS) {
+			Error err = load_pattern(song->get_pattern(p), rows, data_pos, packed);
+			if (err != FILE_OK)
+				return err;
+		}
+		pos = data_pos + packed;
+	}
+	*r_pos = pos;
+	return FILE_OK;
+}
+
+Loader::Error Loader_XM::load_pattern(Pattern *p_pattern, uint16_t p_rows, uint64_t p_pos, uint32_t p_size) {
+	int rows = p_rows > Pattern::MAX_LENGTH ? (int)Pattern::MAX_LENGTH : (int)p_rows;
+	if (rows > 0)
+		p_pattern->set_length((uint16_t)rows);
+	if (rows == 0 || p_size == 0)
+		return FILE_OK;
+
+	std::vector<uint8_t> data(p_size);
+	if (!read_at(p_pos, p_size, data.data()))
+		return FILE_CORRUPTED;
+
+	// decode within the packed data; cells it does not reach stay empty
+	uint32_t at = 0;
+	for (int row = 0; row < rows && at < p_size; row++) {
+		for (int channel = 0; channel < channel_count && at < p_size; channel++) {
+			uint8_t fields[5] = { 0, 0, 0, 0, 0 };
+			uint8_t b = data[at++];
+			if (b & 0x80) {
+				for (int i = 0; i < 5; i++) {
+					if (!(b & (1 << i)))
+						continue;
+					if (at >= p_size)
+						return FILE_OK; // a cell cut by the end of the data is dropped
+					fields[i] = data[at++];
+				}
+			} else {
+				if (p_size - at < 4)
+					return FILE_OK;
+				fields[0] = b;
+				for (int i = 1; i < 5; i++)
+					fields[i] = data[at++];
+			}
+			if (channel >= Pattern::WIDTH)
+				continue;
+			Note cell = cell_from_file(fields[0], fields[1], fields[2], fields[3], fields[4]);
+			if (!cell.is_empty())
+				p_pattern->set_note((uint8_t)channel, (uint16_t)row, cell);
+		}
+	}
+	return FILE_OK;
+}
+
+/* instruments */
+
+Loader::Error Loader_XM::load_instruments(uint64_t p_pos) {
+	int count = instrument_count < Song::MAX_INSTRUMENTS ? (int)instrument_count : (int)Song::MAX_INSTRUMENTS;
+	uint64_t pos = p_pos;
+	for (int i = 0; i < count; i++) {
+		uint8_t head[INSTRUMENT_BASE_LEN + 4];
+		memset(head, 0, sizeof(head));
+		if (!read_at(pos, INSTRUMENT_BASE_LEN, head))
+			return FILE_CORRUPTED;
+		uint32_t size = le32(head);
+		uint16_t samples = le16(head + 27);
+		if (size < INSTRUMENT_BASE_LEN)
+			size = samples ? (uint32_t)INSTRUMENT_HEADER_LEN : (uint32_t)INSTRUMENT_BASE_LEN;
+		if (pos + size > file_size)
+			return FILE_CORRUPTED;
+
+		Instrument *ins = song->get_instrument(i);
+		char ins_name[INSTRUMENT_NAME_LEN + 1];
+		copy_text(ins_name, head + 4, INSTRUMENT_NAME_LEN);
+		ins->set_name(ins_name);
+
+		if (samples == 0) {
+			pos += size;
+			continue;
+		}
+		sample_header_size = SAMPLE_HEADER_LEN;
+		if (size >= INSTRUMENT_BASE_LEN + 4) {
+			if (!read_at(pos + INSTRUMENT_BASE_LEN, 4, head + INSTRUMENT_BASE_LEN))
+				return FILE_CORRUPTED;
+			sample_header_size = le32(head + INSTRUMENT_BASE_LEN);
+			if (sample_header_size == 0)
+				sample_header_size = SAMPLE_HEADER_LEN;
+		}
+		Error err = load_instrument_body(ins, false, (uint32_t)pos, size, samples);
+		if (err != FILE_OK) {
+			ERR_PRINT("Error loading instrument");
+			return err;
+		}
+		pos = body_end;
+	}
+	return FILE_OK;
+}
+
+Loader::Error Loader_XM::load_sample(const char *p_path, Sample *p_sample) {
+	(void)p_path;
+	(void)p_sample;
+	return FILE_UNRECOGNIZED;
+}

@@ -1,0 +1,268 @@
+#include "fileio/loader_xm.h"
+
+#include "drivers/file_access_wrapper.h"
+#include "song/error_macros.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char XI_ID[] = "Extended Instrument: ";
+
+uint16_t le16(const uint8_t *p_data) {
+	return (uint16_t)(p_data[0] | (p_data[1] << 8));
+}
+
+uint32_t le32(const uint8_t *p_data) {
+	return (uint32_t)le16(p_data) | ((uint32_t)le16(p_data + 2) << 16);
+}
+
+// offsets inside the instrument body (from the note table on)
+enum {
+	BODY_NOTE_TABLE = 0,
+	BODY_VOLUME_POINTS = 96,
+	BODY_PAN_POINTS = 144,
+	BODY_VOLUME_COUNT = 192,
+	BODY_PAN_COUNT = 193,
+	BODY_VOLUME_SUSTAIN = 194,
+	BODY_VOLUME_LOOP_START = 195,
+	BODY_VOLUME_LOOP_END = 196,
+	BODY_PAN_SUSTAIN = 197,
+	BODY_PAN_LOOP_START = 198,
+	BODY_PAN_LOOP_END = 199,
+	BODY_VOLUME_TYPE = 200,
+	BODY_PAN_TYPE = 201,
+	BODY_FADEOUT = 206
+};
+
+void load_envelope(Envelope *p_envelope, const uint8_t *p_points, int p_count, int p_offset, int p_fill, uint8_t p_type, uint8_t p_sustain, uint8_t p_loop_start, uint8_t p_loop_end) {
+	p_envelope->reset();
+	p_envelope->set_enabled(p_type & 1);
+	p_envelope->set_sustain_loop_enabled(p_type & 2);
+	p_envelope->set_loop_enabled(p_type & 4);
+	// the record holds 12 points: a larger count cannot name more
+	if (p_count > Loader_XM::ENVELOPE_POINTS)
+		p_count = Loader_XM::ENVELOPE_POINTS;
+	for (int i = 0; i < p_count; i++)
+		p_envelope->add_node(le16(p_points + i * 4), (int)le16(p_points + i * 4 + 2) + p_offset, true);
+	while (p_envelope->get_node_count() < 2) {
+		if (p_envelope->add_node(p_envelope->get_node_count() * 20, p_fill, true) < 0)
+			break;
+	}
+	p_envelope->set_loop_begin(p_loop_start);
+	p_envelope->set_loop_end(p_loop_end);
+	p_envelope->set_sustain_loop_end(p_sustain);
+	p_envelope->set_sustain_loop_begin(p_sustain);
+}
+
+} // namespace
+
+int Loader_XM::take_free_slot() {
+	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+		if (!slot_taken[i] && song->get_sample(i)->get_sample_id().is_null()) {
+			slot_taken[i] = true;
+			return i;
+		}
+	}
+	return -1;
+}
+
+Loader::Error Loader_XM::load_instrument_body(Instrument *p_instrument, bool p_is_xi, uint32_t p_start, uint32_t p_header_size, int p_sample_count) {
+	ERR_FAIL_COND_V(!p_instrument, FILE_CORRUPTED);
+	ERR_FAIL_COND_V(!song, FILE_CORRUPTED);
+
+	int map[MAX_SAMPLES_PER_INSTRUMENT];
+	for (int i = 0; i < MAX_SAMPLES_PER_INSTRUMENT; i++)
+		map[i] = -1;
+
+	// the body, as far as the header holds it; the rest reads as 0
+	uint8_t body[INSTRUMENT_BODY_LEN];
+	memset(body, 0, sizeof(body));
+	uint64_t headers_pos;
+	uint32_t header_len;
+	int count = p_sample_count;
+	if (p_is_xi) {
+		uint8_t count_field[2];
+		if (!read_at(XI_BODY_POS, INSTRUMENT_BODY_LEN, body) || !read_at(XI_SAMPLE_COUNT_POS, 2, count_field))
+			return FILE_CORRUPTED;
+		count = le16(count_field);
+		headers_pos = XI_SAMPLE_HEADERS_POS;
+		header_len = SAMPLE_HEADER_LEN;
+	} else {
+		uint32_t body_pos = INSTRUMENT_BASE_LEN + 4;
+		uint32_t len = p_header_size > body_pos ? p_header_size - body_pos : 0;
+		if (len > INSTRUMENT_BODY_LEN)
+			len = INSTRUMENT_BODY_LEN;
+		if (!read_at((uint64_t)p_start + body_pos, len, body))
+			return FILE_CORRUPTED;
+		headers_pos = (uint64_t)p_start + p_header_size;
+		header_len = sample_header_size;
+	}
+
+	load_envelope(p_instrument->get_volume_envelope(), body + BODY_VOLUME_POINTS, body[BODY_VOLUME_COUNT], 0, 64,
+			body[BODY_VOLUME_TYPE], body[BODY_VOLUME_SUSTAIN], body[BODY_VOLUME_LOOP_START], body[BODY_VOLUME_LOOP_END]);
+	load_envelope(p_instrument->get_pan_envelope(), body + BODY_PAN_POINTS, body[BODY_PAN_COUNT], -32, 0,
+			body[BODY_PAN_TYPE], body[BODY_PAN_SUSTAIN], body[BODY_PAN_LOOP_START], body[BODY_PAN_LOOP_END]);
+	uint16_t fadeout = le16(body + BODY_FADEOUT) >> 4;
+	p_instrument->set_volume_fadeout(fadeout > Instrument::MAX_FADEOUT ? (uint16_t)Instrument::MAX_FADEOUT : fadeout);
+
+	// sample headers, then the data of each in the same order
+	uint64_t data_pos = headers_pos + (uint64_t)count * header_len;
+	if (data_pos > file_size)
+		return FILE_CORRUPTED;
+	uint32_t read_len = header_len < SAMPLE_HEADER_LEN ? header_len : (uint32_t)SAMPLE_HEADER_LEN;
+	for (int s = 0; s < count; s++) {
+		uint8_t h[SAMPLE_HEADER_LEN];
+		memset(h, 0, sizeof(h));
+		if (!read_at(headers_pos + (uint64_t)s * header_len, read_len, h))
+			return FILE_CORRUPTED;
+		uint32_t bytes = le32(h);
+		uint64_t this_data = data_pos;
+		if (this_data + bytes > file_size)
+			return FILE_CORRUPTED;
+		data_pos += bytes;
+
+		// the note table names samples 0..15 only; more than fit the song are skipped
+		int slot = s < MAX_SAMPLES_PER_INSTRUMENT ? take_free_slot() : -1;
+		if (slot < 0)
+			continue;
+
+		Sample *smp = song->get_sample(slot);
+		uint8_t volume = h[12];
+		smp->set_default_volume(volume > 64 ? 64 : volume);
+		smp->set_pan_enabled(true);
+		smp->set_pan(pan_from_file(h[15]));
+		char sample_name[SAMPLE_NAME_LEN + 1];
+		memcpy(sample_name, h + 18, SAMPLE_NAME_LEN);
+		sample_name[SAMPLE_NAME_LEN] = 0;
+		smp->set_name(sample_name);
+		map[s] = slot;
+
+		int c5 = c5_freq_from_file((int8_t)h[16], (int8_t)h[13]);
+		Error err = load_sample_data(smp, this_data, bytes, (h[14] & 0x10) != 0, le32(h + 4), le32(h + 8), h[14], c5);
+		if (err != FILE_OK)
+			return err;
+	}
+	body_end = data_pos;
+
+	for (int n = 0; n < XM_NOTES; n++) {
+		uint8_t s = body[BODY_NOTE_TABLE + n];
+		if (s < MAX_SAMPLES_PER_INSTRUMENT && map[s] >= 0)
+			p_instrument->set_sample_number((uint8_t)(n + 12), (uint8_t)map[s]);
+	}
+	return FILE_OK;
+}
+
+Loader::Error Loader_XM::load_sample_data(Sample *p_sample, uint64_t p_pos, uint32_t p_bytes, bool p_16bits, uint32_t p_loop_start, uint32_t p_loop_length, uint8_t p_type, int p_c5_freq) {
+	SampleManager *sm = SampleManager::get_singleton();
+	ERR_FAIL_COND_V(!sm, FILE_OUT_OF_MEMORY);
+
+	// bytes to frames; the odd byte of 16-bit data is not a frame
+	uint32_t frames = p_16bits ? p_bytes / 2 : p_bytes;
+	if (p_16bits) {
+		p_loop_start /= 2;
+		p_loop_length /= 2;
+	}
+
+	Sample_ID id = sm->create(p_16bits, false, (int)frames);
+	if (id.is_null()) {
+		// the slot keeps its settings without data; later samples are read from their place
+		WARN_PRINT("XM Loader: no memory for a sample");
+		return FILE_OK;
+	}
+	p_sample->set_sample_id(id);
+
+	const uint32_t CHUNK = 32768;
+	std::vector<uint8_t> raw;
+	std::vector<int16_t> words;
+	std::vector<int8_t> bytes;
+	uint32_t done = 0;
+	int8_t sum8 = 0;
+	int16_t sum16 = 0;
+	while (done < frames) {
+		uint32_t n = frames - done;
+		if (n > CHUNK)
+			n = CHUNK;
+		uint32_t width = p_16bits ? 2 : 1;
+		raw.resize((size_t)n * width);
+		if (!read_at(p_pos + (uint64_t)done * width, n * width, raw.data()))
+			return FILE_CORRUPTED;
+		if (p_16bits) {
+			words.resize(n);
+			for (uint32_t i = 0; i < n; i++) {
+				sum16 = (int16_t)(uint16_t)(sum16 + le16(&raw[(size_t)i * 2]));
+				words[i] = sum16;
+			}
+			sm->store_data(id, (int)done, words.data(), (int)n);
+		} else {
+			bytes.resize(n);
+			for (uint32_t i = 0; i < n; i++) {
+				sum8 = (int8_t)(uint8_t)(sum8 + raw[i]);
+				bytes[i] = sum8;
+			}
+			sm->store_data(id, (int)done, bytes.data(), (int)n);
+		}
+		done += n;
+	}
+
+	uint64_t loop_end = (uint64_t)p_loop_start + p_loop_length;
+	if (loop_end > frames)
+		loop_end = frames;
+	SampleManager::LoopType type = SampleManager::LOOP_NONE;
+	// a loop without length does not loop
+	if ((p_type & 3) && p_loop_start < loop_end)
+		type = (p_type & 2) ? SampleManager::LOOP_PING_PONG : SampleManager::LOOP_FORWARD;
+	sm->set_loop_begin(id, (int)(p_loop_start < frames ? p_loop_start : frames));
+	sm->set_loop_end(id, (int)loop_end);
+	sm->set_loop_type(id, type);
+	sm->set_c5_freq(id, p_c5_freq);
+	return FILE_OK;
+}
+
+Loader::Error Loader_XM::load_instrument(const char *p_path, Song *p_song, int p_instrument) {
+	ERR_FAIL_INDEX_V(p_instrument, Song::MAX_INSTRUMENTS, FILE_CANNOT_OPEN);
+	ERR_FAIL_COND_V(!p_song, FILE_CANNOT_OPEN);
+	if (open_file(p_path))
+		return FILE_CANNOT_OPEN;
+
+	uint8_t id[XI_ID_LEN + INSTRUMENT_NAME_LEN];
+	if (!read_at(0, sizeof(id), id) || memcmp(id, XI_ID, XI_ID_LEN) != 0) {
+		file->close();
+		return FILE_UNRECOGNIZED;
+	}
+
+	// the instrument and its samples are built aside and put in place on success
+	std::unique_ptr<Song> scratch(new Song);
+	song = scratch.get();
+	for (int i = 0; i < Song::MAX_SAMPLES; i++)
+		slot_taken[i] = !p_song->get_sample(i)->get_sample_id().is_null();
+	Instrument *ins = scratch->get_instrument(p_instrument);
+	*ins = *p_song->get_instrument(p_instrument);
+
+	char ins_name[INSTRUMENT_NAME_LEN + 1];
+	memcpy(ins_name, id + XI_ID_LEN, INSTRUMENT_NAME_LEN);
+	ins_name[INSTRUMENT_NAME_LEN] = 0;
+	ins->set_name(ins_name);
+
+	Error err = load_instrument_body(ins, true, 0, XI_SAMPLE_HEADERS_POS, 0);
+	file->close();
+	song = nullptr;
+	if (err != FILE_OK)
+		return FILE_CORRUPTED;
+
+	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+		Sample *src = scratch->get_sample(i);
+		if (!slot_taken[i] || !p_song->get_sample(i)->get_sample_id().is_null())
+			continue;
+		// the data changes owner: the copy takes only the settings
+		Sample_ID data = src->get_sample_id();
+		src->set_sample_id(Sample_ID());
+		Sample *dst = p_song->get_sample(i);
+		*dst = *src;
+		dst->set_sample_id(data);
+	}
+	*p_song->get_instrument(p_instrument) = *ins;
+	return FILE_OK;
+}

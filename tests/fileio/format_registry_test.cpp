@@ -1,0 +1,132 @@
+#include "fileio/format_registry.h"
+#include "mixer/sound_driver_manager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingDriver : public SoundDriver {
+public:
+	int depth = 0;
+	int max_depth = 0;
+	void lock() override {
+		depth++;
+		if (depth > max_depth)
+			max_depth = depth;
+	}
+	void unlock() override { depth--; }
+	const char *get_name() override { return "counting"; }
+	int get_output_peak_left() override { return 0; }
+	int get_output_peak_right() override { return 0; }
+	bool is_active() override { return true; }
+	bool init() override { return false; }
+	void finish() override {}
+	void set_params(SoundDriverParams *) override {}
+};
+
+CountingDriver *driver() {
+	static CountingDriver d;
+	static bool registered = false;
+	if (!registered) {
+		SoundDriverManager::register_driver(&d);
+		registered = true;
+	}
+	return &d;
+}
+
+// Records the lock depth seen inside each call.
+class DepthLoader : public Loader {
+public:
+	int *seen;
+	explicit DepthLoader(int *p_seen) :
+			seen(p_seen) {}
+	bool can_load_song() override { return true; }
+	bool can_load_sample() override { return true; }
+	bool can_load_instrument() override { return true; }
+	Error load_song(const char *, Song *) override { return record(); }
+	Error load_sample(const char *, Sample *) override { return record(); }
+	Error load_instrument(const char *, Song *, int) override { return record(); }
+	Error record() {
+		*seen = driver()->depth;
+		return FILE_CORRUPTED;
+	}
+};
+
+class DepthSaver : public Saver {
+public:
+	int *seen;
+	explicit DepthSaver(int *p_seen) :
+			seen(p_seen) {}
+	Error save_song(const char *, Song *) override { return record(); }
+	Error save_sample(const char *, Sample *) override { return record(); }
+	Error save_instrument(const char *, Song *, int) override { return record(); }
+	Error record() {
+		*seen = driver()->depth;
+		return SAVE_ERROR;
+	}
+};
+
+TEST(FormatRegistryTest, EveryLoadAndSaveHoldsTheAudioLock) {
+	CountingDriver *d = driver();
+	ASSERT_EQ(SoundDriverManager::get_driver(), d);
+	int seen = -1;
+	FormatRegistry reg;
+	reg.add_loader(new DepthLoader(&seen));
+	reg.add_saver(new DepthSaver(&seen));
+
+	EXPECT_EQ(reg.load_song("a", nullptr), Loader::FILE_CORRUPTED);
+	EXPECT_EQ(seen, 1);
+	seen = -1;
+	EXPECT_EQ(reg.load_sample("a", nullptr), Loader::FILE_CORRUPTED);
+	EXPECT_EQ(seen, 1);
+	seen = -1;
+	EXPECT_EQ(reg.load_instrument("a", nullptr, 0), Loader::FILE_CORRUPTED);
+	EXPECT_EQ(seen, 1);
+	seen = -1;
+	EXPECT_EQ(reg.save_song("a", nullptr), Saver::SAVE_ERROR);
+	EXPECT_EQ(seen, 1);
+	seen = -1;
+	EXPECT_EQ(reg.save_sample("a", nullptr), Saver::SAVE_ERROR);
+	EXPECT_EQ(seen, 1);
+	seen = -1;
+	EXPECT_EQ(reg.save_instrument("a", nullptr, 0), Saver::SAVE_ERROR);
+	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(d->depth, 0);
+
+	// even with nothing to ask, the lock is released again
+	FormatRegistry empty;
+	EXPECT_EQ(empty.load_song("a", nullptr), Loader::FILE_UNRECOGNIZED);
+	EXPECT_EQ(empty.save_song("a", nullptr), Saver::SAVE_UNKNOWN_EXTENSION);
+	EXPECT_EQ(d->depth, 0);
+}
+
+// counts its own destruction
+class DyingSaver : public Saver {
+public:
+	std::vector<int> *log;
+	int id;
+	DyingSaver(std::vector<int> *p_log, int p_id) :
+			log(p_log), id(p_id) {}
+	~DyingSaver() override { log->push_back(id); }
+	Error save_song(const char *, Song *) override { return SAVE_UNKNOWN_EXTENSION; }
+	Error save_sample(const char *, Sample *) override { return SAVE_UNKNOWN_EXTENSION; }
+	Error save_instrument(const char *, Song *, int) override { return SAVE_UNKNOWN_EXTENSION; }
+};
+
+TEST(FormatRegistryTest, OwnsAndDeletesInOrderAndRefusesAnEleventh) {
+	std::vector<int> log;
+	DyingSaver extra(&log, 99);
+	{
+		FormatRegistry reg;
+		for (int i = 0; i < 10; i++)
+			reg.add_saver(new DyingSaver(&log, i));
+		testing::internal::CaptureStdout();
+		reg.add_saver(&extra);
+		testing::internal::GetCapturedStdout();
+		EXPECT_EQ(reg.get_saver_count(), 10);
+		EXPECT_EQ(reg.save_song("a.it", nullptr), Saver::SAVE_UNKNOWN_EXTENSION);
+	}
+	EXPECT_EQ(log, (std::vector<int>{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+}
+
+} // namespace

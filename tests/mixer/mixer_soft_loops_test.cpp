@@ -1,0 +1,299 @@
+#include "mixer/mixer_soft_loops.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+typedef Mixer_Soft_Run R;
+
+// One frame of a 16-bit mono pair at a fraction, constant unity gain.
+int32_t interpolate16(int16_t p_a, int16_t p_b, int32_t p_frac, bool p_linear) {
+	int16_t data[3] = { p_a, p_b, 0 };
+	int32_t dst[2] = { 0, 0 };
+	R run;
+	run.src = data;
+	run.frac = p_frac;
+	run.inc = 0;
+	run.count = 1;
+	run.dst = dst;
+	run.gain_left = 1024;
+	run.gain_right = 1024;
+	mixer_soft_get_loop(R::FEATURE_16BITS | (p_linear ? R::FEATURE_LINEAR : 0))(run);
+	EXPECT_EQ(dst[0], dst[1]);
+	return dst[0];
+}
+
+TEST(MixerSoftLoops, InterpolationFigures) {
+	struct Case {
+		int16_t a, b;
+		int32_t frac;
+		bool linear;
+		int32_t expected;
+	} cases[] = {
+		{ 0, 1000, 4096, true, 500 },
+		{ 1000, 0, 1, true, 999 },
+		{ 1000, 0, 0, true, 1000 },
+		{ -32768, 32767, 8191, true, 32759 },
+		{ 0, 1000, 8191, false, 0 }, // nearest frame ignores the fraction
+		{ -5, 1000, 4096, false, -5 },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(interpolate16(c.a, c.b, c.frac, c.linear), c.expected) << c.a << " " << c.b << " " << c.frac;
+	}
+}
+
+TEST(MixerSoftLoops, EightBitValuesAreScaled) {
+	int8_t data[2] = { 127, 127 };
+	for (int linear = 0; linear < 2; linear++) {
+		int32_t dst[2] = { 0, 0 };
+		R run;
+		run.src = data;
+		run.count = 1;
+		run.dst = dst;
+		run.gain_left = 1024;
+		run.gain_right = 1024;
+		mixer_soft_get_loop(linear ? R::FEATURE_LINEAR : 0)(run);
+		EXPECT_EQ(dst[0], 32512);
+		EXPECT_EQ(dst[1], 32512);
+	}
+	int8_t low[2] = { -128, -128 };
+	int32_t dst[2] = { 0, 0 };
+	R run;
+	run.src = low;
+	run.count = 1;
+	run.dst = dst;
+	run.gain_left = 1024;
+	run.gain_right = 512;
+	mixer_soft_get_loop(0)(run);
+	EXPECT_EQ(dst[0], -32768);
+	EXPECT_EQ(dst[1], -16384);
+}
+
+// A ramp from 0 to 1024 over 4 frames: gains 0, 256, 512, 768, then 1024 left
+// for the next run; the result is the same whether 4 frames go in one block or
+// one by one.
+TEST(MixerSoftLoops, RampFromZeroToUnity) {
+	std::vector<int16_t> data(16, 1024);
+	for (int split = 0; split < 2; split++) {
+		for (int linear = 0; linear < 2; linear++) {
+			int32_t dst[8] = { 0 };
+			R run;
+			run.src = data.data();
+			run.inc = 8192;
+			run.dst = dst;
+			run.gain_left = 0;
+			run.gain_right = 0;
+			run.step_left = 131072;
+			run.step_right = 131072;
+			Mixer_Soft_LoopFunc loop = mixer_soft_get_loop(R::FEATURE_16BITS | R::FEATURE_RAMP | (linear ? R::FEATURE_LINEAR : 0));
+			if (split) {
+				for (int i = 0; i < 4; i++) {
+					run.count = 1;
+					loop(run);
+				}
+			} else {
+				run.count = 4;
+				loop(run);
+			}
+			const int32_t expected[4] = { 0, 256, 512, 768 };
+			for (int i = 0; i < 4; i++) {
+				EXPECT_EQ(dst[i * 2], expected[i]) << i;
+				EXPECT_EQ(dst[i * 2 + 1], expected[i]) << i;
+			}
+			EXPECT_EQ(run.gain_left >> 9, 1024);
+			EXPECT_EQ(run.gain_right >> 9, 1024);
+			EXPECT_EQ(run.frac, 4 * 8192);
+		}
+	}
+}
+
+TEST(MixerSoftLoops, StereoUsesLeftAndRightGains) {
+	int16_t data[6] = { 1000, -2000, 1000, -2000, 0, 0 };
+	int32_t dst[2] = { 0, 0 };
+	R run;
+	run.src = data;
+	run.count = 1;
+	run.dst = dst;
+	run.gain_left = 512;
+	run.gain_right = 256;
+	mixer_soft_get_loop(R::FEATURE_16BITS | R::FEATURE_STEREO | R::FEATURE_LINEAR)(run);
+	EXPECT_EQ(dst[0], 500);
+	EXPECT_EQ(dst[1], -500);
+}
+
+TEST(MixerSoftLoops, SendsReachBothBusesAndTheChorusIndexWraps) {
+	std::vector<int16_t> data(8, 4096);
+	std::vector<int32_t> ring(16384, 0);
+	std::vector<int32_t> reverb(8, 0);
+	int32_t dst[4] = { 0 };
+	R run;
+	run.src = data.data();
+	run.inc = 8192;
+	run.count = 2;
+	run.dst = dst;
+	run.gain_left = 1024;
+	run.gain_right = 512;
+	run.chorus_ring = ring.data();
+	run.chorus_index = 16382;
+	run.chorus_send = 128;
+	run.reverb_buffer = reverb.data();
+	run.reverb_index = 2;
+	run.reverb_send = 64;
+	mixer_soft_get_loop(R::FEATURE_16BITS | R::FEATURE_SENDS)(run);
+	EXPECT_EQ(dst[0], 4096);
+	EXPECT_EQ(dst[1], 2048);
+	EXPECT_EQ(ring[16382], 2048);
+	EXPECT_EQ(ring[16383], 1024);
+	EXPECT_EQ(ring[0], 2048); // second frame wrapped to the ring's start
+	EXPECT_EQ(ring[1], 1024);
+	EXPECT_EQ(reverb[2], 1024);
+	EXPECT_EQ(reverb[3], 512);
+	EXPECT_EQ(reverb[4], 1024);
+	EXPECT_EQ(reverb[0], 0);
+	EXPECT_EQ(run.chorus_index, 16386);
+	EXPECT_EQ(run.reverb_index, 6);
+}
+
+TEST(MixerSoftLoops, MonoFilterKeepsTheRightHistory) {
+	int16_t data[4] = { 1000, 1000, 1000, 1000 };
+	int32_t dst[6] = { 0 };
+	int32_t history[4] = { 0, 77, 0, 99 };
+	R run;
+	run.src = data;
+	run.inc = 8192;
+	run.count = 3;
+	run.dst = dst;
+	run.gain_left = 1024;
+	run.gain_right = 1024;
+	// c0 = 4096, c1 = c2 = 0: the filter passes its input
+	run.coeffs[0] = 4096 * 1024;
+	run.history = history;
+	mixer_soft_get_loop(R::FEATURE_16BITS | R::FEATURE_FILTER)(run);
+	EXPECT_EQ(dst[4], 1000);
+	EXPECT_EQ(history[0], 1000);
+	EXPECT_EQ(history[2], 1000);
+	EXPECT_EQ(history[1], 77);
+	EXPECT_EQ(history[3], 99);
+}
+
+// A resonant filter driven at full scale keeps growing values that 32-bit
+// products would wrap; the fixed-point output tracks a floating reference.
+TEST(MixerSoftLoops, ResonantFilterDoesNotWrap) {
+	const int N = 1200;
+	std::vector<int16_t> data(N + 1);
+	for (int i = 0; i <= N; i++) {
+		data[i] = ((i / 28) & 1) ? -32768 : 32767; // near the resonance
+	}
+	// poles at radius 0.995, a period of about 57 frames
+	const double g = 0.012, b0 = 1.978, b1 = 1.0 - g - b0;
+	int32_t coeffs[3] = { (int32_t)(4096 * g), (int32_t)(4096 * b0), (int32_t)(4096 * b1) };
+	std::vector<int32_t> dst(2 * N, 0);
+	int32_t history[4] = { 0, 0, 0, 0 };
+	R run;
+	run.src = data.data();
+	run.inc = 8192;
+	run.count = N;
+	run.dst = dst.data();
+	run.gain_left = 1024;
+	run.gain_right = 1024;
+	for (int c = 0; c < 3; c++) {
+		run.coeffs[c] = coeffs[c] * 1024;
+	}
+	run.history = history;
+	mixer_soft_get_loop(R::FEATURE_16BITS | R::FEATURE_FILTER)(run);
+
+	// reference with the same integer coefficients, in floating point
+	double y1 = 0, y2 = 0, peak = 0, worst = 0;
+	for (int i = 0; i < N; i++) {
+		double y = (coeffs[0] * (double)data[i] + coeffs[1] * y1 + coeffs[2] * y2) / 4096.0;
+		y2 = y1;
+		y1 = y;
+		peak = std::max(peak, std::abs(y));
+		worst = std::max(worst, std::abs(y - dst[i * 2]));
+	}
+	EXPECT_GT(peak, 300000.0); // past the point where 32-bit products overflow
+	EXPECT_LT(worst, peak * 0.02);
+}
+
+// Every member of the family gives the same result in one long run as in
+// runs of one to three frames (which never take the four-frame path).
+TEST(MixerSoftLoops, LongRunsMatchShortRuns) {
+	srand(1234);
+	const int FRAMES = 203;
+	std::vector<int16_t> data16(2 * (FRAMES * 3 + 4));
+	std::vector<int8_t> data8(data16.size());
+	for (size_t i = 0; i < data16.size(); i++) {
+		data16[i] = (int16_t)(rand() % 65536 - 32768);
+		data8[i] = (int8_t)(rand() % 256 - 128);
+	}
+	for (int features = 0; features < R::FEATURE_COUNT; features++) {
+		for (int gain_case = 0; gain_case < 2; gain_case++) {
+			std::vector<int32_t> dst_a(FRAMES * 2, 0), dst_b(FRAMES * 2, 0);
+			std::vector<int32_t> ring_a(16384, 0), ring_b(16384, 0);
+			std::vector<int32_t> rev_a(FRAMES * 2, 0), rev_b(FRAMES * 2, 0);
+			int32_t hist_a[4] = { 5, -7, 11, 13 }, hist_b[4] = { 5, -7, 11, 13 };
+			const bool ramp = (features & R::FEATURE_RAMP) != 0;
+			R a;
+			a.src = (features & R::FEATURE_16BITS) ? (const void *)data16.data() : (const void *)data8.data();
+			a.frac = 1234;
+			a.inc = 8192 + 3001 * (gain_case + 1);
+			a.count = FRAMES;
+			a.gain_left = ramp ? 300 * 512 : 300;
+			a.gain_right = ramp ? -700 * 512 : -700;
+			a.step_left = ramp ? 997 : 0;
+			a.step_right = ramp ? -555 : 0;
+			if (gain_case == 1) {
+				// gains too wide for 16-bit products
+				a.gain_left = ramp ? 40000 * 512 : 40000;
+				a.gain_right = ramp ? -50000 * 512 : -50000;
+			}
+			a.coeffs[0] = 1000 * 1024;
+			a.coeffs[1] = 4000 * 1024;
+			a.coeffs[2] = -1000 * 1024;
+			a.coeff_steps[0] = 3;
+			a.coeff_steps[1] = -5;
+			a.coeff_steps[2] = 2;
+			a.chorus_send = 100;
+			a.chorus_index = 16300;
+			a.reverb_send = 200;
+			R b = a;
+			a.dst = dst_a.data();
+			a.history = hist_a;
+			a.chorus_ring = ring_a.data();
+			a.reverb_buffer = rev_a.data();
+			b.dst = dst_b.data();
+			b.history = hist_b;
+			b.chorus_ring = ring_b.data();
+			b.reverb_buffer = rev_b.data();
+
+			Mixer_Soft_LoopFunc loop = mixer_soft_get_loop(features);
+			loop(a);
+			int left = FRAMES;
+			int piece = 1;
+			while (left > 0) {
+				b.count = piece < left ? piece : left;
+				left -= b.count;
+				loop(b);
+				piece = piece % 3 + 1;
+			}
+			ASSERT_EQ(dst_a, dst_b) << "features " << features << " gains " << gain_case;
+			ASSERT_EQ(ring_a, ring_b) << "features " << features;
+			ASSERT_EQ(rev_a, rev_b) << "features " << features;
+			for (int h = 0; h < 4; h++) {
+				ASSERT_EQ(hist_a[h], hist_b[h]) << "features " << features;
+			}
+			ASSERT_EQ(a.frac, b.frac);
+			ASSERT_EQ(a.gain_left, b.gain_left);
+			ASSERT_EQ(a.gain_right, b.gain_right);
+			ASSERT_EQ(a.coeffs[1], b.coeffs[1]);
+			ASSERT_EQ(a.dst - dst_a.data(), FRAMES * 2);
+		}
+	}
+}
+
+} // namespace

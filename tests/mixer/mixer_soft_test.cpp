@@ -1,0 +1,672 @@
+#include "mixer/mixer_soft.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drivers/mempool_malloc.h"
+#include "mixer/sample_manager_mempool.h"
+
+namespace {
+
+class MixerSoftTest : public ::testing::Test {
+protected:
+	MemPool_Malloc mempool;
+	SampleManager_MemPool samples;
+	std::unique_ptr<Mixer_Soft> mixer;
+
+	void SetUp() override {
+		mixer.reset(new Mixer_Soft);
+	}
+
+	Sample_ID make16(const std::vector<int16_t> &p_values, int p_loop_type = 0, int p_begin = 0, int p_end = 0, bool p_stereo = false) {
+		int frames = (int)p_values.size() / (p_stereo ? 2 : 1);
+		Sample_ID id = samples.create(true, p_stereo, frames);
+		samples.store_data(id, 0, p_values.data(), frames);
+		samples.set_loop_begin(id, p_begin);
+		samples.set_loop_end(id, p_end);
+		samples.set_loop_type(id, (SampleManager::LoopType)p_loop_type);
+		return id;
+	}
+
+	// Plain playback: no ramps, no declicker, no effects; total volume 512
+	// and surround make the gains exactly 1024 and -1024.
+	void plain() {
+		mixer->set_volume_ramp_enabled(false);
+		mixer->set_declicker_enabled(false);
+		mixer->set_effects_enabled(false);
+		mixer->set_total_volume(512);
+	}
+
+	void start(int p_voice, Sample_ID p_id, int p_frequency = Mixer::C5_FREQUENCY, int p_pan = Mixer::PAN_SURROUND, int p_volume = 512) {
+		mixer->setup_voice(p_voice, p_id, 0);
+		mixer->set_voice_frequency(p_voice, p_frequency);
+		mixer->set_voice_panning(p_voice, p_pan);
+		mixer->set_voice_volume(p_voice, p_volume);
+	}
+
+	// Renders p_frames in calls of p_chunk frames; returns left (or right)
+	// values divided by the output gain.
+	std::vector<int32_t> render(int p_frames, int p_chunk = 1024, bool p_right = false) {
+		std::vector<int32_t> out;
+		while ((int)out.size() < p_frames) {
+			int want = std::min(p_chunk, p_frames - (int)out.size());
+			int got = mixer->process(want);
+			EXPECT_EQ(got, want);
+			const int32_t *buf = mixer->get_mix_buffer();
+			for (int i = 0; i < got; i++) {
+				out.push_back(buf[i * 2 + (p_right ? 1 : 0)] / 255);
+			}
+		}
+		return out;
+	}
+};
+
+/* settings and voice operations */
+
+TEST_F(MixerSoftTest, Defaults) {
+	EXPECT_EQ(mixer->get_interpolation(), 1);
+	EXPECT_TRUE(mixer->is_volume_ramp_enabled());
+	EXPECT_TRUE(mixer->is_declicker_enabled());
+	EXPECT_TRUE(mixer->is_filters_enabled());
+	EXPECT_TRUE(mixer->is_effects_enabled());
+	EXPECT_TRUE(mixer->is_clipping_enabled());
+	EXPECT_FALSE(mixer->is_oversampling_enabled());
+	EXPECT_EQ(mixer->get_total_volume(), 127);
+	EXPECT_EQ(mixer->get_max_voices(), 128);
+	EXPECT_EQ(mixer->get_mix_rate(), 44100);
+	mixer->set_total_volume(0x12345);
+	EXPECT_EQ(mixer->get_total_volume(), 0x2345);
+}
+
+TEST_F(MixerSoftTest, PanningIsStoredAsOneTo254OrSurround) {
+	Sample_ID id = make16(std::vector<int16_t>(100, 0));
+	mixer->setup_voice(3, id, 0);
+	const int cases[][2] = { { 0, 1 }, { -7, 1 }, { 1, 1 }, { 128, 128 }, { 254, 254 }, { 255, 254 }, { 512, 512 }, { 600, 254 } };
+	for (const auto &c : cases) {
+		mixer->set_voice_panning(3, c[0]);
+		EXPECT_EQ(mixer->get_voice_panning(3), c[1]) << c[0];
+	}
+}
+
+TEST_F(MixerSoftTest, VolumeOutsideRangeIsRefused) {
+	Sample_ID id = make16(std::vector<int16_t>(100, 0));
+	mixer->setup_voice(0, id, 0);
+	mixer->set_voice_volume(0, 512);
+	EXPECT_EQ(mixer->get_voice_volume(0), 512);
+	mixer->set_voice_volume(0, 0);
+	EXPECT_EQ(mixer->get_voice_volume(0), 0);
+	mixer->set_voice_volume(0, 300);
+	for (int bad : { 513, -1 }) {
+		testing::internal::CaptureStdout();
+		mixer->set_voice_volume(0, bad);
+		std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_NE(out.find("INVALID INDEX " + std::to_string(bad) + "/513"), std::string::npos) << out;
+		EXPECT_EQ(mixer->get_voice_volume(0), 300);
+	}
+}
+
+TEST_F(MixerSoftTest, VoiceChecksReport) {
+	testing::internal::CaptureStdout();
+	EXPECT_FALSE(mixer->is_voice_active(128));
+	std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("MESSAGE: \"Invalid voice index!\""), std::string::npos) << out;
+
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(mixer->get_voice_sample_pos(5), -1);
+	EXPECT_EQ(mixer->get_voice_panning(5), -1);
+	EXPECT_EQ(mixer->get_voice_volume(5), -1);
+	EXPECT_TRUE(mixer->get_voice_sample_id(5).is_null());
+	out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("\"Voice not configured!\""), std::string::npos) << out;
+
+	testing::internal::CaptureStdout();
+	mixer->set_voice_frequency(-1, 100);
+	mixer->stop_voice(200);
+	EXPECT_EQ(mixer->get_voice_sample_pos(-3), -1);
+	out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("Invalid voice index!"), std::string::npos);
+
+	// stop on an idle voice reports nothing
+	testing::internal::CaptureStdout();
+	mixer->stop_voice(7);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+	// the filter setter reports from its own file
+	testing::internal::CaptureStdout();
+	mixer->set_voice_filter(128, true, 1000, 0);
+	out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("mixer/mixer_soft_filter.cpp"), std::string::npos) << out;
+}
+
+TEST_F(MixerSoftTest, SetupVoiceChecksAndStartsPastTheEnd) {
+	Sample_ID plain_id = make16(std::vector<int16_t>(8, 100));
+	Sample_ID fwd = make16(std::vector<int16_t>(8, 100), SampleManager::LOOP_FORWARD, 3, 8);
+	Sample_ID pp = make16(std::vector<int16_t>(8, 100), SampleManager::LOOP_PING_PONG, 3, 8);
+
+	testing::internal::CaptureStdout();
+	mixer->setup_voice(0, Sample_ID(), 0);
+	mixer->setup_voice(0, plain_id, -1);
+	std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("\"Invalid Sample ID!\""), std::string::npos) << out;
+	EXPECT_NE(out.find("\"start index < 0???\""), std::string::npos) << out;
+	EXPECT_FALSE(mixer->is_voice_active(0));
+
+	testing::internal::CaptureStdout();
+	mixer->setup_voice(0, plain_id, 8);
+	out = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(out, "wtf ssize 8, p_start at 8\n");
+	EXPECT_FALSE(mixer->is_voice_active(0));
+
+	testing::internal::CaptureStdout();
+	mixer->setup_voice(1, fwd, 8);
+	mixer->setup_voice(2, pp, 20);
+	testing::internal::GetCapturedStdout();
+	EXPECT_TRUE(mixer->is_voice_active(1));
+	EXPECT_EQ(mixer->get_voice_sample_pos(1), 3);
+	EXPECT_TRUE(mixer->is_voice_active(2));
+
+	mixer->setup_voice(3, plain_id, 5);
+	EXPECT_EQ(mixer->get_voice_sample_pos(3), 5);
+	EXPECT_TRUE(mixer->get_voice_sample_id(3) == plain_id);
+
+	// a far ping-pong start is folded into the loop and plays
+	mixer->set_voice_frequency(2, Mixer::C5_FREQUENCY);
+	mixer->set_voice_volume(2, 512);
+	render(64);
+	EXPECT_TRUE(mixer->is_voice_active(2));
+	int pos = mixer->get_voice_sample_pos(2);
+	// between calls the position may sit one step past the loop point
+	EXPECT_GE(pos, 2);
+	EXPECT_LE(pos, 9);
+}
+
+TEST_F(MixerSoftTest, GainFigures) {
+	struct Case {
+		int total, volume, pan;
+		int32_t left, right;
+	} cases[] = {
+		{ 127, 512, 128, 252, 254 },
+		{ 127, 512, 1, 504, 1 },
+		{ 127, 512, 254, 1, 504 },
+		{ 127, 512, 512, 254, -254 },
+		{ 512, 512, 512, 1024, -1024 },
+		{ 127, 0, 64, 0, 0 },
+		{ 127, 256, 128, 126, 127 },
+	};
+	for (const Case &c : cases) {
+		int32_t l, r;
+		Mixer_Soft::compute_gains(c.total, c.volume, c.pan, l, r);
+		EXPECT_EQ(l, c.left) << c.total << " " << c.volume << " " << c.pan;
+		EXPECT_EQ(r, c.right) << c.total << " " << c.volume << " " << c.pan;
+	}
+}
+
+TEST_F(MixerSoftTest, IncrementFigures) {
+	EXPECT_EQ(Mixer_Soft::compute_increment(44100, 66976, 44100), 8192);
+	EXPECT_EQ(Mixer_Soft::compute_increment(44100, 66976, 88200), 4096);
+	EXPECT_EQ(Mixer_Soft::compute_increment(22050, 66976 * 2, 44100), 8192);
+	EXPECT_EQ(Mixer_Soft::compute_increment(44100, 66976 / 2, 44100), 4096);
+	// values from files that must not divide by zero or overflow
+	EXPECT_EQ(Mixer_Soft::compute_increment(0, 66976, 44100), 0);
+	EXPECT_EQ(Mixer_Soft::compute_increment(1, 66976, 44100), 0);
+	EXPECT_EQ(Mixer_Soft::compute_increment(44100, -5, 44100), 0);
+	EXPECT_EQ(Mixer_Soft::compute_increment(44100, 0, 44100), 0);
+	EXPECT_EQ(Mixer_Soft::compute_increment(44100, 66976, 0), 0);
+	int64_t huge = Mixer_Soft::compute_increment(INT_MAX, INT_MAX, 1);
+	EXPECT_GT(huge, 0);
+	EXPECT_LE(huge, (int64_t)1 << 44);
+}
+
+/* processing loop */
+
+struct CallbackLog {
+	Mixer_Soft *mixer = nullptr;
+	std::vector<int> positions; // frames mixed when the callback ran
+	std::vector<int> next_intervals; // interval set by the n-th call, if any
+	int calls = 0;
+};
+
+void log_callback(void *p_userdata) {
+	CallbackLog *log = (CallbackLog *)p_userdata;
+	log->positions.push_back(log->mixer->is_voice_active(0) ? log->mixer->get_voice_sample_pos(0) : -1);
+	if (log->calls < (int)log->next_intervals.size()) {
+		log->mixer->set_process_callback_interval(log->next_intervals[log->calls]);
+	}
+	log->calls++;
+}
+
+TEST_F(MixerSoftTest, ProcessSizes) {
+	CallbackLog log;
+	log.mixer = mixer.get();
+	mixer->set_process_callback(log_callback, &log);
+	EXPECT_EQ(mixer->process(0), 0);
+	EXPECT_EQ(log.calls, 0); // the pending callback stays pending
+	EXPECT_EQ(mixer->process(5000), 1024);
+	EXPECT_GE(log.calls, 1);
+	EXPECT_EQ(mixer->process(-3), 0);
+}
+
+// A long sample played at one frame per frame tells where each callback ran.
+TEST_F(MixerSoftTest, CallbackTimingAcrossCalls) {
+	for (int chunk : { 1024, 1, 700, 882 }) {
+		mixer.reset(new Mixer_Soft);
+		plain();
+		Sample_ID id = make16(std::vector<int16_t>(4000, 1));
+		start(0, id);
+		CallbackLog log;
+		log.mixer = mixer.get();
+		mixer->set_process_callback(log_callback, &log);
+		mixer->set_process_callback_interval(20000);
+		render(1024, chunk);
+		if (chunk == 1024) {
+			ASSERT_EQ(log.positions, (std::vector<int>{ 0, 882 }));
+		}
+		render(1024, chunk);
+		EXPECT_EQ(log.positions, (std::vector<int>{ 0, 882, 1764 })) << chunk; // 1764 is frame 740 of the second call
+		samples.destroy(id);
+	}
+}
+
+TEST_F(MixerSoftTest, CallbackSettingAnIntervalMeasuresTheNextOne) {
+	plain();
+	Sample_ID id = make16(std::vector<int16_t>(4000, 1));
+	start(0, id);
+	CallbackLog log;
+	log.mixer = mixer.get();
+	log.next_intervals = { 10000, 20000 }; // 441 frames, then 882
+	mixer->set_process_callback(log_callback, &log);
+	render(2300, 300);
+	ASSERT_EQ(log.positions.size(), 4u);
+	EXPECT_EQ(log.positions[0], 0);
+	EXPECT_EQ(log.positions[1], 441);
+	EXPECT_EQ(log.positions[2], 1323);
+	EXPECT_EQ(log.positions[3], 1323 + 882);
+}
+
+TEST_F(MixerSoftTest, ZeroIntervalAndZeroRateStillProgress) {
+	CallbackLog log;
+	log.mixer = mixer.get();
+	mixer->set_process_callback(log_callback, &log);
+	mixer->set_process_callback_interval(0);
+	EXPECT_EQ(mixer->process(100), 100);
+	EXPECT_EQ(log.calls, 100); // one frame per interval at least
+
+	Sample_ID id = make16(std::vector<int16_t>(64, 1000), SampleManager::LOOP_PING_PONG, 10, 64);
+	start(1, id);
+	for (int rate : { 0, -44100, 1, 7000, INT_MAX }) {
+		mixer->set_mix_rate(rate);
+		mixer->set_process_callback_interval(128);
+		log.calls = 0;
+		EXPECT_EQ(mixer->process(256), 256) << rate;
+		EXPECT_GE(log.calls, 1);
+	}
+	mixer->set_process_callback_interval(-50);
+	EXPECT_EQ(mixer->process(10), 10);
+}
+
+TEST_F(MixerSoftTest, OutputGainAndClipping) {
+	plain();
+	mixer->set_total_volume(127); // gains 254 and -254
+	Sample_ID id = make16(std::vector<int16_t>(2000, 32767));
+	for (int v = 0; v < 5; v++) {
+		start(v, id);
+	}
+	mixer->process(16);
+	const int32_t *buf = mixer->get_mix_buffer();
+	// 5 * (32767 * 254 >> 10) = 40635 and 5 * (32767 * -254 >> 10) = -40640
+	EXPECT_EQ(buf[20], 8388607);
+	EXPECT_EQ(buf[21], -8388607);
+
+	mixer->set_clipping_enabled(false);
+	mixer->process(16);
+	EXPECT_EQ(buf[20], 40635 * 255);
+	EXPECT_EQ(buf[21], -40640 * 255);
+
+	// one voice stays below the limit either way
+	for (int v = 1; v < 5; v++) {
+		mixer->stop_voice(v);
+	}
+	mixer->set_clipping_enabled(true);
+	mixer->process(16);
+	EXPECT_EQ(buf[20], 8127 * 255);
+	EXPECT_EQ(buf[21], -8128 * 255);
+}
+
+TEST_F(MixerSoftTest, OversamplingDecimator) {
+	plain();
+	mixer->set_oversampling_enabled(true);
+	Sample_ID id = make16(std::vector<int16_t>(4000, 1000));
+	start(0, id);
+	mixer->process(8);
+	const int32_t *buf = mixer->get_mix_buffer();
+	const int32_t x = 1000 * 255;
+	EXPECT_EQ(buf[0], x >> 2);
+	EXPECT_EQ(buf[1], -x >> 2);
+	for (int i = 1; i < 8; i++) {
+		EXPECT_EQ(buf[i * 2], (x >> 1) + (x >> 2) + (x >> 2)) << i;
+		EXPECT_EQ(buf[i * 2 + 1], (-x >> 1) + (-x >> 2) + (-x >> 2)) << i;
+	}
+	// at twice the rate the sample advances half a frame per mixed frame
+	EXPECT_EQ(mixer->get_voice_sample_pos(0), 8);
+	mixer->set_oversampling_enabled(false);
+	mixer->process(8);
+	EXPECT_EQ(mixer->get_voice_sample_pos(0), 16);
+}
+
+/* loops and the end of the data */
+
+std::vector<int16_t> ramp8() {
+	return { 100, 200, 300, 400, 500, 600, 700, 800 };
+}
+
+// The loop rules give the same frames however the output is cut into calls,
+// including calls that end exactly on the loop end.
+TEST_F(MixerSoftTest, LoopModesOnFrameBoundaries) {
+	const std::vector<int32_t> one_shot = { 100, 200, 300, 400, 500, 600, 700, 800, 0, 0, 0, 0 };
+	const std::vector<int32_t> forward = { 100, 200, 300, 400, 500, 600, 700, 800, 300, 400, 500, 600, 700, 800, 300, 400, 500, 600, 700, 800, 300 };
+	const std::vector<int32_t> ping_pong = { 100, 200, 300, 400, 500, 600, 700, 800, 800, 800, 700, 600, 500, 400, 300, 400, 500, 600, 700, 800, 800, 800, 700, 600, 500, 400, 300, 400 };
+	struct Case {
+		int type;
+		const std::vector<int32_t> *expected;
+	} cases[] = {
+		{ SampleManager::LOOP_NONE, &one_shot },
+		{ SampleManager::LOOP_FORWARD, &forward },
+		{ SampleManager::LOOP_PING_PONG, &ping_pong },
+	};
+	for (const Case &c : cases) {
+		for (int chunk : { 1, 2, 7, 8, 9, 64 }) {
+			for (int linear = 0; linear < 2; linear++) {
+				mixer.reset(new Mixer_Soft);
+				plain();
+				mixer->set_interpolation(linear);
+				mixer->set_process_callback_interval(1000000); // one chunk per call
+				Sample_ID id = make16(ramp8(), c.type, 2, 8);
+				start(0, id);
+				std::vector<int32_t> out = render((int)c.expected->size(), chunk);
+				EXPECT_EQ(out, *c.expected) << "type " << c.type << " chunk " << chunk << " linear " << linear;
+				EXPECT_EQ(mixer->is_voice_active(0), c.type != SampleManager::LOOP_NONE);
+				samples.destroy(id);
+			}
+		}
+	}
+}
+
+TEST_F(MixerSoftTest, OneShotEndsAndStops) {
+	plain();
+	Sample_ID id = make16({ 0, 1000 });
+	start(0, id, Mixer::C5_FREQUENCY / 2); // half a frame per frame
+	std::vector<int32_t> out = render(8);
+	EXPECT_EQ(out, (std::vector<int32_t>{ 0, 500, 1000, 500, 0, 0, 0, 0 }));
+	EXPECT_FALSE(mixer->is_voice_active(0));
+	mixer->process(8);
+	EXPECT_EQ(mixer->get_active_voice_count(), 0);
+}
+
+TEST_F(MixerSoftTest, LoopWithBadPointsPlaysAsNoLoop) {
+	plain();
+	Sample_ID id = make16(ramp8(), SampleManager::LOOP_FORWARD, 5, 5);
+	start(0, id);
+	std::vector<int32_t> out = render(12);
+	EXPECT_EQ(out, (std::vector<int32_t>{ 100, 200, 300, 400, 500, 600, 700, 800, 0, 0, 0, 0 }));
+	EXPECT_FALSE(mixer->is_voice_active(0));
+}
+
+// Increments longer than the loop keep the position inside it: the frames
+// follow the loop's own period (forward) or triangle (ping-pong).
+TEST_F(MixerSoftTest, IncrementsLongerThanTheLoop) {
+	const int begin = 2, end = 8, len = end - begin;
+	const std::vector<int16_t> data = ramp8();
+	for (int type : { SampleManager::LOOP_FORWARD, SampleManager::LOOP_PING_PONG }) {
+		for (int step : { 1, 5, 6, 7, 13, 31 }) {
+			mixer.reset(new Mixer_Soft);
+			plain();
+			Sample_ID id = make16(data, type, begin, end);
+			start(0, id, Mixer::C5_FREQUENCY * step);
+			std::vector<int32_t> out = render(60, 17);
+			for (int k = 0; k < 60; k++) {
+				int u = k * step - begin;
+				int frame;
+				if (u < 0) {
+					frame = begin + u;
+				} else if (type == SampleManager::LOOP_FORWARD) {
+					frame = begin + u % len;
+				} else {
+					int m = u % (2 * len);
+					frame = m <= len ? begin + m : begin + 2 * len - m;
+				}
+				int32_t expected = data[frame < end ? frame : end - 1]; // the guard frame repeats the last one
+				ASSERT_EQ(out[k], expected) << "type " << type << " step " << step << " frame " << k;
+			}
+			EXPECT_TRUE(mixer->is_voice_active(0));
+			samples.destroy(id);
+		}
+	}
+}
+
+TEST_F(MixerSoftTest, HugeIncrementsStayInsideTheData) {
+	plain();
+	for (int type : { SampleManager::LOOP_NONE, SampleManager::LOOP_FORWARD, SampleManager::LOOP_PING_PONG }) {
+		Sample_ID id = make16(ramp8(), type, 1, 7);
+		samples.set_c5_freq(id, 2000000000);
+		start(0, id, INT_MAX);
+		render(300, 100);
+		EXPECT_EQ(mixer->is_voice_active(0), type != SampleManager::LOOP_NONE);
+		samples.destroy(id);
+	}
+}
+
+TEST_F(MixerSoftTest, StereoChannelsTakeTheirGains) {
+	plain();
+	mixer->set_total_volume(127);
+	Sample_ID id = make16({ 1000, 2000, 1000, 2000, 1000, 2000, 1000, 2000 }, 0, 0, 0, true);
+	start(0, id, Mixer::C5_FREQUENCY, 1); // hard left: gains 504 and 1
+	mixer->process(2);
+	const int32_t *buf = mixer->get_mix_buffer();
+	EXPECT_EQ(buf[0], ((1000 * 504) >> 10) * 255);
+	EXPECT_EQ(buf[1], ((2000 * 1) >> 10) * 255);
+}
+
+/* voice preparation */
+
+TEST_F(MixerSoftTest, UnplayableVoiceDoesNotSilenceTheOthers) {
+	plain();
+	Sample_ID a = make16(std::vector<int16_t>(100, 100));
+	Sample_ID gone = make16(std::vector<int16_t>(100, 5000));
+	Sample_ID b = make16(std::vector<int16_t>(100, 20));
+	start(0, a);
+	start(1, gone);
+	start(2, b);
+	start(3, a, 0); // frequency 0
+	start(4, a, -66976); // negative frequency
+	samples.destroy(gone);
+	testing::internal::CaptureStdout();
+	std::vector<int32_t> out = render(4);
+	std::string report = testing::internal::GetCapturedStdout();
+	EXPECT_NE(report.find("\"Sample ID is invalid for this voice, disabling\""), std::string::npos) << report;
+	EXPECT_EQ(out[0], 120);
+	EXPECT_FALSE(mixer->is_voice_active(1));
+	EXPECT_FALSE(mixer->is_voice_active(3));
+	EXPECT_FALSE(mixer->is_voice_active(4));
+	EXPECT_TRUE(mixer->is_voice_active(2));
+	EXPECT_EQ(mixer->get_active_voice_count(), 2);
+}
+
+TEST_F(MixerSoftTest, FirstFrameClickFadesIn) {
+	for (int16_t value : { (int16_t)1001, (int16_t)1000, (int16_t)-1001 }) {
+		mixer.reset(new Mixer_Soft);
+		plain();
+		mixer->set_volume_ramp_enabled(true);
+		mixer->set_declicker_enabled(true);
+		mixer->set_process_callback_interval(1000000);
+		Sample_ID id = make16(std::vector<int16_t>(200, value));
+		start(0, id);
+		std::vector<int32_t> out = render(64);
+		if (value == 1000) {
+			EXPECT_EQ(out[0], 1000);
+		} else {
+			EXPECT_EQ(out[0], 0) << value;
+			EXPECT_NEAR(out[16], value / 2, 40) << value;
+			EXPECT_LT(std::abs(out[30]), std::abs((int)value)) << value;
+			EXPECT_EQ(out[40], value) << value;
+		}
+		samples.destroy(id);
+	}
+}
+
+// The volume ramp runs when either side changes: a hard-panned voice, whose
+// far gain stays 0, glides to the new volume instead of jumping.
+TEST_F(MixerSoftTest, HardPannedVolumeChangeRamps) {
+	mixer->set_effects_enabled(false);
+	mixer->set_process_callback_interval(20000); // chunks of 882 frames
+	Sample_ID id = make16(std::vector<int16_t>(4000, 800));
+	start(0, id, Mixer::C5_FREQUENCY, 1);
+	render(882);
+	mixer->set_voice_volume(0, 256);
+	std::vector<int32_t> out = render(882);
+	const int32_t old_level = (800 * 504) >> 10; // gains 504 -> 252
+	const int32_t new_level = (800 * 252) >> 10;
+	EXPECT_EQ(out[0], old_level);
+	EXPECT_GT(out[441], new_level + 50);
+	EXPECT_LT(out[441], old_level - 50);
+	out = render(10);
+	EXPECT_EQ(out[0], new_level);
+
+	// with the ramp off the old gains hold for one chunk
+	mixer->set_volume_ramp_enabled(false);
+	mixer->set_voice_volume(0, 512);
+	out = render(882);
+	EXPECT_EQ(out[441], new_level);
+	out = render(10);
+	EXPECT_EQ(out[0], old_level);
+}
+
+/* declicker */
+
+TEST_F(MixerSoftTest, StopLeavesADeclickTail) {
+	plain();
+	mixer->set_declicker_enabled(true);
+	Sample_ID id = make16(std::vector<int16_t>(4000, 1000));
+	start(0, id);
+	render(100);
+	mixer->stop_voice(0);
+	EXPECT_FALSE(mixer->is_voice_active(0));
+	std::vector<int32_t> left = render(40, 40);
+	// 1000 >> 5 = 31 per step, fading from 32/32 to 1/32
+	for (int k = 0; k < 32; k++) {
+		EXPECT_EQ(left[k], 31 * (32 - k)) << k;
+	}
+	for (int k = 32; k < 40; k++) {
+		EXPECT_EQ(left[k], 0) << k;
+	}
+}
+
+TEST_F(MixerSoftTest, TailFadesInRightChannelAndAcrossCalls) {
+	plain();
+	mixer->set_declicker_enabled(true);
+	Sample_ID id = make16(std::vector<int16_t>(4000, 1000));
+	start(0, id);
+	render(100);
+	mixer->stop_voice(0);
+	std::vector<int32_t> right = render(40, 5, true);
+	for (int k = 0; k < 32; k++) {
+		EXPECT_EQ(right[k], -32 * (32 - k)) << k; // -1000 >> 5 = -32
+	}
+	EXPECT_EQ(right[35], 0);
+}
+
+TEST_F(MixerSoftTest, NoTailWithoutMixingOrWithoutDeclicker) {
+	plain();
+	mixer->set_declicker_enabled(true);
+	Sample_ID id = make16(std::vector<int16_t>(4000, 1000));
+	start(0, id);
+	mixer->stop_voice(0); // set up but never mixed
+	std::vector<int32_t> out = render(40);
+	for (int32_t v : out) {
+		EXPECT_EQ(v, 0);
+	}
+
+	mixer->set_declicker_enabled(false);
+	start(0, id);
+	render(50);
+	mixer->stop_voice(0);
+	out = render(40);
+	for (int32_t v : out) {
+		EXPECT_EQ(v, 0);
+	}
+}
+
+TEST_F(MixerSoftTest, NewNoteOnAPlayingVoiceFadesTheOldOne) {
+	plain();
+	mixer->set_declicker_enabled(true);
+	Sample_ID loud = make16(std::vector<int16_t>(4000, 1000));
+	Sample_ID quiet = make16(std::vector<int16_t>(4000, 0));
+	start(0, loud);
+	render(100);
+	mixer->setup_voice(0, quiet, 0);
+	EXPECT_TRUE(mixer->is_voice_active(0));
+	std::vector<int32_t> out = render(34);
+	EXPECT_EQ(out[0], 31 * 32);
+	EXPECT_EQ(out[31], 31);
+	EXPECT_EQ(out[33], 0);
+}
+
+/* filter and effects in the voice pass */
+
+TEST_F(MixerSoftTest, FiltersFollowTheGlobalSetting) {
+	std::vector<int16_t> square(4000);
+	for (size_t i = 0; i < square.size(); i++) {
+		square[i] = ((i / 4) & 1) ? -20000 : 20000;
+	}
+	auto run = [&](bool p_filter_on, bool p_filters_enabled) {
+		mixer.reset(new Mixer_Soft);
+		plain();
+		mixer->set_filters_enabled(p_filters_enabled);
+		Sample_ID id = make16(square);
+		start(0, id);
+		mixer->set_voice_filter(0, p_filter_on, 500, 0);
+		std::vector<int32_t> out = render(600, 100);
+		samples.destroy(id);
+		return out;
+	};
+	std::vector<int32_t> dry = run(false, true);
+	std::vector<int32_t> wet = run(true, true);
+	std::vector<int32_t> off = run(true, false);
+	EXPECT_EQ(dry, off);
+	EXPECT_NE(dry, wet);
+	// a 500 Hz low-pass takes a 5512 Hz square down a lot
+	int32_t peak = 0;
+	for (int i = 300; i < 600; i++) {
+		peak = std::max(peak, std::abs(wet[i]));
+	}
+	EXPECT_LT(peak, 4000);
+	EXPECT_GT(peak, 0);
+}
+
+TEST_F(MixerSoftTest, SendsReachTheEffects) {
+	auto run = [&](int p_reverb, int p_chorus, bool p_effects) {
+		mixer.reset(new Mixer_Soft);
+		plain();
+		mixer->set_effects_enabled(p_effects);
+		Sample_ID id = make16(std::vector<int16_t>(8000, 3000));
+		start(0, id);
+		mixer->set_voice_reverb_send(0, p_reverb);
+		mixer->set_voice_chorus_send(0, p_chorus);
+		std::vector<int32_t> out = render(3000);
+		samples.destroy(id);
+		return out;
+	};
+	std::vector<int32_t> dry = run(0, 0, true);
+	EXPECT_EQ(dry[2500], 3000);
+	std::vector<int32_t> chorus = run(0, 255, true);
+	EXPECT_EQ(chorus[10], 3000); // before the chorus delay
+	EXPECT_NE(chorus[2500], 3000);
+	std::vector<int32_t> reverb = run(255, 0, true);
+	EXPECT_NE(reverb, dry);
+	EXPECT_EQ(run(255, 255, false), dry);
+}
+
+} // namespace

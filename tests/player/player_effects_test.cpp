@@ -1,0 +1,610 @@
+#include "tests/player/player_fixture.h"
+
+#include <cmath>
+
+class PlayerEffects : public PlayerFixture {
+protected:
+	void SetUp() override {
+		PlayerFixture::SetUp();
+		make_sample(0, 100000, 44100, true);
+	}
+	// starts a note with a command on channel 0 while stopped (tick 0 is next)
+	void start(uint8_t p_command, uint8_t p_parameter, uint8_t p_volume = 255) {
+		player->play_event(0, Note(C5, 0, p_volume, p_command, p_parameter), true);
+	}
+	// a command without a note on channel 0, as on a following row
+	void effect(uint8_t p_command, uint8_t p_parameter, uint8_t p_volume = 255) {
+		player->play_event(0, Note(Note::EMPTY, 255, p_volume, p_command, p_parameter), true);
+	}
+	void row_command(int p_channel, int p_row, char p_letter, int p_parameter) {
+		set_cell(0, p_channel, p_row, Note(Note::EMPTY, 255, 255, cmd(p_letter), (uint8_t)p_parameter));
+	}
+};
+
+TEST_F(PlayerEffects, SpeedCommand) {
+	struct {
+		int parameter;
+		int speed;
+	} cases[] = { { 0x00, 6 }, { 0x80, 6 }, { 0xFF, 127 }, { 0x03, 3 }, { 0x01, 1 } };
+	for (auto &c : cases) {
+		player->stop();
+		effect(cmd('A'), (uint8_t)c.parameter);
+		run_ticks(1);
+		EXPECT_EQ(player->get_speed(), c.speed) << c.parameter;
+	}
+}
+
+TEST_F(PlayerEffects, TempoCommand) {
+	struct {
+		int parameter;
+		int after_tick0;
+		int after_tick3;
+	} cases[] = {
+		{ 0x10, 125, 125 }, // empty memory: slide up by 0
+		{ 0x00, 125, 125 },
+		{ 0x05, 125, 110 },
+		{ 0x1A, 125, 155 },
+		{ 0x20, 32, 32 },
+		{ 0xFF, 255, 255 },
+	};
+	for (auto &c : cases) {
+		player->stop();
+		effect(cmd('T'), (uint8_t)c.parameter);
+		run_ticks(1);
+		EXPECT_EQ(player->get_tempo(), c.after_tick0) << c.parameter;
+		run_ticks(3);
+		EXPECT_EQ(player->get_tempo(), c.after_tick3) << c.parameter;
+	}
+	// never below 32
+	song->set_tempo(40);
+	player->stop();
+	effect(cmd('T'), 0x05);
+	run_ticks(6);
+	EXPECT_EQ(player->get_tempo(), 32);
+	EXPECT_EQ(mixer.interval_us, 2500000 / 32);
+}
+
+TEST_F(PlayerEffects, GlobalVolumeCommands) {
+	effect(cmd('V'), 0x90);
+	run_ticks(1);
+	EXPECT_EQ(player->get_global_volume(), 128);
+	effect(cmd('V'), 0x20);
+	run_ticks(1);
+	EXPECT_EQ(player->get_global_volume(), 32);
+	struct {
+		int parameter;
+		int after_tick0;
+		int after_tick2;
+	} cases[] = {
+		{ 0x02, 32, 28 }, // down on other ticks
+		{ 0x30, 32, 38 }, // up on other ticks
+		{ 0x4F, 36, 36 }, // fine up on tick 0
+		{ 0xF3, 29, 29 }, // fine down on tick 0
+		{ 0x23, 32, 32 }, // nothing
+	};
+	for (auto &c : cases) {
+		player->stop();
+		effect(cmd('V'), 32);
+		run_ticks(1);
+		effect(cmd('W'), (uint8_t)c.parameter);
+		run_ticks(1);
+		EXPECT_EQ(player->get_global_volume(), c.after_tick0) << c.parameter;
+		run_ticks(2);
+		EXPECT_EQ(player->get_global_volume(), c.after_tick2) << c.parameter;
+	}
+}
+
+TEST_F(PlayerEffects, VolumeSlideForms) {
+	struct {
+		int parameter;
+		int after_tick0;
+		int after_tick1;
+		int after_tick2;
+	} cases[] = {
+		{ 0x0F, 32, 17, 2 }, // D0F: -15 on each tick after the first
+		{ 0xF0, 32, 47, 62 }, // DF0: +15 on each tick after the first
+		{ 0xFF, 47, 47, 47 }, // DFF: +15 once
+		{ 0xF1, 31, 31, 31 }, // DF1: -1 once
+		{ 0x3F, 35, 35, 35 }, // D3F: fine up
+		{ 0x02, 32, 30, 28 },
+		{ 0x40, 32, 36, 40 },
+		{ 0x23, 32, 32, 32 }, // both nibbles: nothing
+	};
+	for (auto &c : cases) {
+		player->stop();
+		start(cmd('D'), (uint8_t)c.parameter, 32);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).note_volume, c.after_tick0) << std::hex << c.parameter;
+		run_ticks(1);
+		EXPECT_EQ(channel(0).note_volume, c.after_tick1) << std::hex << c.parameter;
+		run_ticks(1);
+		EXPECT_EQ(channel(0).note_volume, c.after_tick2) << std::hex << c.parameter;
+	}
+	// the memory repeats the last non-zero parameter
+	player->stop();
+	start(cmd('D'), 0x02, 32);
+	run_ticks(6);
+	effect(cmd('D'), 0);
+	run_ticks(3);
+	EXPECT_EQ(channel(0).note_volume, 32 - 10 - 4);
+}
+
+TEST_F(PlayerEffects, ChannelVolumeSlideForms) {
+	struct {
+		int parameter;
+		int after_tick0;
+		int after_tick1;
+	} cases[] = {
+		{ 0x01, 31, 30 }, // every tick, the first included
+		{ 0x20, 34, 36 },
+		{ 0x3F, 35, 35 },
+		{ 0xF2, 30, 30 },
+		{ 0xFF, 17, 17 },
+	};
+	for (auto &c : cases) {
+		player->stop();
+		effect(cmd('M'), 32);
+		run_ticks(1);
+		effect(cmd('N'), (uint8_t)c.parameter);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).channel_volume, c.after_tick0) << std::hex << c.parameter;
+		run_ticks(1);
+		EXPECT_EQ(channel(0).channel_volume, c.after_tick1) << std::hex << c.parameter;
+	}
+	effect(cmd('M'), 0x50);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).channel_volume, 64);
+}
+
+TEST_F(PlayerEffects, PanSlideForms) {
+	struct {
+		int parameter;
+		int after_tick0;
+		int after_tick1;
+	} cases[] = {
+		{ 0x02, 108, 116 }, // right on every tick
+		{ 0x20, 92, 84 }, // left on every tick
+		{ 0x3F, 88, 88 }, // fine left on tick 0
+		{ 0xF2, 108, 108 }, // fine right on tick 0
+	};
+	for (auto &c : cases) {
+		player->stop();
+		effect(cmd('X'), 100);
+		run_ticks(1);
+		effect(cmd('P'), (uint8_t)c.parameter);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).note_pan, c.after_tick0) << std::hex << c.parameter;
+		EXPECT_EQ(channel(0).channel_pan, c.after_tick0) << std::hex << c.parameter;
+		run_ticks(1);
+		EXPECT_EQ(channel(0).note_pan, c.after_tick1) << std::hex << c.parameter;
+	}
+	// surround, then a slide starts from the centre
+	effect(cmd('S'), 0x93);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).note_pan, 512);
+	EXPECT_EQ(channel(0).channel_pan, 512);
+	effect(cmd('P'), 0xF1);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).note_pan, 132);
+}
+
+TEST_F(PlayerEffects, FilterAndReverbCommand) {
+	struct {
+		int parameter;
+		int cutoff;
+		int resonance;
+		int reverb;
+	} cases[] = {
+		{ 0x00, 0, 0, 0 },
+		{ 0x40, 128, 0, 0 },
+		{ 0x41, 131, 0, 0 },
+		{ 0x7F, 255, 0, 0 },
+		{ 0x8F, 255, 240, 0 },
+		{ 0x84, 255, 64, 0 },
+		{ 0x90, 255, 0, 0 },
+		{ 0xFF, 255, 0, 255 },
+		{ 0xC7, 255, 0, 126 },
+	};
+	for (auto &c : cases) {
+		player->stop();
+		effect(cmd('Z'), (uint8_t)c.parameter);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).cutoff, c.cutoff) << std::hex << c.parameter;
+		EXPECT_EQ(channel(0).resonance, c.resonance) << std::hex << c.parameter;
+		EXPECT_EQ(channel(0).reverb_send, c.reverb) << std::hex << c.parameter;
+	}
+}
+
+TEST_F(PlayerEffects, SCommandsForPanAndSends) {
+	struct {
+		int parameter;
+		int pan;
+		int chorus;
+	} cases[] = {
+		{ 0x80, 0, 0 }, { 0x88, 128, 0 }, { 0x89, 153, 0 }, { 0x8F, 255, 0 }, { 0x1F, 127, 255 }, { 0x13, 127, 51 },
+	};
+	for (auto &c : cases) {
+		player->stop();
+		effect(cmd('S'), (uint8_t)c.parameter);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).channel_pan, c.pan) << std::hex << c.parameter;
+		EXPECT_EQ(channel(0).chorus_send, c.chorus) << std::hex << c.parameter;
+	}
+	// S00 repeats the last S command
+	effect(cmd('S'), 0x00);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).chorus_send, 51);
+	// X sets both pans
+	effect(cmd('X'), 200);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).note_pan, 200);
+	EXPECT_EQ(channel(0).channel_pan, 200);
+}
+
+TEST_F(PlayerEffects, SampleOffset) {
+	start(cmd('O'), 0x10);
+	run_ticks(1);
+	EXPECT_EQ(mixer.voices[0].start, 0x1000);
+	// SAy sets the high part for the next offset
+	effect(cmd('S'), 0xA1);
+	run_ticks(1);
+	start(cmd('O'), 0x00);
+	run_ticks(1);
+	EXPECT_EQ(mixer.voices[0].start, 0x11000);
+}
+
+TEST_F(PlayerEffects, NoteCutCommand) {
+	start(cmd('S'), 0xC2);
+	run_ticks(2);
+	EXPECT_EQ(channel(0).note_volume, 64);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).note_volume, 0);
+	EXPECT_EQ(mixer.voices[0].volume, 0);
+	start(cmd('S'), 0xC0);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).note_volume, 0);
+}
+
+TEST_F(PlayerEffects, NoteDelay) {
+	start(cmd('S'), 0xD2);
+	run_ticks(2);
+	EXPECT_EQ(mixer.voices[0].setups, 0);
+	run_ticks(1);
+	EXPECT_EQ(mixer.voices[0].setups, 1);
+}
+
+TEST_F(PlayerEffects, NoteDelayBeyondRowIsDropped) {
+	song->set_order(0, 0);
+	set_cell(0, 0, 0, Note(C5, 0, 255, cmd('S'), 0xD7)); // speed 6: never within the row
+	player->play_song();
+	run_ticks(6 * 8);
+	EXPECT_EQ(mixer.voices[0].setups, 0);
+	EXPECT_EQ(channel(0).note_delay, 0);
+	// a later note on the channel starts normally
+	set_cell(0, 0, 9, Note(C5, 0));
+	run_ticks(6 * 2);
+	EXPECT_EQ(mixer.voices[0].setups, 1);
+}
+
+TEST_F(PlayerEffects, PatternDelayRows) {
+	song->set_order(0, 0);
+	set_cell(0, 0, 0, Note(C5, 0, 255, cmd('S'), 0xE2));
+	set_cell(0, 1, 0, Note(C5, 0, 255, cmd('D'), 0x01));
+	player->play_song();
+	run_ticks(6 * 3);
+	// the row lasts three rows; its notes start once, its slide goes on
+	EXPECT_EQ(player->get_current_row(), 1);
+	EXPECT_EQ(mixer.voices[0].setups, 1);
+	EXPECT_EQ(mixer.voices[1].setups, 1);
+	EXPECT_EQ(player->get_channel(1).note_volume, 64 - 17);
+	EXPECT_EQ(channel(0).note_volume, 64);
+	run_ticks(1);
+	EXPECT_EQ(player->get_current_row(), 2);
+}
+
+TEST_F(PlayerEffects, PatternDelayTicks) {
+	song->set_order(0, 0);
+	set_cell(0, 0, 0, Note(Note::EMPTY, 255, 255, cmd('S'), 0x63));
+	set_cell(0, 1, 0, Note(Note::EMPTY, 255, 255, cmd('S'), 0x61));
+	set_cell(0, 2, 0, Note(Note::EMPTY, 255, 255, cmd('S'), 0xE1));
+	set_cell(0, 3, 0, Note(Note::EMPTY, 255, 255, cmd('S'), 0xE3)); // only the first SEx counts
+	player->play_song();
+	run_ticks(6 + 6 + 4);
+	EXPECT_EQ(player->get_current_row(), 1);
+	run_ticks(1);
+	EXPECT_EQ(player->get_current_row(), 2);
+	// the next row has its plain length again
+	run_ticks(6);
+	EXPECT_EQ(player->get_current_row(), 3);
+}
+
+TEST_F(PlayerEffects, PatternLoopWithJumpOnLowerChannel) {
+	// SB0 on row 4, SB2 on row 7 and a B on a lower channel of row 7
+	song->set_order(0, 0);
+	song->set_order(1, 1);
+	song->set_order(2, 2);
+	row_command(1, 4, 'S', 0xB0);
+	row_command(1, 7, 'S', 0xB2);
+	row_command(0, 7, 'B', 2);
+	player->play_song();
+	std::vector<int> rows;
+	for (int i = 0; i < 6 * 20 && player->get_current_order() == 0; i++) {
+		if (player->get_current_tick() >= player->get_speed()) {
+			rows.push_back(player->get_current_row());
+		}
+		run_ticks(1);
+	}
+	// the last entry is row 0 of the jump's order, read while the order still shows 0
+	std::vector<int> expected = { 0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 0 };
+	EXPECT_EQ(rows, expected);
+	// the B acted on the last pass
+	EXPECT_EQ(player->get_current_order(), 2);
+	EXPECT_EQ(player->get_current_pattern(), 2);
+	EXPECT_EQ(player->get_current_row(), 1);
+}
+
+TEST_F(PlayerEffects, PitchSlides) {
+	const int c5 = get_linear_period(120, 0);
+	struct {
+		char letter;
+		int parameter;
+		int after_tick0;
+		int after_tick1;
+	} cases[] = {
+		{ 'E', 0x02, c5, c5 + 8 },
+		{ 'F', 0x02, c5, c5 - 8 },
+		{ 'E', 0xF2, c5 + 8, c5 + 8 },
+		{ 'F', 0xF2, c5 - 8, c5 - 8 },
+		{ 'E', 0xE3, c5 + 3, c5 + 3 },
+		{ 'F', 0xE3, c5 - 3, c5 - 3 },
+	};
+	for (auto &c : cases) {
+		player->stop();
+		start(cmd(c.letter), (uint8_t)c.parameter);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).period, c.after_tick0) << c.letter << std::hex << c.parameter;
+		run_ticks(1);
+		EXPECT_EQ(channel(0).period, c.after_tick1) << c.letter << std::hex << c.parameter;
+	}
+}
+
+TEST_F(PlayerEffects, PitchSlideUpStopsAtHighestPitch) {
+	start(cmd('F'), 0xDF);
+	run_ticks(6);
+	for (int i = 0; i < 10; i++) {
+		effect(cmd('F'), 0xDF);
+		run_ticks(6);
+	}
+	// the period never wraps past 0 into a low pitch
+	EXPECT_EQ(channel(0).period, 1);
+	int top = mixer.voices[0].frequency;
+	EXPECT_EQ(top, (int)((uint64_t)get_linear_frequency(40) * 66976 / get_linear_frequency(5376)));
+	start(cmd('E'), 0xDF);
+	for (int i = 0; i < 20; i++) {
+		effect(cmd('E'), 0xDF);
+		run_ticks(6);
+	}
+	EXPECT_EQ(channel(0).period, 0xFFFF);
+}
+
+TEST_F(PlayerEffects, TonePortamento) {
+	start(0xFF, 0);
+	run_ticks(6);
+	int from = channel(0).period;
+	// a new note under G keeps the sound and slides towards it
+	player->play_event(0, Note(C5 + 1, 255, 255, cmd('G'), 0x04), true);
+	run_ticks(1);
+	EXPECT_EQ(mixer.voices[0].setups, 1);
+	EXPECT_EQ(channel(0).porta_target, from - 64);
+	EXPECT_EQ(channel(0).period, from);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).period, from - 16);
+	run_ticks(3);
+	EXPECT_EQ(channel(0).period, from - 64);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).period, from - 64);
+	EXPECT_EQ(mixer.voices[0].setups, 1);
+}
+
+TEST_F(PlayerEffects, VolumeColumnTonePortamentoSpeeds) {
+	EXPECT_EQ(player_volume_porta_speeds[0], 0);
+	EXPECT_EQ(player_volume_porta_speeds[1], 1);
+	EXPECT_EQ(player_volume_porta_speeds[9], 255);
+	start(0xFF, 0);
+	run_ticks(6);
+	int from = channel(0).period;
+	player->play_event(0, Note(C5 + 12, 255, 193 + 2), true); // volume-column G, speed 4
+	run_ticks(2);
+	EXPECT_EQ(channel(0).porta_speed, 4);
+	EXPECT_EQ(channel(0).period, from - 16);
+}
+
+TEST_F(PlayerEffects, Vibrato) {
+	start(0xFF, 0); // a sounding note: the vibrato starts on tick 0
+	run_ticks(6);
+	start(cmd('H'), 0x48);
+	run_ticks(1);
+	// tick 0 of a new note: position 0, the sine starts at 0
+	const int base = channel(0).period;
+	std::vector<int> offsets;
+	for (int i = 0; i < 5; i++) {
+		run_ticks(1);
+		offsets.push_back(channel(0).effective_period - base);
+	}
+	// speed 4 * 4 = 16 steps a tick: S32[4], S32[8] ... times depth 8 >> 8, times 4
+	std::vector<int> expected;
+	for (int i = 1; i <= 5; i++) {
+		expected.push_back(((player_half_sine_table[(i * 16 >> 2) & 31] * 8) >> 8) * 4);
+	}
+	EXPECT_EQ(offsets, expected);
+	EXPECT_EQ(channel(0).vibrato_speed, 16);
+	EXPECT_EQ(channel(0).vibrato_depth, 8);
+	// fine vibrato is four times smaller
+	player->stop();
+	start(0xFF, 0);
+	run_ticks(6);
+	start(cmd('U'), 0x48);
+	run_ticks(3);
+	EXPECT_EQ(channel(0).effective_period - channel(0).period, (player_half_sine_table[8] * 8) >> 8);
+	player->set_vibrato_disabled(true);
+	player->stop();
+	start(0xFF, 0);
+	run_ticks(6);
+	start(cmd('H'), 0x48);
+	run_ticks(3);
+	EXPECT_EQ(channel(0).effective_period, channel(0).period);
+}
+
+TEST_F(PlayerEffects, Arpeggio) {
+	start(cmd('J'), 0x47);
+	std::vector<int> offsets;
+	for (int i = 0; i < 6; i++) {
+		run_ticks(1);
+		offsets.push_back(channel(0).period - channel(0).effective_period);
+	}
+	std::vector<int> expected = { 0, 4 * 64, 7 * 64, 0, 4 * 64, 7 * 64 };
+	EXPECT_EQ(offsets, expected);
+}
+
+TEST_F(PlayerEffects, RetriggerEveryThreeTicks) {
+	struct {
+		int parameter;
+		int volume_after;
+	} cases[] = { { 0x03, 64 }, { 0x83, 64 }, { 0x23, 60 }, { 0x73, 16 } };
+	song->set_speed(12); // room for three retriggers in one row
+	for (auto &c : cases) {
+		player->stop();
+		mixer.voices[0].setups = 0;
+		start(cmd('Q'), (uint8_t)c.parameter);
+		run_ticks(7);
+		// starts on tick 0 and retriggers on ticks 3 and 6
+		EXPECT_EQ(mixer.voices[0].setups, 3) << std::hex << c.parameter;
+		EXPECT_EQ(channel(0).note_volume, c.volume_after) << std::hex << c.parameter;
+	}
+}
+
+TEST_F(PlayerEffects, Tremor) {
+	start(cmd('I'), 0x21); // two ticks on, one off
+	std::vector<int> volumes;
+	for (int i = 0; i < 6; i++) {
+		run_ticks(1);
+		volumes.push_back(channel(0).volume);
+	}
+	std::vector<int> expected = { 64, 64, 0, 64, 64, 0 };
+	EXPECT_EQ(volumes, expected);
+}
+
+TEST_F(PlayerEffects, TremoloAndPanbrello) {
+	start(cmd('R'), 0x48, 32);
+	std::vector<int> volumes;
+	for (int i = 0; i < 3; i++) {
+		run_ticks(1);
+		volumes.push_back(channel(0).volume);
+	}
+	// square waveform of tremolo is 2 (vibrato's square is 1)
+	std::vector<int> expected;
+	for (int i = 0; i < 3; i++) {
+		expected.push_back(32 + ((player_half_sine_table[(i * 16 >> 2) & 31] * 8) >> 7));
+	}
+	EXPECT_EQ(volumes, expected);
+	player->stop();
+	effect(cmd('S'), 0x42);
+	run_ticks(1);
+	start(cmd('R'), 0x48, 32);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).volume, 32 + ((255 * 8) >> 7));
+
+	player->stop();
+	start(cmd('Y'), 0x4F);
+	std::vector<int> pans;
+	for (int i = 0; i < 4; i++) {
+		run_ticks(1);
+		pans.push_back(channel(0).note_pan);
+	}
+	std::vector<int> expected_pans;
+	for (int i = 0; i < 4; i++) {
+		int offset = (player_sine_table[i * 4] * 15 / 15) * 2;
+		expected_pans.push_back(std::min(std::max(127 + offset, 0), 255));
+	}
+	EXPECT_EQ(pans, expected_pans);
+}
+
+TEST_F(PlayerEffects, VolumeColumnCommands) {
+	struct {
+		int byte;
+		int after_tick0;
+		int after_tick2;
+	} cases[] = {
+		{ 65 + 3, 35, 35 }, // fine up 3
+		{ 75 + 3, 29, 29 }, // fine down 3
+		{ 85 + 2, 32, 36 }, // slide up 2
+		{ 95 + 2, 32, 28 }, // slide down 2
+		{ 65, 32, 32 }, // fine up by 0: nothing
+		{ 75, 32, 32 }, // fine down by 0: nothing
+	};
+	for (auto &c : cases) {
+		player->stop();
+		start(0xFF, 0, 32);
+		run_ticks(1);
+		effect(0xFF, 0, (uint8_t)c.byte);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).note_volume, c.after_tick0) << c.byte;
+		run_ticks(2);
+		EXPECT_EQ(channel(0).note_volume, c.after_tick2) << c.byte;
+	}
+	// volume-column pitch slides share the E/F memory, times 4
+	player->stop();
+	start(0xFF, 0, 255);
+	run_ticks(1);
+	int period = channel(0).period;
+	effect(0xFF, 0, 105 + 2);
+	run_ticks(2);
+	EXPECT_EQ(channel(0).period, period + 2 * 4 * 4);
+	EXPECT_EQ(channel(0).pitch_slide_memory, 8);
+}
+
+TEST_F(PlayerEffects, OscillatorTables) {
+	const uint8_t s32[8] = { 0, 24, 49, 74, 97, 120, 141, 161 };
+	for (int i = 0; i < 8; i++) {
+		EXPECT_EQ(player_half_sine_table[i], s32[i]);
+	}
+	EXPECT_EQ(player_half_sine_table[16], 255);
+	EXPECT_EQ(player_half_sine_table[31], 24);
+	for (int i = 0; i < 256; i++) {
+		EXPECT_EQ(player_sine_table[i], (int)std::lround(64 * std::sin(2 * M_PI * i / 256))) << i;
+	}
+	EXPECT_EQ(player_sine_table[64], 64);
+	EXPECT_EQ(player_sine_table[192], -64);
+	const int a128[5] = { 0, 1, 3, 4, 6 };
+	for (int i = 0; i < 5; i++) {
+		EXPECT_EQ(player_autovibrato_table[i], a128[i]);
+	}
+	EXPECT_EQ(player_autovibrato_table[64], 64);
+	EXPECT_EQ(player_autovibrato_table[127], 1);
+	for (int i = 0; i < 128; i++) {
+		EXPECT_EQ(player_autovibrato_table[i], (int)(64 * std::sin(M_PI * i / 128) + (i == 64 ? 0.5 : 0))) << i;
+	}
+	EXPECT_EQ(player_cutoff_table[0], 130.0f);
+	EXPECT_EQ(player_cutoff_table[36], 220.0f);
+	EXPECT_EQ(player_cutoff_table[84], 440.0f);
+	EXPECT_EQ(player_cutoff_table[254], 5123.0f);
+	EXPECT_EQ(player_cutoff_table[255], 5198.0f);
+}
+
+TEST_F(PlayerEffects, NewNoteActionCommands) {
+	song->set_use_instruments(true);
+	player->reset();
+	make_instrument(0, 0);
+	struct {
+		int parameter;
+		int nna;
+		int volume_env;
+	} cases[] = { { 0x73, 0, 0 }, { 0x74, 1, 0 }, { 0x75, 2, 0 }, { 0x76, 3, 0 }, { 0x78, 0, 1 } };
+	for (auto &c : cases) {
+		player->stop();
+		start(cmd('S'), (uint8_t)c.parameter);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).nna, c.nna) << std::hex << c.parameter;
+		EXPECT_EQ(channel(0).volume_envelope_on, c.volume_env) << std::hex << c.parameter;
+	}
+}

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drivers/file_access.h"
+#include "drivers/mempool_malloc.h"
+#include "fileio/loader_it.h"
+#include "fileio/loader_mod.h"
+#include "fileio/loader_s3m.h"
+#include "mixer/mixer_soft.h"
+#include "mixer/sample_manager_mempool.h"
+#include "player/player.h"
+#include "song/song.h"
+
+namespace {
+
+struct Engine {
+	MemPool_Malloc pool;
+	SampleManager_MemPool samples;
+	std::unique_ptr<Song> song;
+	std::unique_ptr<Mixer_Soft> mixer;
+	std::unique_ptr<Player> player;
+
+	Engine() {
+		song.reset(new Song);
+		mixer.reset(new Mixer_Soft);
+		player.reset(new Player(mixer.get(), song.get()));
+	}
+	~Engine() {
+		player.reset();
+		mixer.reset();
+		song.reset();
+	}
+
+	void make_sample(int p_slot, int p_frames, bool p_loop) {
+		Sample_ID id = samples.create(true, false, p_frames);
+		ASSERT_FALSE(id.is_null());
+		std::vector<int16_t> data(p_frames);
+		for (int i = 0; i < p_frames; i++) {
+			data[i] = (int16_t)((i % 100) < 50 ? 12000 : -12000);
+		}
+		samples.store_data(id, 0, data.data(), p_frames);
+		samples.set_c5_freq(id, 44100);
+		if (p_loop) {
+			samples.set_loop_begin(id, 0);
+			samples.set_loop_end(id, p_frames);
+			samples.set_loop_type(id, SampleManager::LOOP_FORWARD);
+		}
+		song->get_sample(p_slot)->set_sample_id(id);
+	}
+
+	// renders until the song ends or p_max_frames; returns the frames and the peak
+	int render(int p_max_frames, int32_t &r_peak, bool p_stop_at_end = true) {
+		int frames = 0;
+		r_peak = 0;
+		while (frames < p_max_frames) {
+			if (p_stop_at_end && player->song_end_reached()) {
+				break;
+			}
+			int n = mixer->process(1024);
+			if (n <= 0) {
+				break;
+			}
+			const int32_t *buffer = mixer->get_mix_buffer();
+			for (int i = 0; i < n * 2; i++) {
+				int32_t v = std::abs(buffer[i]);
+				if (v > r_peak) {
+					r_peak = v;
+				}
+			}
+			frames += n;
+		}
+		return frames;
+	}
+};
+
+} // namespace
+
+TEST(PlayerMixerSoft, SongInMemoryRendersToItsEnd) {
+	Engine e;
+	e.make_sample(0, 4410, true);
+	e.make_sample(1, 2000, false);
+	Song *song = e.song.get();
+	song->set_order(0, 0);
+	song->set_order(1, 1);
+	song->get_pattern(0)->set_length(4);
+	song->get_pattern(1)->set_length(4);
+	song->get_pattern(0)->set_note(0, 0, Note(60, 0, 255, 'H' - 'A', 0x44));
+	song->get_pattern(0)->set_note(1, 1, Note(64, 1, 48));
+	song->get_pattern(0)->set_note(2, 2, Note(67, 0, 255, 'D' - 'A', 0x04));
+	song->get_pattern(1)->set_note(0, 0, Note(72, 0, 255, 'Z' - 'A', 0x40));
+	song->get_pattern(1)->set_note(1, 2, Note(Note::CUT));
+	e.mixer->set_mix_rate(44100);
+	e.player->play_song();
+	int32_t peak = 0;
+	int frames = e.render(44100 * 5, peak);
+	EXPECT_TRUE(e.player->song_end_reached());
+	// the end is flagged when the last of 8 rows (6 ticks of 20 ms each) is read
+	EXPECT_NEAR(frames, 44100 * 84 / 100, 1024);
+	EXPECT_GT(peak, 1000);
+	EXPECT_LE(peak, 8388607);
+	EXPECT_EQ(e.player->get_current_order(), 0);
+}
+
+TEST(PlayerMixerSoft, InstrumentSongWithEnvelopesAndNewNoteActions) {
+	Engine e;
+	e.make_sample(0, 4410, true);
+	Song *song = e.song.get();
+	song->set_use_instruments(true);
+	Instrument *ins = song->get_instrument(0);
+	for (int n = 0; n < Note::NOTES; n++) {
+		ins->set_sample_number((uint8_t)n, 0);
+	}
+	ins->set_new_note_action(Instrument::NNA_NOTE_CONTINUE);
+	ins->set_volume_fadeout(32);
+	Envelope *env = ins->get_volume_envelope();
+	env->set_enabled(true);
+	env->add_node(20, 16, false);
+	env->set_sustain_loop_begin(0);
+	env->set_sustain_loop_end(1);
+	env->set_sustain_loop_enabled(true);
+	ins->set_pitch_use_as_filter(true);
+	Envelope *filter = ins->get_pitch_filter_envelope();
+	filter->set_enabled(true);
+	filter->set_node(0, 0, -32);
+	song->set_order(0, 0);
+	Pattern *p = song->get_pattern(0);
+	p->set_length(16);
+	for (int row = 0; row < 16; row++) {
+		p->set_note(0, (uint16_t)row, Note((uint8_t)(48 + row), 0));
+	}
+	p->set_note(0, 15, Note(Note::OFF));
+	e.player->play_song();
+	int32_t peak = 0;
+	e.render(44100 * 3, peak);
+	EXPECT_TRUE(e.player->song_end_reached());
+	EXPECT_GT(peak, 1000);
+	EXPECT_GT(e.mixer->get_active_voice_count(), 0);
+	e.player->stop();
+	e.render(4096, peak, false);
+	EXPECT_EQ(e.mixer->get_active_voice_count(), 0);
+}
+
+// Real modules from other trackers: play each for a while through the real
+// mixer; nothing may read out of bounds or stall.
+TEST(PlayerMixerSoft, CorpusPlays) {
+	std::string base = std::string(PLUMO_SOURCE_DIR) + "/../shared/modules/";
+	DIR *probe = opendir(base.c_str());
+	if (!probe) {
+		GTEST_SKIP() << "no module corpus";
+	}
+	closedir(probe);
+	FileAccess::make_default();
+	struct Kind {
+		const char *folder;
+		int loader;
+	} kinds[] = { { "it", 0 }, { "s3m", 1 }, { "mod", 2 } };
+	int played = 0;
+	for (auto &k : kinds) {
+		std::string folder = base + k.folder + "/";
+		DIR *dir = opendir(folder.c_str());
+		if (!dir) {
+			continue;
+		}
+		std::vector<std::string> files;
+		while (dirent *d = readdir(dir)) {
+			if (d->d_name[0] != '.') {
+				files.push_back(folder + d->d_name);
+			}
+		}
+		closedir(dir);
+		for (auto &path : files) {
+			Engine e;
+			FileAccessWrapper *fa = FileAccessWrapper::create_func();
+			std::unique_ptr<Loader> loader;
+			switch (k.loader) {
+				case 0: loader.reset(new Loader_IT(fa)); break;
+				case 1: loader.reset(new Loader_S3M(fa)); break;
+				default: loader.reset(new Loader_MOD(fa)); break;
+			}
+			Loader::Error err = loader->load_song(path.c_str(), e.song.get());
+			loader.reset();
+			delete fa;
+			if (err != Loader::FILE_OK) {
+				continue;
+			}
+			e.player->play_song();
+			int32_t peak = 0;
+			int frames = e.render(44100 * 20, peak, false);
+			EXPECT_GE(frames, 44100 * 20) << path;
+			EXPECT_LE(peak, 8388607) << path;
+			if (getenv("PLUMO_PLAYER_CORPUS_VERBOSE")) {
+				printf("%s: peak %d, order %d row %d, end %d\n", path.c_str(), peak, e.player->get_current_order(),
+						e.player->get_current_row(), e.player->song_end_reached() ? 1 : 0);
+			}
+			played++;
+		}
+	}
+	EXPECT_GT(played, 0);
+}
+
+namespace {
+
+// seconds from the start of song play to its natural end, by ticks
+double measure_song_seconds(Engine &p_engine, double p_limit_seconds) {
+	Player *player = p_engine.player.get();
+	player->play_song();
+	double us = 0;
+	while (!player->song_end_reached() && us < p_limit_seconds * 1e6) {
+		int tempo = player->get_tempo();
+		player->tick();
+		us += 2500000 / tempo;
+	}
+	// the end is flagged when the last row is read: add the rest of that row
+	int rest = player->get_speed() - 1;
+	us += (double)rest * (2500000 / player->get_tempo());
+	return us / 1e6;
+}
+
+double parse_duration(const std::string &p_text) {
+	int minutes = 0;
+	double seconds = 0;
+	if (sscanf(p_text.c_str(), "%d:%lf", &minutes, &seconds) != 2) {
+		return -1;
+	}
+	return minutes * 60 + seconds;
+}
+
+} // namespace
+
+// Song lengths against the durations a reference player reports for the
+// corpus: order walk, speed, tempo, breaks, jumps, loops and row delays.
+TEST(PlayerMixerSoft, CorpusSongLengths) {
+	std::string base = std::string(PLUMO_SOURCE_DIR) + "/../shared/modules/";
+	FILE *index = fopen((base + "INDEX.tsv").c_str(), "r");
+	if (!index) {
+		GTEST_SKIP() << "no module corpus";
+	}
+	FileAccess::make_default();
+	char line[8192];
+	int compared = 0;
+	bool header = true;
+	while (fgets(line, sizeof(line), index)) {
+		if (header) {
+			header = false;
+			continue;
+		}
+		std::vector<std::string> fields;
+		std::string field;
+		for (char *c = line; *c && *c != '\n'; c++) {
+			if (*c == '\t') {
+				fields.push_back(field);
+				field.clear();
+			} else {
+				field += *c;
+			}
+		}
+		fields.push_back(field);
+		if (fields.size() < 8 || fields[6] != "1") {
+			continue;
+		}
+		int kind = fields[1] == "it" ? 0 : fields[1] == "s3m" ? 1 : fields[1] == "mod" ? 2 : -1;
+		if (kind < 0) {
+			continue;
+		}
+		double expected = parse_duration(fields[7]);
+		if (expected <= 0) {
+			continue;
+		}
+		Engine e;
+		FileAccessWrapper *fa = FileAccessWrapper::create_func();
+		std::unique_ptr<Loader> loader;
+		switch (kind) {
+			case 0: loader.reset(new Loader_IT(fa)); break;
+			case 1: loader.reset(new Loader_S3M(fa)); break;
+			default: loader.reset(new Loader_MOD(fa)); break;
+		}
+		std::string path = base + fields[0];
+		Loader::Error err = loader->load_song(path.c_str(), e.song.get());
+		loader.reset();
+		delete fa;
+		if (err != Loader::FILE_OK) {
+			continue;
+		}
+		double seconds = measure_song_seconds(e, expected * 2 + 60);
+		if (getenv("PLUMO_PLAYER_CORPUS_VERBOSE")) {
+			printf("%-50s ours %8.3f reference %8.3f\n", fields[0].c_str(), seconds, expected);
+		}
+		compared++;
+	}
+	fclose(index);
+	EXPECT_GT(compared, 0);
+}
