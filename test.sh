@@ -11,4 +11,9 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd build-test
-ctest -j"$(nproc)" --output-on-failure --timeout 600
+# the window smoke test needs an X display; everything else runs headless
+RUN=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  RUN=(xvfb-run -a -s "-screen 0 1024x768x24")
+fi
+"${RUN[@]}" ctest -j"$(nproc)" --output-on-failure --timeout 600

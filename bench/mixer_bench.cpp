@@ -13,7 +13,8 @@
 namespace {
 
 const int MIX_RATE = 44100;
-const int BENCH_FRAMES = 44100 * 20; // output frames per case
+const int BENCH_FRAMES = 44100 * 10; // output frames per round
+const int ROUNDS = 3;
 const int SAMPLE_FRAMES = 20000;
 
 Sample_ID make_sample(SampleManager *p_sm, bool p_16bits, bool p_stereo) {
@@ -38,7 +39,8 @@ Sample_ID make_sample(SampleManager *p_sm, bool p_16bits, bool p_stereo) {
 	return id;
 }
 
-// Each tick changes every voice's volume, so every chunk ramps.
+// Each tick changes every voice's volume; the tick interval is one call of
+// 1024 frames, so every chunk ramps.
 struct TickState {
 	Mixer_Soft *mixer;
 	int voices;
@@ -53,15 +55,15 @@ void tick_callback(void *p_userdata) {
 	}
 }
 
-double run_case(SampleManager *p_sm, Sample_ID p_sample, int p_voices, bool p_filter) {
+double run_case(SampleManager *p_sm, Sample_ID p_sample, int p_voices, bool p_filter, bool p_sends = false) {
 	Mixer_Soft *mixer = new Mixer_Soft;
 	mixer->set_mix_rate(MIX_RATE);
 	mixer->set_interpolation(1);
 	mixer->set_volume_ramp_enabled(true);
-	mixer->set_effects_enabled(false);
+	mixer->set_effects_enabled(p_sends);
 	TickState ts = { mixer, p_voices, 0 };
 	mixer->set_process_callback(tick_callback, &ts);
-	mixer->set_process_callback_interval(20000);
+	mixer->set_process_callback_interval(23220); // 1024 frames at 44100 Hz
 
 	for (int v = 0; v < p_voices; v++) {
 		mixer->setup_voice(v, p_sample, (v * 37) % 900);
@@ -72,6 +74,10 @@ double run_case(SampleManager *p_sm, Sample_ID p_sample, int p_voices, bool p_fi
 		if (p_filter) {
 			mixer->set_voice_filter(v, true, 2000 + v * 10, 64);
 		}
+		if (p_sends) {
+			mixer->set_voice_chorus_send(v, 64);
+			mixer->set_voice_reverb_send(v, 96);
+		}
 	}
 	(void)p_sm;
 
@@ -80,16 +86,23 @@ double run_case(SampleManager *p_sm, Sample_ID p_sample, int p_voices, bool p_fi
 		mixer->process(1024);
 	}
 
+	// the fastest of a few rounds, to keep other load on the machine out
 	int64_t checksum = 0;
-	auto start = std::chrono::steady_clock::now();
-	int left = BENCH_FRAMES;
-	while (left > 0) {
-		int done = mixer->process(left < 1024 ? left : 1024);
-		checksum += mixer->get_mix_buffer()[0];
-		left -= done;
+	double ns = 0;
+	for (int round = 0; round < ROUNDS; round++) {
+		auto start = std::chrono::steady_clock::now();
+		int left = BENCH_FRAMES;
+		while (left > 0) {
+			int done = mixer->process(left < 1024 ? left : 1024);
+			checksum += mixer->get_mix_buffer()[0];
+			left -= done;
+		}
+		auto end = std::chrono::steady_clock::now();
+		double t = std::chrono::duration<double, std::nano>(end - start).count();
+		if (round == 0 || t < ns) {
+			ns = t;
+		}
 	}
-	auto end = std::chrono::steady_clock::now();
-	double ns = std::chrono::duration<double, std::nano>(end - start).count();
 	int active = mixer->get_active_voice_count();
 	delete mixer;
 	if (active != p_voices) {
@@ -119,7 +132,7 @@ int main() {
 	};
 	const int voice_counts[] = { 8, 32, 128 };
 
-	printf("mixer_bench: %i frames at %i Hz, linear interpolation, volume ramps\n", BENCH_FRAMES, MIX_RATE);
+	printf("mixer_bench: %i frames at %i Hz (best of %i), linear interpolation, volume ramps\n", BENCH_FRAMES, MIX_RATE, ROUNDS);
 	for (const Format &f : formats) {
 		Sample_ID id = make_sample(&sample_manager, f.is16, f.stereo);
 		for (int n : voice_counts) {
@@ -133,6 +146,10 @@ int main() {
 		for (int n : voice_counts) {
 			double ns = run_case(&sample_manager, id, n, true);
 			printf("%-14s %4i voices: %6.3f ns/voice-frame (filtered)\n", "16-bit mono", n, ns);
+		}
+		for (int n : voice_counts) {
+			double ns = run_case(&sample_manager, id, n, false, true);
+			printf("%-14s %4i voices: %6.3f ns/voice-frame (chorus and reverb sends)\n", "16-bit mono", n, ns);
 		}
 		sample_manager.destroy(id);
 	}

@@ -134,6 +134,8 @@ private:
 	// an active block of at least two rows, limited to the pattern
 	bool get_multirow_block(int &r_begin_channel, int &r_end_channel, int &r_begin_row, int &r_end_row) const;
 	void block_paste(int p_mode);
+	// bound action of a key code; -1 (no key) finds no action
+	static int find_key_action(int p_key_code);
 	void transpose_block(int p_semitones, bool p_octave);
 
 public:

@@ -91,6 +91,7 @@ void EditorCore::unmark_block() {
 void EditorCore::mouse_select_begin() {
 	mouse_anchor_channel = cursor_channel;
 	mouse_anchor_row = cursor_row;
+	normalize_block();
 }
 
 void EditorCore::mouse_select_update() {
@@ -106,6 +107,7 @@ void EditorCore::shift_select_begin() {
 	shift_anchor_channel = cursor_channel;
 	shift_anchor_row = cursor_row;
 	shift_selecting = true;
+	normalize_block();
 }
 
 void EditorCore::shift_select_update() {
@@ -121,6 +123,7 @@ void EditorCore::shift_select_update() {
 
 void EditorCore::shift_select_end() {
 	shift_selecting = false;
+	normalize_block();
 }
 
 void EditorCore::normalize_block() {

@@ -107,7 +107,7 @@ void EditorCore::play_cursor_cell() {
 }
 
 bool EditorCore::key_note_field(int p_key_code) {
-	int action = KeyBindList::find_action(p_key_code);
+	int action = find_key_action(p_key_code);
 	switch (action) {
 		case KB_PATTERN_INSERT_NOTE_OFF_TOGGLE_PANMASK:
 			note_off_or_pan_toggle();

@@ -29,6 +29,12 @@ int to_upper(int p_char) {
 
 } // namespace
 
+int EditorCore::find_key_action(int p_key_code) {
+	if (p_key_code == -1)
+		return KB_MAX;
+	return KeyBindList::find_action(p_key_code);
+}
+
 bool EditorCore::do_key_action(int p_key_code, bool p_shift) {
 	if (p_shift && !shift_held)
 		shift_select_begin();
@@ -36,7 +42,7 @@ bool EditorCore::do_key_action(int p_key_code, bool p_shift) {
 		shift_select_end();
 	shift_held = p_shift;
 
-	int action = KeyBindList::find_action(p_key_code);
+	int action = find_key_action(p_key_code);
 	switch (action) {
 		case KB_CURSOR_MOVE_UP: cursor_step_up(); break;
 		case KB_CURSOR_MOVE_DOWN: cursor_step_down(); break;
@@ -171,7 +177,7 @@ bool EditorCore::press_key(int p_key_code, int p_char, bool p_shift) {
 	}
 
 	if ((cursor_field == FIELD_VOLUME_FIRST || cursor_field == FIELD_VOLUME_UNITS) &&
-			KeyBindList::find_action(p_key_code) == KB_PATTERN_INSERT_NOTE_OFF_TOGGLE_PANMASK)
+			find_key_action(p_key_code) == KB_PATTERN_INSERT_NOTE_OFF_TOGGLE_PANMASK)
 		volume_pan = !volume_pan;
 
 	return false;

@@ -76,7 +76,7 @@ bool has_note_or_instrument(const Note &p_note) {
 } // namespace
 
 void EditorCore::block_time_scale(float p_initial, float p_final, float p_total, int p_offset) {
-	push_undo(current_pattern, get_current_pattern_ptr(), UNDO_TIME_SCALE, false, true);
+	push_undo_current(UNDO_TIME_SCALE); // always pushed
 	int c0, c1, r0, r1;
 	if (!block_active || block_begin_row > block_end_row || !get_block_rect(c0, c1, r0, r1))
 		return;

@@ -37,6 +37,7 @@ void EditorCore::push_undo(int p_pattern, const Pattern *p_content, int p_op, bo
 		return;
 
 	// copy first: p_content may be the snapshot about to be dropped
+	// (copy_to only reads its source)
 	Pattern *snapshot = new Pattern;
 	const_cast<Pattern *>(p_content)->copy_to(*snapshot);
 

@@ -30,6 +30,8 @@ public:
 
 	int get_loader_count() const { return loader_count; }
 	int get_saver_count() const { return saver_count; }
+	Loader *get_loader(int p_index) const { return p_index >= 0 && p_index < loader_count ? loaders[p_index] : nullptr; }
+	Saver *get_saver(int p_index) const { return p_index >= 0 && p_index < saver_count ? savers[p_index] : nullptr; }
 
 	Loader::Error load_song(const char *p_path, Song *p_song);
 	Loader::Error load_sample(const char *p_path, Sample *p_sample);

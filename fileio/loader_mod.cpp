@@ -189,9 +189,9 @@ void Loader_MOD::convert_effect(uint8_t p_effect, uint8_t p_parameter, Note *p_c
 					command = CMD_D;
 					parameter = (p_parameter >> 4) == 0xA ? (uint8_t)((y << 4) | 0x0F) : (uint8_t)(0xF0 | y);
 					break;
-				case 0xE:
+				case 0xE: // pattern delay by rows
 					command = CMD_S;
-					parameter = 0x60 | y;
+					parameter = 0xE0 | y;
 					break;
 				default: // E0y, E3y, E5y, EFy
 					parameter = 0;

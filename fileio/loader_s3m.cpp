@@ -170,8 +170,10 @@ Loader::Error Loader_S3M::load_header() {
 	ffi = file->get_16();
 	char tag[4];
 	file->get_buffer(tag, 4);
-	if (file_size < HEADER_SIZE || memcmp(tag, "SCRM", 4) != 0)
+	if (memcmp(tag, "SCRM", 4) != 0)
 		return FILE_UNRECOGNIZED;
+	if (file_size < HEADER_SIZE)
+		return FILE_CORRUPTED;
 
 	global_volume = file->get_8();
 	initial_speed = file->get_8();

@@ -133,6 +133,11 @@ private:
 	Error load_instruments(uint64_t p_pos);
 	Error load_sample_data(Sample *p_sample, uint64_t p_pos, uint32_t p_bytes, bool p_16bits, uint32_t p_loop_start, uint32_t p_loop_length, uint8_t p_type, int p_c5_freq);
 	int take_free_slot(); // -1 when none is left
+	// The instrument body shared by songs and instrument files: note table,
+	// envelopes, fadeout, then the sample headers and their data. In a song
+	// the body starts after the 33-byte start of the header; in an .xi file
+	// at its fixed place, followed by its own sample count.
+	Error load_instrument_body(Instrument *p_instrument, bool p_is_xi, uint32_t p_start, uint32_t p_header_size, int p_sample_count);
 
 	Loader_XM(const Loader_XM &) = delete;
 	Loader_XM &operator=(const Loader_XM &) = delete;
@@ -158,12 +163,6 @@ public:
 	Error load_song(const char *p_path, Song *p_song) override;
 	Error load_sample(const char *p_path, Sample *p_sample) override;
 	Error load_instrument(const char *p_path, Song *p_song, int p_instrument) override;
-
-	// The instrument body shared by songs and instrument files: note table,
-	// envelopes, fadeout, then the sample headers and their data. In a song
-	// the body starts after the 33-byte start of the header; in an .xi file
-	// at its fixed place, followed by its own sample count.
-	Error load_instrument_body(Instrument *p_instrument, bool p_is_xi, uint32_t p_start, uint32_t p_header_size, int p_sample_count);
 
 	Loader_XM(FileAccessWrapper *p_file);
 	~Loader_XM() override;

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "mixer/mixer_soft_filter.h"
 #include "mixer/mixer_soft_loops.h"
 #include "song/error_macros.h"
@@ -355,8 +359,8 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 		ERR_FAIL_MSG("Invalid voice index!");
 	}
 	Voice &v = voices[p_voice];
-	if (!sample_manager || !sample_manager->check(v.sample)) {
-		return;
+	if (v.increment == 0 || !sample_manager || !sample_manager->check(v.sample)) {
+		return; // never prepared, or no data
 	}
 
 	// loop region and format, read at every call
@@ -653,7 +657,23 @@ void Mixer_Soft::apply_output_gain(int32_t *p_buffer, int p_ints) {
 		// clamping the input first keeps the product inside 32 bits and
 		// gives the same result as limiting the full product
 		const int32_t limit = gain > 0 ? (int32_t)(CLIP_MAX / gain + 1) : 0;
-		for (int i = 0; i < p_ints; i++) {
+		int i = 0;
+#if defined(__SSE2__)
+		// limit * gain stays below 2^24, so single floats hold every
+		// step exactly: the same results as the integer form below
+		const __m128 lim = _mm_set1_ps((float)limit);
+		const __m128 neg_lim = _mm_set1_ps(-(float)limit);
+		const __m128 clip = _mm_set1_ps((float)CLIP_MAX);
+		const __m128 neg_clip = _mm_set1_ps(-(float)CLIP_MAX);
+		const __m128 g = _mm_set1_ps((float)gain);
+		for (; i + 4 <= p_ints; i += 4) {
+			__m128 f = _mm_cvtepi32_ps(_mm_loadu_si128((const __m128i *)(p_buffer + i)));
+			f = _mm_mul_ps(_mm_min_ps(_mm_max_ps(f, neg_lim), lim), g);
+			f = _mm_min_ps(_mm_max_ps(f, neg_clip), clip);
+			_mm_storeu_si128((__m128i *)(p_buffer + i), _mm_cvttps_epi32(f));
+		}
+#endif
+		for (; i < p_ints; i++) {
 			int32_t s = p_buffer[i];
 			s = s > limit ? limit : s;
 			s = s < -limit ? -limit : s;

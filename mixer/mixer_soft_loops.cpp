@@ -49,7 +49,7 @@ inline int32_t apply_send(int32_t p_level, int32_t p_value) {
 
 #if defined(__SSE2__)
 
-// Four frames at a time for the unfiltered, linear loops without sends. It
+// Four frames at a time for the unfiltered, linear loops. It
 // gives exactly the results of the per-frame code: the interpolation
 // s0 + (((s1 - s0) * f) >> 13) equals (s0 * (8192 - f) + s1 * f) >> 13, and
 // gains that fit 16 bits multiply exactly as 16x16 products.
@@ -111,13 +111,42 @@ inline bool fits_16(int64_t p_value) {
 	return p_value >= -32768 && p_value <= 32767;
 }
 
+// Send buses of a run, advanced by the four-frame path.
+struct SendState {
+	int32_t *chorus_ring;
+	int32_t chorus_index;
+	int32_t chorus_send;
+	int32_t *reverb_buffer;
+	int32_t reverb_index;
+	int32_t reverb_send;
+};
+
+// Low 32 bits of four 32-bit products (the same bits signed or unsigned).
+inline __m128i mul_low32(__m128i p_a, __m128i p_b, __m128i p_b_odd) {
+	const __m128i even = _mm_mul_epu32(p_a, p_b);
+	const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(p_a, 32), p_b_odd);
+	return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+inline void add_send(int32_t *p_bus, __m128i p_out, __m128i p_level, __m128i p_level_odd) {
+	const __m128i send = _mm_srai_epi32(mul_low32(p_out, p_level, p_level_odd), 8);
+	_mm_storeu_si128((__m128i *)p_bus, _mm_add_epi32(_mm_loadu_si128((const __m128i *)p_bus), send));
+}
+
 // Mixes the largest multiple of four frames it can; returns the frames done
-// (0 when the gains do not fit 16 bits) and advances the position, the gains
-// and the destination.
-template <bool W16, bool STEREO, bool RAMP>
-int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count, int32_t *&r_dst, int32_t &r_gl, int32_t &r_gr, int32_t p_gl_step, int32_t p_gr_step) {
-	const int blocks = p_count >> 2;
-	if (blocks == 0) {
+// (0 when the gains do not fit 16 bits) and advances the position, the gains,
+// the destination and the send indices.
+template <bool W16, bool STEREO, bool RAMP, bool SENDS>
+int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count, int32_t *&r_dst, int32_t &r_gl, int32_t &r_gr, int32_t p_gl_step, int32_t p_gr_step, SendState &r_sends) {
+	int blocks = p_count >> 2;
+	if (SENDS) {
+		// stop before the chorus ring wraps; the rest goes frame by frame
+		const int ring_room = ((Mixer_Soft_Run::CHORUS_RING_MASK + 1) - (r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK)) >> 3;
+		if (blocks > ring_room) {
+			blocks = ring_room;
+		}
+	}
+	if (blocks <= 0) {
 		return 0;
 	}
 	const int frames = blocks * 4;
@@ -151,6 +180,11 @@ int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count
 	__m128i gml = _mm_and_si128(glv, mask_low);
 	__m128i gmr = _mm_and_si128(grv, mask_low);
 
+	const __m128i chorus_level = _mm_set1_epi32(r_sends.chorus_send);
+	const __m128i reverb_level = _mm_set1_epi32(r_sends.reverb_send);
+	int32_t *chorus_bus = SENDS ? r_sends.chorus_ring + (r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK) : nullptr;
+	int32_t *reverb_bus = SENDS ? r_sends.reverb_buffer + r_sends.reverb_index : nullptr;
+
 	int64_t frac = r_frac;
 	int32_t *dst = r_dst;
 	for (int b = 0; b < blocks; b++) {
@@ -178,13 +212,23 @@ int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count
 		}
 		const __m128i ol = _mm_srai_epi32(_mm_madd_epi16(xl, gml), 10);
 		const __m128i orr = _mm_srai_epi32(_mm_madd_epi16(xr, gmr), 10);
+		const __m128i out01 = _mm_unpacklo_epi32(ol, orr);
+		const __m128i out23 = _mm_unpackhi_epi32(ol, orr);
+
+		if (SENDS) {
+			// the levels are the same in every lane, so the odd lanes need no shift
+			add_send(chorus_bus, out01, chorus_level, chorus_level);
+			add_send(chorus_bus + 4, out23, chorus_level, chorus_level);
+			add_send(reverb_bus, out01, reverb_level, reverb_level);
+			add_send(reverb_bus + 4, out23, reverb_level, reverb_level);
+			chorus_bus += 8;
+			reverb_bus += 8;
+		}
 
 		__m128i d0 = _mm_loadu_si128((const __m128i *)dst);
 		__m128i d1 = _mm_loadu_si128((const __m128i *)(dst + 4));
-		d0 = _mm_add_epi32(d0, _mm_unpacklo_epi32(ol, orr));
-		d1 = _mm_add_epi32(d1, _mm_unpackhi_epi32(ol, orr));
-		_mm_storeu_si128((__m128i *)dst, d0);
-		_mm_storeu_si128((__m128i *)(dst + 4), d1);
+		_mm_storeu_si128((__m128i *)dst, _mm_add_epi32(d0, out01));
+		_mm_storeu_si128((__m128i *)(dst + 4), _mm_add_epi32(d1, out23));
 		dst += 8;
 	}
 
@@ -193,6 +237,10 @@ int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count
 	if (RAMP) {
 		r_gl = (int32_t)(gl0 + (uint32_t)frames * gls);
 		r_gr = (int32_t)(gr0 + (uint32_t)frames * grs);
+	}
+	if (SENDS) {
+		r_sends.chorus_index += frames * 2;
+		r_sends.reverb_index += frames * 2;
 	}
 	return frames;
 }
@@ -231,8 +279,11 @@ void mix_loop(Mixer_Soft_Run &p_run) {
 
 	int n = 0;
 #if defined(__SSE2__)
-	if constexpr (LINEAR && !FILTER && !SENDS) {
-		n = mix_linear_x4<W16, STEREO, RAMP>(src, frac, inc, count, dst, gl, gr, gl_step, gr_step);
+	if constexpr (LINEAR && !FILTER) {
+		SendState sends = { chorus_ring, ci, chorus_send, reverb_buffer, ri, reverb_send };
+		n = mix_linear_x4<W16, STEREO, RAMP, SENDS>(src, frac, inc, count, dst, gl, gr, gl_step, gr_step, sends);
+		ci = sends.chorus_index;
+		ri = sends.reverb_index;
 	}
 #endif
 	for (; n < count; n++) {

@@ -6,6 +6,14 @@
 #include "song/error_macros.h"
 #include "song/song.h"
 
+namespace {
+
+int clamp_setting(int p_value) {
+	return p_value < 0 ? 0 : (p_value > 64 ? 64 : p_value);
+}
+
+} // namespace
+
 void Player::tick_callback(void *p_userdata) {
 	static_cast<Player *>(p_userdata)->tick();
 }
@@ -98,6 +106,11 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 }
 
 Player::~Player() {
+	// the mixer must not call back into a deleted player
+	if (mixer) {
+		AudioLock lock;
+		mixer->set_process_callback(nullptr, nullptr);
+	}
 }
 
 void Player::reset() {
@@ -111,14 +124,15 @@ void Player::reset() {
 	for (int i = 0; i < MAX_CHANNELS; i++) {
 		Channel &c = channels[i];
 		clear_channel(c);
-		c.channel_volume = (int16_t)song->get_channel_volume(i);
+		// the settings are edited in place, so keep them inside 0..64 here
+		c.channel_volume = (int16_t)clamp_setting(song->get_channel_volume(i));
 		if (song->get_channel_surround(i)) {
 			c.channel_pan = PAN_SURROUND;
 		} else {
-			c.channel_pan = (int16_t)(song->get_channel_pan(i) * 255 / 64);
+			c.channel_pan = (int16_t)(clamp_setting(song->get_channel_pan(i)) * 255 / 64);
 		}
-		c.chorus_send = (int16_t)(song->get_channel_chorus(i) * 255 / 64);
-		c.reverb_send = (int16_t)(song->get_channel_reverb(i) * 255 / 64);
+		c.chorus_send = (int16_t)(clamp_setting(song->get_channel_chorus(i)) * 255 / 64);
+		c.reverb_send = (int16_t)(clamp_setting(song->get_channel_reverb(i)) * 255 / 64);
 	}
 	speed = song->get_speed();
 	if (speed < 1) {
@@ -289,6 +303,17 @@ void Player::tick() {
 void Player::set_voice_limit(int p_count) {
 	if (!mixer || p_count < 1 || p_count > mixer->get_max_voices() || p_count > MAX_VOICES) {
 		return;
+	}
+	// voices above a lowered limit are never updated again: end them now
+	for (int i = p_count; i < voice_limit; i++) {
+		for (int j = 0; j < MAX_CHANNELS; j++) {
+			if (channels[j].voice == &voices[i]) {
+				channels[j].voice = nullptr;
+				channels[j].voice_index = 255;
+			}
+		}
+		clear_voice(voices[i]);
+		mixer->stop_voice(i);
 	}
 	voice_limit = p_count;
 }

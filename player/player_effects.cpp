@@ -325,6 +325,9 @@ void Player::do_pattern_break(Channel &p_channel) {
 		row = 0;
 	}
 	jump_order = o;
+	if (play_mode == PLAY_SONG && o <= row_start.order) {
+		song_end = true; // the break left the last order: the list wrapped
+	}
 }
 
 void Player::do_pattern_loop(Channel &p_channel, int p_value) {

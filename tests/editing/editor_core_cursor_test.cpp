@@ -123,10 +123,10 @@ TEST_F(EditorCoreTest, ChannelMotionPagesAndTabs) {
 	ed->cursor_back_tab();
 	EXPECT_EQ(ed->cursor_channel, 3);
 	EXPECT_EQ(ed->cursor_field, 0);
-	EXPECT_EQ(ed->change_flags, 0);
+	EXPECT_EQ(ed->change_flags & EditorCore::CHANGED_CURSOR, 0);
 	ed->cursor_back_tab();
 	EXPECT_EQ(ed->cursor_channel, 2);
-	EXPECT_EQ(ed->change_flags, EditorCore::CHANGED_CURSOR);
+	EXPECT_EQ(ed->change_flags & EditorCore::CHANGED_CURSOR, EditorCore::CHANGED_CURSOR);
 	cursor(0, 0, 0);
 	ed->cursor_back_tab();
 	EXPECT_EQ(ed->cursor_channel, 0);

@@ -82,7 +82,7 @@ TEST_F(EditorCoreTest, TypingIntoFieldsOneToEight) {
 TEST_F(EditorCoreTest, FieldMemoriesAfterTyping) {
 	set(0, 10, Note(60, 0, 32, cmd('D'), 0x12));
 	cursor(0, 10, 2);
-	ed->enter_instrument_tens(0); // shown 01 -> 01? s = 1 -> 1: instrument 0
+	ed->enter_instrument_tens(0); // shown 01 stays 01: instrument 0
 	EXPECT_EQ(ed->instrument_memory, 0);
 	cursor(0, 10, 2);
 	set(0, 10, Note());
@@ -274,7 +274,7 @@ TEST_F(EditorCoreTest, InsertAndDeleteRowInCursorChannel) {
 
 	EXPECT_TRUE(press(KB_CURSOR_DELETE));
 	for (int r = 0; r < 63; r++)
-		EXPECT_EQ(cell(3, r).note, r == 10 ? 255 : (r < 10 ? r : r)) << r;
+		EXPECT_EQ(cell(3, r).note, r) << r; // back as before the insert
 	EXPECT_TRUE(cell(3, 63).is_empty());
 
 	// at the last row

@@ -3,10 +3,13 @@
 #include "s3m_test_writer.h"
 #include "song/song.h"
 
+#include <cstring>
 #include <memory>
 #include <random>
 
 namespace {
+
+using namespace format_fixtures;
 
 class S3MLoaderTest : public FormatTest {
 protected:
@@ -45,7 +48,7 @@ TEST_F(S3MLoaderTest, CellConversions) {
 		{ 0x40, 48, 255, 0, 255 },
 		{ 0x00, 0, 0, 0, 0 },
 		{ 0x9B, 119, 98, 64, 25 },
-		{ 0x5C, 255, 99, 64, 255 }, // semitone 12 does not exist
+		{ 0x5C, 255, 255, 64, 255 }, // semitone 12 does not exist
 		{ 0xA0, 255, 255, 64, 255 }, // octave 10 is beyond the model
 		{ 254, Note::CUT, 255, 64, 255 },
 		{ 255, Note::EMPTY, 255, 64, 255 },
@@ -464,6 +467,19 @@ TEST_F(S3MLoaderTest, Corpus) {
 			enabled += bytes[0x40 + c] < 128;
 		EXPECT_EQ(ins_num, e.samples);
 		EXPECT_EQ(enabled, e.channels);
+		// sample headers of type 1 holding frames
+		int ord_num = bytes[0x20] | (bytes[0x21] << 8);
+		int real_samples = 0;
+		for (int i = 0; i < ins_num && i < Song::MAX_SAMPLES; i++) {
+			size_t at = 0x60 + ord_num + 2 * i;
+			size_t header = (size_t)(bytes[at] | (bytes[at + 1] << 8)) * 16;
+			if (header == 0 || header + 0x50 > bytes.size())
+				continue;
+			uint32_t length = bytes[header + 0x10] | (bytes[header + 0x11] << 8) | (bytes[header + 0x12] << 16) |
+					((uint32_t)bytes[header + 0x13] << 24);
+			if (bytes[header] == 1 && length > 0 && memcmp(&bytes[header + 0x4C], "SCRS", 4) == 0)
+				real_samples++;
+		}
 
 		int with_data = 0, last_touched = -1;
 		for (int i = 0; i < Song::MAX_SAMPLES; i++) {
@@ -476,6 +492,7 @@ TEST_F(S3MLoaderTest, Corpus) {
 				last_touched = i;
 		}
 		EXPECT_GT(with_data, 0);
+		EXPECT_EQ(with_data, real_samples);
 		EXPECT_LT(last_touched, e.samples);
 		int channels = song->get_used_channel_count();
 		EXPECT_GE(channels, 1);

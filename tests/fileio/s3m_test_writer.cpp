@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace format_fixtures {
+
 namespace {
 
 void align16(ITBytes &b) {
@@ -324,3 +326,5 @@ std::vector<CorpusEntry> corpus_entries(const char *p_format) {
 	}
 	return res;
 }
+
+} // namespace format_fixtures

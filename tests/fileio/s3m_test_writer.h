@@ -15,6 +15,9 @@
 
 class Song;
 
+// everything here lives in its own namespace: all fileio tests link into one program
+namespace format_fixtures {
+
 /* S3M */
 
 struct S3MSampleSpec {
@@ -133,5 +136,7 @@ struct CorpusEntry {
 std::string corpus_dir();
 // entries of one format, empty when the corpus is absent
 std::vector<CorpusEntry> corpus_entries(const char *p_format);
+
+} // namespace format_fixtures
 
 #endif

@@ -274,12 +274,12 @@ TEST(MixerSoftLoops, LongRunsMatchShortRuns) {
 			Mixer_Soft_LoopFunc loop = mixer_soft_get_loop(features);
 			loop(a);
 			int left = FRAMES;
-			int piece = 1;
+			int run_len = 1;
 			while (left > 0) {
-				b.count = piece < left ? piece : left;
+				b.count = run_len < left ? run_len : left;
 				left -= b.count;
 				loop(b);
-				piece = piece % 3 + 1;
+				run_len = run_len % 3 + 1;
 			}
 			ASSERT_EQ(dst_a, dst_b) << "features " << features << " gains " << gain_case;
 			ASSERT_EQ(ring_a, ring_b) << "features " << features;

@@ -296,6 +296,32 @@ TEST_F(PlayerOutput, PitchEnvelope) {
 	EXPECT_EQ(mixer.voices[0].frequency, 133952);
 }
 
+TEST_F(PlayerOutput, BackgroundVoiceKeepsItsPitch) {
+	use_instruments();
+	ins->set_new_note_action(1);
+	set_envelope(ins->get_pitch_filter_envelope(), { { 0, 24 }, { 10, 24 } });
+	Sample *s = song->get_sample(0);
+	s->set_vibrato_type(2);
+	s->set_vibrato_depth(16);
+	s->set_vibrato_speed(128);
+	s->set_vibrato_rate(255);
+	play(Note(C5, 0));
+	play(Note(C5 + 7, 0));
+	ASSERT_EQ(player->get_channel_voice(0), 1);
+	run_ticks(20); // the vibrato sweep reaches its depth
+	// the note left on voice 0 gets no new period: it must not drift
+	std::vector<int> frequencies;
+	for (int i = 0; i < 8; i++) {
+		run_ticks(1);
+		frequencies.push_back(mixer.voices[0].frequency);
+	}
+	for (int i = 2; i < 8; i++) {
+		EXPECT_EQ(frequencies[i], frequencies[i - 2]) << i;
+	}
+	EXPECT_NE(frequencies[0], frequencies[1]);
+	EXPECT_NEAR(frequencies[0], 133952, 1500);
+}
+
 TEST_F(PlayerOutput, PitchEnvelopeKeepsPeriodInRange) {
 	use_instruments();
 	set_envelope(ins->get_pitch_filter_envelope(), { { 0, 32 }, { 10, 32 } });

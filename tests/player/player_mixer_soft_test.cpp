@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,19 +206,34 @@ TEST(PlayerMixerSoft, CorpusPlays) {
 
 namespace {
 
-// seconds from the start of song play to its natural end, by ticks
+// Seconds from the start of song play until a row is about to be played a
+// second time in the same state (the song loops), counted by ticks. A row
+// read is keyed by its pattern and row, the order shown after the read (a
+// pending jump takes effect there) and the pattern-loop counters.
 double measure_song_seconds(Engine &p_engine, double p_limit_seconds) {
 	Player *player = p_engine.player.get();
 	player->play_song();
+	std::set<std::vector<int>> visited;
 	double us = 0;
-	while (!player->song_end_reached() && us < p_limit_seconds * 1e6) {
-		int tempo = player->get_tempo();
+	while (us < p_limit_seconds * 1e6 && player->get_play_mode() != Player::PLAY_NOTHING) {
+		int pattern = player->get_current_pattern();
+		int row = player->get_current_row();
+		std::vector<int> key;
+		for (int i = 0; i < 64; i++) {
+			key.push_back(player->get_channel(i).loop_count);
+		}
 		player->tick();
+		int tempo = player->get_tempo(); // the interval set after the tick
+		if (player->get_current_tick() == 1) { // this tick read a row
+			key.push_back(player->get_current_order());
+			key.push_back(pattern);
+			key.push_back(row);
+			if (!visited.insert(key).second) {
+				break; // this row was played before in the same state
+			}
+		}
 		us += 2500000 / tempo;
 	}
-	// the end is flagged when the last row is read: add the rest of that row
-	int rest = player->get_speed() - 1;
-	us += (double)rest * (2500000 / player->get_tempo());
 	return us / 1e6;
 }
 
@@ -290,6 +306,8 @@ TEST(PlayerMixerSoft, CorpusSongLengths) {
 		if (getenv("PLUMO_PLAYER_CORPUS_VERBOSE")) {
 			printf("%-50s ours %8.3f reference %8.3f\n", fields[0].c_str(), seconds, expected);
 		}
+		double tolerance = expected * 0.005 > 0.5 ? expected * 0.005 : 0.5;
+		EXPECT_NEAR(seconds, expected, tolerance) << fields[0];
 		compared++;
 	}
 	fclose(index);

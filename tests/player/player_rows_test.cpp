@@ -250,6 +250,28 @@ TEST_F(PlayerRows, PatternBreakBeyondLengthAndC40) {
 	EXPECT_EQ(player->get_current_row(), 1);
 }
 
+TEST_F(PlayerRows, PatternBreakOnLastOrderEndsSong) {
+	// a short last pattern ending in C00 wraps to the first order: the song ended
+	song->set_order(0, 0);
+	song->set_order(1, 1);
+	song->get_pattern(0)->set_length(2);
+	set_cell(1, 0, 3, Note(Note::EMPTY, 255, 255, cmd('C'), 0));
+	player->play_song();
+	run_ticks(6 * 5);
+	EXPECT_FALSE(player->song_end_reached());
+	run_ticks(1);
+	EXPECT_TRUE(player->song_end_reached());
+	EXPECT_EQ(player->get_current_pattern(), 0);
+	EXPECT_EQ(player->get_play_mode(), Player::PLAY_SONG);
+	// a C in the middle of the list does not
+	set_cell(0, 0, 0, Note(Note::EMPTY, 255, 255, cmd('C'), 0));
+	set_cell(1, 0, 3, Note());
+	player->play_song();
+	run_ticks(6 * 2);
+	EXPECT_FALSE(player->song_end_reached());
+	EXPECT_EQ(player->get_current_order(), 1);
+}
+
 TEST_F(PlayerRows, OrderJumpBeyondListWraps) {
 	song->set_order(0, 0);
 	song->set_order(1, 1);

@@ -52,6 +52,15 @@ TEST_F(PlayerTransport, NewPlayer) {
 	EXPECT_FALSE(player->song_end_reached());
 }
 
+TEST_F(PlayerTransport, DestroyedPlayerLeavesTheMixer) {
+	RecordingMixer other;
+	{
+		Player p(&other, song.get());
+		EXPECT_EQ(other.userdata, &p);
+	}
+	EXPECT_EQ(other.callback, nullptr);
+}
+
 TEST_F(PlayerTransport, TickLengthFollowsTempo) {
 	struct {
 		int tempo;
@@ -72,6 +81,15 @@ TEST_F(PlayerTransport, VoiceLimitRange) {
 	EXPECT_EQ(player->get_voice_limit(), 128);
 	player->set_voice_limit(16);
 	EXPECT_EQ(player->get_voice_limit(), 16);
+	// a lowered limit ends the voices above it
+	make_sample(0, 1000, 44100, true);
+	player->set_voice_limit(128);
+	player->play_event(20, Note(C5, 0), true);
+	run_ticks(1);
+	EXPECT_TRUE(mixer.voices[20].active);
+	player->set_voice_limit(16);
+	EXPECT_FALSE(mixer.voices[20].active);
+	EXPECT_EQ(player->get_channel_voice(20), -1);
 }
 
 TEST_F(PlayerTransport, ResetLoadsChannelSettings) {

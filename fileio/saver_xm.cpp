@@ -1,0 +1,574 @@
+#include "fileio/saver_xm.h"
+
+#include "drivers/file_access_wrapper.h"
+#include "fileio/loader_xm.h"
+#include "player/player_data_notes.h"
+#include "song/error_macros.h"
+#include "song/song.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+typedef Loader_XM XM;
+
+enum {
+	FLAG_NOTE = 0x01,
+	FLAG_INSTRUMENT = 0x02,
+	FLAG_VOLUME = 0x04,
+	FLAG_EFFECT = 0x08,
+	FLAG_PARAMETER = 0x10,
+	FLAG_PACKED = 0x80,
+	ALL_FIELDS = 0x1F
+};
+
+bool sample_holds_data(const Song *p_song, int p_sample) {
+	SampleManager *sm = SampleManager::get_singleton();
+	if (!sm || p_sample < 0 || p_sample >= Song::MAX_SAMPLES)
+		return false;
+	Sample_ID id = p_song->get_sample(p_sample)->get_sample_id();
+	return !id.is_null() && sm->check(id);
+}
+
+int used_instrument_count(const Song *p_song, const Instrument *const *p_instruments) {
+	for (int i = Song::MAX_INSTRUMENTS - 1; i >= 0; i--) {
+		for (int n = 0; n < Note::NOTES; n++) {
+			uint8_t s = p_instruments[i]->get_sample_number(n);
+			if (s < Song::MAX_SAMPLES && sample_holds_data(p_song, s))
+				return i + 1;
+		}
+	}
+	return 0;
+}
+
+void store_text(FileAccessWrapper *p_file, const char *p_text, int p_width) {
+	char field[32];
+	memset(field, 0, sizeof(field));
+	for (int i = 0; i < p_width && p_text && p_text[i]; i++)
+		field[i] = p_text[i];
+	p_file->store_buffer(field, p_width);
+}
+
+void store_zeros(FileAccessWrapper *p_file, int p_count) {
+	for (int i = 0; i < p_count; i++)
+		p_file->store_8(0);
+}
+
+int clamp_index(int p_index, int p_count) {
+	if (p_count <= 0 || p_index < 0)
+		return 0;
+	return p_index >= p_count ? p_count - 1 : p_index;
+}
+
+struct EnvelopeFields {
+	int count;
+	int sustain;
+	int loop_start;
+	int loop_end;
+	uint8_t type;
+};
+
+EnvelopeFields store_envelope_points(FileAccessWrapper *p_file, const Envelope *p_envelope, int p_offset) {
+	EnvelopeFields f;
+	f.count = p_envelope->get_node_count();
+	if (f.count > XM::ENVELOPE_POINTS)
+		f.count = XM::ENVELOPE_POINTS;
+	for (int i = 0; i < XM::ENVELOPE_POINTS; i++) {
+		if (i < f.count) {
+			const Envelope::Node *node = p_envelope->get_node(i);
+			int value = node->value + p_offset;
+			p_file->store_16(node->tick);
+			p_file->store_16((uint16_t)(value < 0 ? 0 : value));
+		} else {
+			p_file->store_32(0);
+		}
+	}
+	f.sustain = clamp_index(p_envelope->get_sustain_loop_begin(), f.count);
+	f.loop_start = clamp_index(p_envelope->get_loop_begin(), f.count);
+	f.loop_end = clamp_index(p_envelope->get_loop_end(), f.count);
+	f.type = (uint8_t)((p_envelope->is_enabled() ? 1 : 0) | (p_envelope->is_sustain_loop_enabled() ? 2 : 0) | (p_envelope->is_loop_enabled() ? 4 : 0));
+	return f;
+}
+
+void store_sample_header(FileAccessWrapper *p_file, const Sample *p_sample) {
+	SampleManager *sm = SampleManager::get_singleton();
+	Sample_ID id = p_sample->get_sample_id();
+	bool is16 = sm->is_16bits(id);
+	uint32_t width = is16 ? 2 : 1;
+	int size = sm->get_size(id);
+	int begin = sm->get_loop_begin(id);
+	int end = sm->get_loop_end(id);
+	if (begin < 0)
+		begin = 0;
+	if (end < begin)
+		end = begin;
+	int8_t relative_note, finetune;
+	Saver_XM::c5_freq_to_file(sm->get_c5_freq(id), &relative_note, &finetune);
+	uint8_t volume = p_sample->get_default_volume();
+
+	p_file->store_32((uint32_t)size * width);
+	p_file->store_32((uint32_t)begin * width);
+	p_file->store_32((uint32_t)(end - begin) * width);
+	p_file->store_8(volume > 64 ? 64 : volume);
+	p_file->store_8((uint8_t)finetune);
+	p_file->store_8((uint8_t)((int)sm->get_loop_type(id) + (is16 ? 0x10 : 0)));
+	p_file->store_8(Saver_XM::pan_to_file(p_sample->get_pan()));
+	p_file->store_8((uint8_t)relative_note);
+	p_file->store_8(0);
+	store_text(p_file, p_sample->get_name(), XM::SAMPLE_NAME_LEN);
+}
+
+// the first channel as deltas, which wrap at the data's width
+void store_sample_data(FileAccessWrapper *p_file, const Sample *p_sample) {
+	SampleManager *sm = SampleManager::get_singleton();
+	Sample_ID id = p_sample->get_sample_id();
+	bool is16 = sm->is_16bits(id);
+	int channels = sm->is_stereo(id) ? 2 : 1;
+	int size = sm->get_size(id);
+	const int CHUNK = 16384;
+	std::vector<uint8_t> in((size_t)CHUNK * channels * (is16 ? 2 : 1));
+	std::vector<uint8_t> out((size_t)CHUNK * (is16 ? 2 : 1));
+	int16_t last = 0;
+	for (int done = 0; done < size; done += CHUNK) {
+		int n = size - done < CHUNK ? size - done : CHUNK;
+		sm->read_data(id, done, in.data(), n);
+		if (is16) {
+			const int16_t *v = (const int16_t *)(const void *)in.data();
+			for (int i = 0; i < n; i++) {
+				int16_t value = v[i * channels];
+				uint16_t delta = (uint16_t)(value - last);
+				last = value;
+				out[i * 2] = (uint8_t)(delta & 0xFF);
+				out[i * 2 + 1] = (uint8_t)(delta >> 8);
+			}
+			p_file->store_buffer(out.data(), n * 2);
+		} else {
+			const int8_t *v = (const int8_t *)(const void *)in.data();
+			for (int i = 0; i < n; i++) {
+				int8_t value = v[i * channels];
+				out[i] = (uint8_t)(value - last);
+				last = value;
+			}
+			p_file->store_buffer(out.data(), n);
+		}
+	}
+}
+
+void store_instrument(FileAccessWrapper *p_file, const Song *p_song, const Instrument *p_instrument) {
+	int list[XM::MAX_SAMPLES_PER_INSTRUMENT];
+	int listed = 0;
+	uint8_t map[XM::XM_NOTES];
+	memset(map, 0, sizeof(map));
+	for (int note = 12; note < 12 + XM::XM_NOTES; note++) {
+		uint8_t s = p_instrument->get_sample_number(note);
+		if (s >= Song::MAX_SAMPLES || !sample_holds_data(p_song, s))
+			continue;
+		int index = -1;
+		for (int i = 0; i < listed; i++) {
+			if (list[i] == s)
+				index = i;
+		}
+		if (index < 0 && listed < XM::MAX_SAMPLES_PER_INSTRUMENT) {
+			index = listed;
+			list[listed++] = s;
+		}
+		if (index >= 0)
+			map[note - 12] = (uint8_t)index;
+	}
+
+	p_file->store_32(listed ? (uint32_t)XM::INSTRUMENT_HEADER_LEN : (uint32_t)XM::INSTRUMENT_BASE_LEN);
+	store_text(p_file, p_instrument->get_name(), XM::INSTRUMENT_NAME_LEN);
+	p_file->store_8(0);
+	p_file->store_16((uint16_t)listed);
+	if (!listed)
+		return;
+
+	p_file->store_32(XM::SAMPLE_HEADER_LEN);
+	p_file->store_buffer(map, XM::XM_NOTES);
+	EnvelopeFields vol = store_envelope_points(p_file, p_instrument->get_volume_envelope(), 0);
+	EnvelopeFields pan = store_envelope_points(p_file, p_instrument->get_pan_envelope(), 32);
+	p_file->store_8((uint8_t)vol.count);
+	p_file->store_8((uint8_t)pan.count);
+	p_file->store_8((uint8_t)vol.sustain);
+	p_file->store_8((uint8_t)vol.loop_start);
+	p_file->store_8((uint8_t)vol.loop_end);
+	p_file->store_8((uint8_t)pan.sustain);
+	p_file->store_8((uint8_t)pan.loop_start);
+	p_file->store_8((uint8_t)pan.loop_end);
+	p_file->store_8(vol.type);
+	p_file->store_8(pan.type);
+	p_file->store_32(0); // vibrato
+	p_file->store_16((uint16_t)((p_instrument->get_volume_fadeout() & 0xFFF) << 4));
+	p_file->store_16(0);
+	store_zeros(p_file, 20);
+
+	for (int i = 0; i < listed; i++)
+		store_sample_header(p_file, p_song->get_sample(list[i]));
+	for (int i = 0; i < listed; i++)
+		store_sample_data(p_file, p_song->get_sample(list[i]));
+}
+
+} // namespace
+
+Saver_XM::Saver_XM(FileAccessWrapper *p_file) {
+	file = p_file;
+}
+
+Saver_XM::~Saver_XM() {
+}
+
+/* conversions */
+
+uint8_t Saver_XM::volume_to_file(uint8_t p_volume) {
+	int v = p_volume;
+	if (v <= 64)
+		return (uint8_t)(v + 0x10);
+	if (v <= 74)
+		return (uint8_t)(v + 0x4F); // fine volume up
+	if (v <= 84)
+		return (uint8_t)(v + 0x35); // fine volume down
+	if (v <= 94)
+		return (uint8_t)(v + 0x1B); // slide up
+	if (v <= 104)
+		return (uint8_t)(v + 1); // slide down
+	if (v < 128)
+		return 0; // pitch slides
+	if (v <= 192)
+		return (uint8_t)(0xC0 + ((v - 128) * 15 + 32) / 64);
+	if (v <= 202)
+		// the smallest speed that loads back as the same step
+		return (uint8_t)(0xF0 + ((v - 193) * 15 + 8) / 9);
+	if (v <= 212)
+		return (uint8_t)(v - 0x1B); // vibrato depth
+	return 0;
+}
+
+bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *r_effect, uint8_t *r_parameter) {
+	int p = p_parameter;
+	int hi = p >> 4;
+	int lo = p & 0x0F;
+	int effect = -1;
+	int param = p;
+
+	switch (p_command) {
+		case XM::CMD_A:
+			if (p >= 1 && p <= 0x1F)
+				effect = XM::XM_FX_SPEED_TEMPO;
+			break;
+		case XM::CMD_B:
+			effect = XM::XM_FX_JUMP;
+			break;
+		case XM::CMD_C:
+			// two decimal digits
+			if (p <= 159) {
+				effect = XM::XM_FX_BREAK;
+				param = ((p / 10) << 4) | (p % 10);
+			}
+			break;
+		case XM::CMD_D:
+			if (lo == 0x0F && hi != 0) {
+				effect = XM::XM_FX_EXTENDED;
+				param = 0xA0 | hi;
+			} else if (hi == 0x0F && lo != 0) {
+				effect = XM::XM_FX_EXTENDED;
+				param = 0xB0 | lo;
+			} else {
+				effect = XM::XM_FX_VOLSLIDE;
+			}
+			break;
+		case XM::CMD_E:
+		case XM::CMD_F: {
+			bool up = p_command == XM::CMD_F;
+			if (p >= 0xF0) {
+				if (lo) {
+					effect = XM::XM_FX_EXTENDED;
+					param = (up ? 0x10 : 0x20) | lo;
+				}
+			} else if (p >= 0xE0) {
+				if (lo) {
+					effect = XM::XM_FX_EXTRA_FINE;
+					param = (up ? 0x10 : 0x20) | lo;
+				}
+			} else {
+				effect = up ? XM::XM_FX_PORTA_UP : XM::XM_FX_PORTA_DOWN;
+			}
+		} break;
+		case XM::CMD_G:
+			effect = XM::XM_FX_TONE_PORTA;
+			break;
+		case XM::CMD_H:
+			effect = XM::XM_FX_VIBRATO;
+			break;
+		case XM::CMD_I:
+			effect = XM::XM_FX_TREMOR;
+			break;
+		case XM::CMD_J:
+			if (p)
+				effect = XM::XM_FX_ARPEGGIO;
+			break;
+		case XM::CMD_K:
+			effect = XM::XM_FX_VIBRATO_VOLSLIDE;
+			break;
+		case XM::CMD_L:
+			effect = XM::XM_FX_TONE_PORTA_VOLSLIDE;
+			break;
+		case XM::CMD_O:
+			effect = XM::XM_FX_OFFSET;
+			break;
+		case XM::CMD_P:
+			effect = XM::XM_FX_PAN_SLIDE;
+			break;
+		case XM::CMD_Q:
+			effect = XM::XM_FX_RETRIG;
+			break;
+		case XM::CMD_R:
+			effect = XM::XM_FX_TREMOLO;
+			break;
+		case XM::CMD_S: {
+			int sub = -1;
+			switch (hi) {
+				case 0x3:
+					sub = 0x4; // vibrato waveform
+					break;
+				case 0x4:
+					sub = 0x7; // tremolo waveform
+					break;
+				case 0x8:
+					sub = 0x8; // panning
+					break;
+				case 0xB:
+					sub = 0x6; // pattern loop
+					break;
+				case 0xC:
+					sub = 0xC; // note cut
+					break;
+				case 0xD:
+					sub = 0xD; // note delay
+					break;
+				case 0xE:
+					sub = 0xE; // pattern delay
+					break;
+				default:
+					break;
+			}
+			if (sub >= 0) {
+				effect = XM::XM_FX_EXTENDED;
+				param = (sub << 4) | lo;
+			}
+		} break;
+		case XM::CMD_T:
+			if (p > 0x1F)
+				effect = XM::XM_FX_SPEED_TEMPO;
+			break;
+		case XM::CMD_V:
+			effect = XM::XM_FX_GLOBAL_VOLUME;
+			param = (p > 128 ? 128 : p) / 2;
+			break;
+		case XM::CMD_W:
+			effect = XM::XM_FX_GLOBAL_VOLSLIDE;
+			break;
+		case XM::CMD_X:
+			effect = XM::XM_FX_SET_PAN;
+			break;
+		default:
+			// channel volume, fine vibrato, panbrello, filters and the rest
+			break;
+	}
+	if (effect < 0)
+		return false;
+	*r_effect = (uint8_t)effect;
+	*r_parameter = (uint8_t)param;
+	return true;
+}
+
+int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data) {
+	if (p_cell.is_empty()) {
+		r_data.push_back(FLAG_PACKED);
+		return 1;
+	}
+	uint8_t flags = 0;
+	uint8_t bytes[5] = { 0, 0, 0, 0, 0 };
+	if (p_cell.note == Note::CUT) {
+		// no cut in the format: volume 0 instead of note and instrument
+		flags |= FLAG_VOLUME;
+		bytes[2] = 0x10;
+	} else {
+		if (p_cell.note != Note::EMPTY) {
+			if (p_cell.note < 12) {
+				flags |= FLAG_NOTE;
+				bytes[0] = 0;
+			} else if (p_cell.note < 12 + XM::XM_NOTES) {
+				flags |= FLAG_NOTE;
+				bytes[0] = (uint8_t)(p_cell.note - 11);
+			} else if (p_cell.note == Note::OFF) {
+				flags |= FLAG_NOTE;
+				bytes[0] = XM::XM_KEY_OFF;
+			}
+		}
+		if (p_cell.instrument < Song::MAX_INSTRUMENTS) {
+			flags |= FLAG_INSTRUMENT;
+			bytes[1] = (uint8_t)(p_cell.instrument + 1);
+		}
+		if (p_cell.volume != 255) {
+			uint8_t v = volume_to_file(p_cell.volume);
+			if (v) {
+				flags |= FLAG_VOLUME;
+				bytes[2] = v;
+			}
+		}
+	}
+	if (p_cell.command != 255 && command_to_file(p_cell.command, p_cell.parameter, &bytes[3], &bytes[4])) {
+		flags |= FLAG_EFFECT;
+		if (bytes[4])
+			flags |= FLAG_PARAMETER;
+	}
+
+	if (flags == ALL_FIELDS) {
+		r_data.insert(r_data.end(), bytes, bytes + 5);
+		return 5;
+	}
+	size_t at = r_data.size();
+	r_data.push_back((uint8_t)(FLAG_PACKED | flags));
+	for (int i = 0; i < 5; i++) {
+		if (flags & (1 << i))
+			r_data.push_back(bytes[i]);
+	}
+	return (int)(r_data.size() - at);
+}
+
+bool Saver_XM::pack_pattern(const Pattern *p_pattern, int p_channels, std::vector<uint8_t> &r_data) {
+	r_data.clear();
+	int rows = p_pattern->get_length();
+	for (int row = 0; row < rows; row++) {
+		for (int c = 0; c < p_channels; c++)
+			pack_cell(p_pattern->get_note((uint8_t)c, (uint16_t)row), r_data);
+		if (r_data.size() > MAX_PACKED_SIZE)
+			return false;
+	}
+	return true;
+}
+
+void Saver_XM::c5_freq_to_file(int p_c5_freq, int8_t *r_relative_note, int8_t *r_finetune) {
+	// f(n, t) is twice the rate the loader derives from (n, t)
+	int64_t target = (int64_t)p_c5_freq * 2;
+	for (int n = -60; n <= 126; n++) {
+		if (get_linear_frequency(get_linear_period((n + 60) * 2, 0)) <= target)
+			continue;
+		int t = 0;
+		while (t > -128 && !(get_linear_frequency(get_linear_period((n + 60) * 2, t)) < target))
+			t--;
+		*r_finetune = (int8_t)(t + 1);
+		*r_relative_note = (int8_t)n;
+		return;
+	}
+	*r_finetune = 0;
+	*r_relative_note = 0;
+}
+
+uint8_t Saver_XM::pan_to_file(uint8_t p_pan) {
+	int pan = p_pan > 64 ? 64 : p_pan;
+	// rounded so that loading gives the same value back
+	return (uint8_t)((pan * 255 + 32) / 64);
+}
+
+/* saving */
+
+Saver::Error Saver_XM::save_song(const char *p_path, Song *p_song) {
+	if (!path_has_extension(p_path, ".XM"))
+		return SAVE_UNKNOWN_EXTENSION;
+	ERR_FAIL_COND_V(!p_song, SAVE_ERROR);
+	ERR_FAIL_COND_V(!file, SAVE_ERROR);
+	ERR_FAIL_COND_V(!SampleManager::get_singleton(), SAVE_ERROR);
+
+	// in sample mode every sample becomes an instrument of its own; the song is not changed
+	const Instrument *instruments[Song::MAX_INSTRUMENTS];
+	std::unique_ptr<Instrument[]> made;
+	if (p_song->get_use_instruments()) {
+		for (int i = 0; i < Song::MAX_INSTRUMENTS; i++)
+			instruments[i] = p_song->get_instrument(i);
+	} else {
+		made.reset(new Instrument[Song::MAX_INSTRUMENTS]);
+		for (int i = 0; i < Song::MAX_INSTRUMENTS; i++) {
+			made[i].set_name(p_song->get_sample(i)->get_name());
+			if (sample_holds_data(p_song, i)) {
+				for (int n = 0; n < Note::NOTES; n++)
+					made[i].set_sample_number((uint8_t)n, (uint8_t)i);
+			}
+			instruments[i] = &made[i];
+		}
+	}
+
+	int used_channels = p_song->get_used_channel_count();
+	printf("song has %i chans\n", used_channels);
+	int channels = (used_channels + 1) & ~1;
+	if (channels < 2)
+		channels = 2;
+	int orders = p_song->get_used_order_count();
+	int patterns = p_song->get_used_pattern_count();
+	int instrument_count = used_instrument_count(p_song, instruments);
+
+	if (!open_temp(file, p_path))
+		return SAVE_ERROR;
+	bool ok = true;
+
+	file->store_buffer("Extended Module: ", XM::ID_LEN);
+	store_text(file, p_song->get_name(), XM::NAME_LEN);
+	file->store_8(0x1A);
+	file->store_buffer("Plumo Tracker XM    ", XM::TRACKER_NAME_LEN);
+	file->store_16(0x0104);
+	file->store_32(XM::HEADER_FIELDS_LEN + XM::ORDER_TABLE_LEN);
+	file->store_16((uint16_t)orders);
+	file->store_16(0); // restart position
+	file->store_16((uint16_t)channels);
+	file->store_16((uint16_t)patterns);
+	file->store_16((uint16_t)instrument_count);
+	file->store_16(p_song->get_linear_slides() ? 1 : 0);
+	file->store_16((uint16_t)p_song->get_speed());
+	file->store_16((uint16_t)p_song->get_tempo());
+	for (int i = 0; i < XM::ORDER_TABLE_LEN; i++)
+		file->store_8(i < orders ? (uint8_t)p_song->get_order(i) : 0);
+
+	std::vector<uint8_t> packed;
+	for (int p = 0; p < patterns && ok; p++) {
+		const Pattern *pattern = p_song->get_pattern(p);
+		file->store_32(XM::PATTERN_HEADER_LEN);
+		file->store_8(0);
+		file->store_16(pattern->get_length());
+		if (pattern->is_empty()) {
+			file->store_16(0);
+		} else if (!pack_pattern(pattern, channels, packed)) {
+			ERR_PRINT("Pattern too large for the XM format");
+			ok = false;
+		} else {
+			file->store_16((uint16_t)packed.size());
+			file->store_buffer(packed.data(), (int)packed.size());
+		}
+		if (file->get_error())
+			ok = false;
+	}
+
+	for (int i = 0; i < instrument_count && ok; i++) {
+		store_instrument(file, p_song, instruments[i]);
+		if (file->get_error())
+			ok = false;
+	}
+
+	if (!commit_temp(file, p_path, ok))
+		return SAVE_ERROR;
+	return SAVE_OK;
+}
+
+Saver::Error Saver_XM::save_sample(const char *p_path, Sample *p_sample) {
+	(void)p_path;
+	(void)p_sample;
+	return SAVE_UNKNOWN_EXTENSION;
+}
+
+Saver::Error Saver_XM::save_instrument(const char *p_path, Song *p_song, int p_instrument) {
+	(void)p_path;
+	(void)p_song;
+	(void)p_instrument;
+	return SAVE_UNKNOWN_EXTENSION;
+}

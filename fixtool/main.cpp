@@ -1,0 +1,80 @@
+// plumofix_hw: prepares an IT or XM module for playback hardware.
+
+#include "drivers/file_access.h"
+#include "drivers/mempool_malloc.h"
+#include "editing/sample_edit_ops.h"
+#include "editing/tracker_core.h"
+#include "fixtool/fix_options.h"
+#include "fileio/format_registry.h"
+#include "mixer/mixer_soft.h"
+#include "mixer/sample_manager_mempool.h"
+#include "song/song.h"
+
+#include <cstdio>
+
+namespace {
+
+const char *load_error_text(int p_error) {
+	switch (p_error) {
+		case Loader::FILE_UNRECOGNIZED: return "Error: FILE UNRECOGNIZED";
+		case Loader::FILE_CANNOT_OPEN: return "Error: FILE CAN'T OPEN";
+		case Loader::FILE_CORRUPTED: return "Error: FILE CORRUPTED";
+		case Loader::FILE_OUT_OF_MEMORY: return "Error: FILE OUT OF MEMORY";
+		default: return nullptr;
+	}
+}
+
+void fix_sample(SampleEditOps &p_ops, SampleManager *p_store, Sample_ID p_id, const FixOptions &p_options) {
+	p_ops.set_sample(p_id);
+	if (p_options.max_rate && p_store->get_c5_freq(p_id) > p_options.max_rate)
+		p_ops.run_command(SAMPLE_EDIT_RESAMPLE_HZ, p_options.max_rate);
+	if (p_options.unroll)
+		p_ops.run_command(SAMPLE_EDIT_UNROLL_LOOP, 0);
+	if (p_options.align)
+		p_ops.run_command(SAMPLE_EDIT_ALIGN_LOOP, p_options.align);
+}
+
+int run(const char *p_path, const FixOptions &p_options) {
+	MemPool_Malloc pool;
+	FileAccess::make_default();
+	SampleManager_MemPool store;
+	Mixer_Soft mixer;
+	TrackerCore core(&mixer);
+
+	int loaded = core.formats.load_song(p_path, core.song);
+	if (const char *text = load_error_text(loaded)) {
+		puts(text);
+		return 255;
+	}
+
+	SampleEditOps ops;
+	SampleSelection selection;
+	ops.set_selection(&selection);
+	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+		Sample_ID id = core.song->get_sample(i)->get_sample_id();
+		if (!id.is_null())
+			fix_sample(ops, &store, id, p_options);
+	}
+
+	int saved = core.formats.save_song(p_path, core.song);
+	if (saved == Saver::SAVE_UNKNOWN_EXTENSION) {
+		puts("Error: FILE FORMAT CAN'T BE SAVED");
+		return 255;
+	}
+	if (saved != Saver::SAVE_OK) {
+		puts("Error: FILE CAN'T SAVE");
+		return 255;
+	}
+	return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+	FixOptions options;
+	if (argc < 2 || !options.parse(argc, argv)) {
+		print_fix_usage();
+		return 255;
+	}
+	return run(argv[argc - 1], options);
+}

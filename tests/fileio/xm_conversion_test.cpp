@@ -1,0 +1,347 @@
+// Cell, volume, effect, panning and tuning conversions between XM files and
+// the program's model, both ways.
+
+#include "fileio/loader_xm.h"
+#include "fileio/saver_xm.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+typedef Loader_XM XM;
+
+enum {
+	NONE = 255
+};
+
+TEST(XMConversion, Notes) {
+	struct Case {
+		int file, model;
+	} cases[] = {
+		{ 0, NONE }, { 1, 12 }, { 49, 60 }, { 96, 107 }, { 97, Note::OFF }, { 98, NONE }, { 120, NONE }, { 255, NONE }
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(Loader_XM::note_from_file(c.file), c.model) << "note " << c.file;
+}
+
+TEST(XMConversion, Instruments) {
+	struct Case {
+		int file, model;
+	} cases[] = { { 0, NONE }, { 1, 0 }, { 99, 98 }, { 100, NONE }, { 128, NONE }, { 255, NONE } };
+	for (const Case &c : cases)
+		EXPECT_EQ(Loader_XM::instrument_from_file(c.file), c.model) << "instrument " << c.file;
+}
+
+TEST(XMConversion, VolumeColumnFromFile) {
+	struct Case {
+		int file, model;
+	} cases[] = {
+		{ 0x00, NONE }, { 0x0F, NONE }, { 0x10, 0 }, { 0x50, 64 }, { 0x51, NONE }, { 0x5F, NONE },
+		{ 0x60, 95 }, { 0x65, 100 }, { 0x69, 104 }, { 0x6F, 104 }, // slide down
+		{ 0x70, 85 }, { 0x79, 94 }, { 0x7A, 94 }, // slide up
+		{ 0x80, 75 }, { 0x8F, 84 }, // fine down
+		{ 0x90, 65 }, { 0x9F, 74 }, // fine up
+		{ 0xA5, NONE }, // vibrato speed
+		{ 0xB0, 203 }, { 0xB9, 212 }, { 0xBF, 212 }, // vibrato depth
+		{ 0xC0, 128 }, { 0xC8, 162 }, { 0xCF, 192 }, // panning
+		{ 0xD3, NONE }, { 0xE3, NONE }, // panning slides
+		{ 0xF0, 193 }, { 0xF5, 196 }, { 0xFF, 202 } // tone portamento
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(Loader_XM::volume_from_file(c.file), c.model) << std::hex << "volume 0x" << c.file;
+}
+
+TEST(XMConversion, VolumeColumnToFile) {
+	struct Case {
+		int model, file;
+	} cases[] = {
+		{ 0, 0x10 }, { 64, 0x50 }, { 65, 0x90 }, { 74, 0x99 }, { 75, 0x80 }, { 84, 0x89 }, { 85, 0x70 }, { 94, 0x79 },
+		{ 95, 0x60 }, { 104, 0x69 }, { 105, 0 }, { 124, 0 }, { 127, 0 }, { 128, 0xC0 }, { 192, 0xCF },
+		{ 193, 0xF0 }, { 196, 0xF5 }, { 202, 0xFF }, { 203, 0xB0 }, { 212, 0xB9 }, { 213, 0 }, { 254, 0 }
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(Saver_XM::volume_to_file(c.model), c.file) << "volume " << c.model;
+}
+
+// Whatever byte a file holds, one load and save settles it: saving and
+// loading again gives the same model value (no drift of pans or speeds).
+TEST(XMConversion, VolumeColumnDoesNotDrift) {
+	for (int b = 0; b < 256; b++) {
+		uint8_t v1 = Loader_XM::volume_from_file(b);
+		if (v1 == NONE)
+			continue;
+		uint8_t b2 = Saver_XM::volume_to_file(v1);
+		ASSERT_NE(b2, 0) << "byte " << b;
+		EXPECT_EQ(Loader_XM::volume_from_file(b2), v1) << "byte " << b;
+		if (b >= 0xC0 && b <= 0xCF) {
+			EXPECT_EQ(b2, b) << "panning byte " << b;
+		}
+	}
+}
+
+TEST(XMConversion, SamplePanDoesNotDrift) {
+	for (int p = 0; p <= 64; p++)
+		EXPECT_EQ(Loader_XM::pan_from_file(Saver_XM::pan_to_file(p)), p) << "pan " << p;
+	EXPECT_EQ(Saver_XM::pan_to_file(64), 255);
+	EXPECT_EQ(Saver_XM::pan_to_file(0), 0);
+	EXPECT_EQ(Loader_XM::pan_from_file(255), 64);
+	EXPECT_EQ(Loader_XM::pan_from_file(128), 32);
+	for (int b = 0; b < 256; b++) {
+		uint8_t p = Loader_XM::pan_from_file(b);
+		EXPECT_EQ(Loader_XM::pan_from_file(Saver_XM::pan_to_file(p)), p);
+	}
+}
+
+struct EffectCase {
+	int effect, parameter;
+	int command, model_parameter;
+};
+
+TEST(XMConversion, EffectsFromFile) {
+	EffectCase cases[] = {
+		{ 0x0, 0x00, NONE, 0 }, // no command
+		{ 0x0, 0x37, XM::CMD_J, 0x37 },
+		{ 0x1, 0x12, XM::CMD_F, 0x12 },
+		{ 0x2, 0x12, XM::CMD_E, 0x12 },
+		{ 0x3, 0x20, XM::CMD_G, 0x20 },
+		{ 0x4, 0x48, XM::CMD_H, 0x48 },
+		{ 0x5, 0x04, XM::CMD_L, 0x04 },
+		{ 0x6, 0x40, XM::CMD_K, 0x40 },
+		{ 0x7, 0x33, XM::CMD_R, 0x33 },
+		{ 0x8, 0x80, XM::CMD_X, 0x80 },
+		{ 0x9, 0x10, XM::CMD_O, 0x10 },
+		{ 0xA, 0x0F, XM::CMD_D, 0x0F },
+		{ 0xB, 0x05, XM::CMD_B, 0x05 },
+		{ 0xC, 0x20, XM::CMD_M, 0x20 },
+		{ 0xD, 0x00, XM::CMD_C, 0 },
+		{ 0xD, 0x10, XM::CMD_C, 10 }, // decimal rows
+		{ 0xD, 0x32, XM::CMD_C, 32 },
+		{ 0xD, 0x63, XM::CMD_C, 63 },
+		{ 0xF, 0x01, XM::CMD_A, 0x01 },
+		{ 0xF, 0x1F, XM::CMD_A, 0x1F },
+		{ 0xF, 0x20, XM::CMD_T, 0x20 },
+		{ 0xF, 0x7D, XM::CMD_T, 0x7D },
+		{ 16, 0x00, XM::CMD_V, 0 }, // global volume 0..64 -> 0..128
+		{ 16, 0x20, XM::CMD_V, 0x40 },
+		{ 16, 0x40, XM::CMD_V, 0x80 },
+		{ 16, 0x50, XM::CMD_V, 0x80 },
+		{ 17, 0x10, XM::CMD_W, 0x10 },
+		{ 25, 0x21, XM::CMD_P, 0x21 },
+		{ 27, 0x83, XM::CMD_Q, 0x83 },
+		{ 29, 0x24, XM::CMD_I, 0x24 },
+		{ 33, 0x13, XM::CMD_F, 0xE3 }, // extra fine
+		{ 33, 0x25, XM::CMD_E, 0xE5 },
+		{ 33, 0x10, NONE, 0 },
+		{ 33, 0x35, NONE, 0 },
+		{ 18, 0x44, NONE, 0x44 }, // unknown effects keep their parameter
+		{ 21, 0x12, NONE, 0x12 },
+		{ 35, 0x01, NONE, 0x01 },
+		{ 200, 0x01, NONE, 0x01 },
+		// E sub-effects
+		{ 0xE, 0x00, NONE, 0 }, // filter
+		{ 0xE, 0x10, NONE, 0 },
+		{ 0xE, 0x13, XM::CMD_F, 0xF3 },
+		{ 0xE, 0x20, NONE, 0 },
+		{ 0xE, 0x2A, XM::CMD_E, 0xFA },
+		{ 0xE, 0x31, NONE, 0 }, // glissando
+		{ 0xE, 0x42, XM::CMD_S, 0x32 }, // vibrato waveform
+		{ 0xE, 0x51, NONE, 0 }, // finetune
+		{ 0xE, 0x60, XM::CMD_S, 0xB0 }, // pattern loop
+		{ 0xE, 0x63, XM::CMD_S, 0xB3 },
+		{ 0xE, 0x71, XM::CMD_S, 0x41 }, // tremolo waveform
+		{ 0xE, 0x8C, XM::CMD_S, 0x8C }, // panning
+		{ 0xE, 0x90, NONE, 0 },
+		{ 0xE, 0x93, XM::CMD_Q, 0x03 },
+		{ 0xE, 0xA0, NONE, 0 },
+		{ 0xE, 0xA4, XM::CMD_D, 0x4F },
+		{ 0xE, 0xB0, NONE, 0 },
+		{ 0xE, 0xB4, XM::CMD_D, 0xF4 },
+		{ 0xE, 0xBF, XM::CMD_D, 0xFE }, // DFF would slide up
+		{ 0xE, 0xC2, XM::CMD_S, 0xC2 },
+		{ 0xE, 0xD1, XM::CMD_S, 0xD1 },
+		{ 0xE, 0xE4, XM::CMD_S, 0xE4 }, // pattern delay
+		{ 0xE, 0xF1, NONE, 0 },
+	};
+	for (const EffectCase &c : cases) {
+		Note cell;
+		cell.note = 60;
+		Loader_XM::effect_from_file(c.effect, c.parameter, cell);
+		EXPECT_EQ(cell.command, c.command) << "effect " << c.effect << " parameter 0x" << std::hex << c.parameter;
+		EXPECT_EQ(cell.parameter, c.model_parameter) << "effect " << c.effect << " parameter 0x" << std::hex << c.parameter;
+		EXPECT_EQ(cell.note, 60);
+		// S1 (chorus send) and S7 (new-note actions) are never made
+		if (cell.command == XM::CMD_S) {
+			EXPECT_NE(cell.parameter >> 4, 1);
+			EXPECT_NE(cell.parameter >> 4, 7);
+		}
+	}
+}
+
+TEST(XMConversion, KeyOffEffect) {
+	Note empty = Loader_XM::cell_from_file(0, 0, 0, 20, 0x03);
+	EXPECT_EQ(empty.note, Note::OFF);
+	EXPECT_EQ(empty.command, NONE);
+	EXPECT_EQ(empty.parameter, 0x03);
+	Note with_note = Loader_XM::cell_from_file(49, 1, 0, 20, 0);
+	EXPECT_EQ(with_note.note, 60);
+	EXPECT_EQ(with_note.instrument, 0);
+	EXPECT_EQ(with_note.command, NONE);
+}
+
+struct CommandCase {
+	int command, parameter;
+	int effect, file_parameter; // effect -1: dropped
+};
+
+TEST(XMConversion, CommandsToFile) {
+	CommandCase cases[] = {
+		{ XM::CMD_A, 0x00, -1, 0 },
+		{ XM::CMD_A, 0x06, 0xF, 0x06 },
+		{ XM::CMD_A, 0x1F, 0xF, 0x1F },
+		{ XM::CMD_A, 0x20, -1, 0 },
+		{ XM::CMD_B, 0x03, 0xB, 0x03 },
+		{ XM::CMD_C, 0, 0xD, 0x00 },
+		{ XM::CMD_C, 10, 0xD, 0x10 },
+		{ XM::CMD_C, 63, 0xD, 0x63 },
+		{ XM::CMD_C, 159, 0xD, 0xF9 },
+		{ XM::CMD_C, 160, -1, 0 },
+		{ XM::CMD_D, 0x0F, 0xA, 0x0F },
+		{ XM::CMD_D, 0x3F, 0xE, 0xA3 },
+		{ XM::CMD_D, 0xF2, 0xE, 0xB2 },
+		{ XM::CMD_D, 0xFF, 0xE, 0xAF },
+		{ XM::CMD_D, 0x40, 0xA, 0x40 },
+		{ XM::CMD_D, 0x00, 0xA, 0x00 },
+		{ XM::CMD_E, 0x10, 0x2, 0x10 },
+		{ XM::CMD_E, 0xF3, 0xE, 0x23 },
+		{ XM::CMD_E, 0xE3, 33, 0x23 },
+		{ XM::CMD_E, 0xF0, -1, 0 },
+		{ XM::CMD_F, 0x10, 0x1, 0x10 },
+		{ XM::CMD_F, 0xF3, 0xE, 0x13 },
+		{ XM::CMD_F, 0xE3, 33, 0x13 },
+		{ XM::CMD_G, 0x20, 0x3, 0x20 },
+		{ XM::CMD_H, 0x48, 0x4, 0x48 },
+		{ XM::CMD_I, 0x24, 29, 0x24 },
+		{ XM::CMD_J, 0x37, 0x0, 0x37 },
+		{ XM::CMD_J, 0x00, -1, 0 },
+		{ XM::CMD_K, 0x04, 0x6, 0x04 },
+		{ XM::CMD_L, 0x40, 0x5, 0x40 },
+		{ XM::CMD_M, 0x20, -1, 0 },
+		{ XM::CMD_N, 0x01, -1, 0 },
+		{ XM::CMD_O, 0x10, 0x9, 0x10 },
+		{ XM::CMD_P, 0x21, 25, 0x21 },
+		{ XM::CMD_Q, 0x83, 27, 0x83 },
+		{ XM::CMD_R, 0x33, 0x7, 0x33 },
+		{ XM::CMD_S, 0x00, -1, 0 },
+		{ XM::CMD_S, 0x13, -1, 0 }, // chorus send
+		{ XM::CMD_S, 0x32, 0xE, 0x42 },
+		{ XM::CMD_S, 0x41, 0xE, 0x71 },
+		{ XM::CMD_S, 0x51, -1, 0 },
+		{ XM::CMD_S, 0x62, -1, 0 }, // fine pattern delay
+		{ XM::CMD_S, 0x73, -1, 0 },
+		{ XM::CMD_S, 0x8C, 0xE, 0x8C },
+		{ XM::CMD_S, 0x91, -1, 0 },
+		{ XM::CMD_S, 0xA1, -1, 0 },
+		{ XM::CMD_S, 0xB0, 0xE, 0x60 },
+		{ XM::CMD_S, 0xB3, 0xE, 0x63 },
+		{ XM::CMD_S, 0xC2, 0xE, 0xC2 },
+		{ XM::CMD_S, 0xD1, 0xE, 0xD1 },
+		{ XM::CMD_S, 0xE4, 0xE, 0xE4 },
+		{ XM::CMD_S, 0xF1, -1, 0 },
+		{ XM::CMD_T, 0x1F, -1, 0 },
+		{ XM::CMD_T, 0x80, 0xF, 0x80 },
+		{ XM::CMD_U, 0x44, -1, 0 },
+		{ XM::CMD_V, 0x80, 16, 0x40 },
+		{ XM::CMD_V, 0x41, 16, 0x20 },
+		{ XM::CMD_V, 0xFF, 16, 0x40 },
+		{ XM::CMD_W, 0x0F, 17, 0x0F },
+		{ XM::CMD_X, 0x80, 0x8, 0x80 },
+		{ XM::CMD_Y, 0x44, -1, 0 },
+		{ XM::CMD_Z, 0x44, -1, 0 },
+		{ 26, 0x01, -1, 0 },
+	};
+	for (const CommandCase &c : cases) {
+		uint8_t effect = 0xEE, parameter = 0xEE;
+		bool written = Saver_XM::command_to_file(c.command, c.parameter, &effect, &parameter);
+		EXPECT_EQ(written, c.effect >= 0) << "command " << c.command << " parameter 0x" << std::hex << c.parameter;
+		if (written && c.effect >= 0) {
+			EXPECT_EQ(effect, c.effect) << "command " << c.command << " parameter 0x" << std::hex << c.parameter;
+			EXPECT_EQ(parameter, c.file_parameter) << "command " << c.command << " parameter 0x" << std::hex << c.parameter;
+		}
+	}
+}
+
+// Every command the saver writes loads back as the same command.
+TEST(XMConversion, WrittenCommandsLoadBack) {
+	for (int command = 0; command < 26; command++) {
+		for (int p = 0; p < 256; p++) {
+			uint8_t effect, parameter;
+			if (!Saver_XM::command_to_file(command, p, &effect, &parameter))
+				continue;
+			Note cell;
+			Loader_XM::effect_from_file(effect, parameter, cell);
+			if (command == XM::CMD_V) {
+				EXPECT_EQ(cell.command, XM::CMD_V);
+				EXPECT_EQ(cell.parameter, (p > 128 ? 128 : p) & ~1);
+				continue;
+			}
+			EXPECT_EQ(cell.command, command) << "command " << command << " parameter " << p;
+			EXPECT_EQ(cell.parameter, p) << "command " << command << " parameter " << p;
+		}
+	}
+}
+
+TEST(XMConversion, PackedCells) {
+	struct Case {
+		Note cell;
+		std::vector<uint8_t> bytes;
+	} cases[] = {
+		{ Note(), { 0x80 } },
+		{ Note(Note::CUT), { 0x84, 0x10 } },
+		{ Note(Note::CUT, 3, 30, XM::CMD_A, 3), { 0x9C, 0x10, 0x0F, 0x03 } },
+		{ Note(0), { 0x81, 0x00 } }, // C-0 has no XM note
+		{ Note(108), { 0x80 } }, // C-9 is not written
+		{ Note(Note::OFF), { 0x81, 97 } },
+		{ Note(60, 0, 64, XM::CMD_H, 0x12), { 49, 1, 0x50, 0x04, 0x12 } }, // all five: no flag byte
+		{ Note(60, 0, 64, XM::CMD_H, 0x00), { 0x8F, 49, 1, 0x50, 0x04 } },
+		{ Note(Note::EMPTY, 255, 255, XM::CMD_J, 0x47), { 0x98, 0x00, 0x47 } }, // arpeggio keeps its type
+		{ Note(Note::EMPTY, 255, 110, XM::CMD_M, 0x10), { 0x80 } }, // nothing XM holds
+		{ Note(Note::EMPTY, 255, 255, 255, 0x33), { 0x80 } },
+	};
+	for (const Case &c : cases) {
+		std::vector<uint8_t> out;
+		int n = Saver_XM::pack_cell(c.cell, out);
+		EXPECT_EQ(out, c.bytes) << "note " << (int)c.cell.note << " volume " << (int)c.cell.volume << " command "
+								<< (int)c.cell.command;
+		EXPECT_EQ(n, (int)out.size());
+	}
+}
+
+TEST(XMConversion, SampleTuning) {
+	EXPECT_EQ(Loader_XM::c5_freq_from_file(0, 0), 8363);
+	EXPECT_EQ(Loader_XM::c5_freq_from_file(12, 0), 16726);
+
+	struct Case {
+		int rate;
+		int relative_note, finetune;
+		int loads_as;
+	} cases[] = { { 8363, 1, -127, 8363 }, { 44100, 29, -26, 44132 } };
+	for (const Case &c : cases) {
+		int8_t rn = 0, ft = 0;
+		Saver_XM::c5_freq_to_file(c.rate, &rn, &ft);
+		EXPECT_EQ(rn, c.relative_note) << c.rate;
+		EXPECT_EQ(ft, c.finetune) << c.rate;
+		EXPECT_EQ(Loader_XM::c5_freq_from_file(rn, ft), c.loads_as) << c.rate;
+	}
+
+	// a rate that came from a file is written so that it loads back the same
+	for (int rn = -48; rn <= 48; rn += 7) {
+		for (int ft = -128; ft <= 127; ft += 5) {
+			int rate = Loader_XM::c5_freq_from_file(rn, ft);
+			int8_t rn2, ft2;
+			Saver_XM::c5_freq_to_file(rate, &rn2, &ft2);
+			EXPECT_EQ(Loader_XM::c5_freq_from_file(rn2, ft2), rate) << rn << " " << ft;
+		}
+	}
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "drivers/file_access.h"
+#include "drivers/mempool_malloc.h"
+#include "fileio/format_registry.h"
+#include "fileio/loader_it.h"
+#include "fileio/saver_it.h"
+#include "mixer/sample_manager_mempool.h"
+#include "song/pattern.h"
+#include "song/song.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct ToolRun {
+	int status;
+	std::string out;
+};
+
+ToolRun run_tool(const std::string &p_args) {
+	std::string cmd = std::string(PLUMOFIX_HW_BIN) + " " + p_args + " 2>/dev/null";
+	FILE *p = popen(cmd.c_str(), "r");
+	ToolRun r{ -1, "" };
+	if (!p)
+		return r;
+	char buf[512];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+		r.out.append(buf, n);
+	int st = pclose(p);
+	r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+	return r;
+}
+
+bool ends_with(const std::string &p_text, const std::string &p_end) {
+	return p_text.size() >= p_end.size() && p_text.compare(p_text.size() - p_end.size(), p_end.size(), p_end) == 0;
+}
+
+std::string file_bytes(const std::string &p_path) {
+	std::ifstream f(p_path, std::ios::binary);
+	std::stringstream ss;
+	ss << f.rdbuf();
+	return ss.str();
+}
+
+const char *USAGE =
+		"Usage: plumofix_hw [flags] file.it|file.xm\n"
+		"Valid Flags:\n"
+		"\t-a <f>\tAlign Loop Points to N frames (2 to 64)\n"
+		"\t-u\tUnroll Ping-Pong Loops.\n"
+		"\t-h <hz>\tLimit maximum C5-HZ per sample.\n"
+		"\t-b\tBass Boost Samples.\n";
+
+struct SampleSpec {
+	int frames;
+	bool bits16;
+	int rate;
+	int loop_type, loop_begin, loop_end;
+};
+
+// Three samples: a ping-pong loop at 44100 Hz, an unlooped 8-bit one at
+// 8363 Hz and a forward loop at 22050 Hz.
+const SampleSpec SPECS[] = {
+	{ 1000, true, 44100, 2, 200, 1000 },
+	{ 500, false, 8363, 0, 0, 0 },
+	{ 10000, true, 22050, 1, 1003, 9003 },
+};
+
+int value_at(int p_frame) {
+	return (p_frame * 37) % 20000 - 10000;
+}
+
+// what the store gives back: 8-bit data keeps the high byte
+int16_t expected_value(int p_frame, bool p_16bits) {
+	int v = value_at(p_frame);
+	return (int16_t)(p_16bits ? v : (v >> 8) * 256);
+}
+
+struct ToolTest : ::testing::Test {
+	MemPool_Malloc pool;
+	SampleManager_MemPool store;
+	FileAccess file;
+	std::string dir, path;
+
+	void SetUp() override {
+		char tmpl[] = "/tmp/plumo_fix_XXXXXX";
+		ASSERT_NE(mkdtemp(tmpl), nullptr);
+		dir = tmpl;
+		path = dir + "/song.it";
+		write_song(path);
+	}
+	void TearDown() override {
+		std::string cmd = "rm -rf '" + dir + "'";
+		ASSERT_EQ(system(cmd.c_str()), 0);
+	}
+
+	void write_song(const std::string &p_path) {
+		Song song;
+		song.set_order(0, 0);
+		song.get_pattern(0)->set_note(0, 0, Note(60, 0, 64));
+		for (int i = 0; i < 3; i++) {
+			const SampleSpec &s = SPECS[i];
+			Sample_ID id = store.create(s.bits16, false, s.frames);
+			for (int f = 0; f < s.frames; f++)
+				store.set_data(id, f, (int16_t)value_at(f));
+			store.set_c5_freq(id, s.rate);
+			store.set_loop_begin(id, s.loop_begin);
+			store.set_loop_end(id, s.loop_end);
+			store.set_loop_type(id, (SampleManager::LoopType)s.loop_type);
+			song.get_sample(i)->set_sample_id(id);
+			song.get_sample(i)->set_default_volume(64);
+			song.get_sample(i)->set_global_volume(64);
+		}
+		Saver_IT saver(&file);
+		ASSERT_EQ(saver.save_song(p_path.c_str(), &song), Saver::SAVE_OK);
+	}
+
+	// loads p_path into p_song
+	void load(const std::string &p_path, Song &p_song) {
+		Loader_IT loader(&file);
+		ASSERT_EQ(loader.load_song(p_path.c_str(), &p_song), Loader::FILE_OK);
+	}
+	Sample_ID sample(Song &p_song, int p_index) { return p_song.get_sample(p_index)->get_sample_id(); }
+};
+
+TEST_F(ToolTest, UsageAndBadFlags) {
+	std::string before = file_bytes(path);
+	struct Case {
+		std::string args;
+	} cases[] = { { "" }, { "-a 1 " + path }, { "-a 65 " + path }, { "-h " + path },
+		{ "-a " + path }, { "-h 3 " + path }, { "-h 192001 " + path } };
+	for (const Case &c : cases) {
+		ToolRun r = run_tool(c.args);
+		EXPECT_EQ(r.status, 255) << c.args;
+		EXPECT_EQ(r.out, USAGE) << c.args;
+	}
+	EXPECT_EQ(file_bytes(path), before); // nothing was rewritten
+}
+
+TEST_F(ToolTest, LoadErrors) {
+	// the loaders' own reports may come first; the error line is the last
+	ToolRun r = run_tool(dir + "/missing.it");
+	EXPECT_EQ(r.status, 255);
+	EXPECT_TRUE(ends_with(r.out, "Error: FILE CAN'T OPEN\n")) << r.out;
+	std::ofstream(dir + "/junk.it") << "this is no module at all";
+	r = run_tool(dir + "/junk.it");
+	EXPECT_EQ(r.status, 255);
+	EXPECT_TRUE(ends_with(r.out, "Error: FILE UNRECOGNIZED\n")) << r.out;
+}
+
+TEST_F(ToolTest, NoFlagsRewritesWithEverySampleUnchanged) {
+	for (const char *flags : { "", "-b ", "-ux " }) {
+		ToolRun r = run_tool(flags + path);
+		EXPECT_EQ(r.status, 0) << flags;
+		Song song;
+		load(path, song);
+		for (int i = 0; i < 3; i++) {
+			Sample_ID id = sample(song, i);
+			ASSERT_EQ(store.get_size(id), SPECS[i].frames) << flags << i;
+			EXPECT_EQ(store.get_c5_freq(id), SPECS[i].rate);
+			EXPECT_EQ((int)store.get_loop_type(id), SPECS[i].loop_type);
+			for (int f = 0; f < SPECS[i].frames; f += 97)
+				ASSERT_EQ(store.get_data(id, f), expected_value(f, SPECS[i].bits16));
+		}
+	}
+}
+
+TEST_F(ToolTest, RateLimitResamplesOnlyFasterSamples) {
+	ASSERT_EQ(run_tool("-h 22050 " + path).status, 0);
+	Song song;
+	load(path, song);
+	EXPECT_EQ(store.get_c5_freq(sample(song, 0)), 22050);
+	EXPECT_EQ(store.get_size(sample(song, 0)), 500);
+	EXPECT_EQ(store.get_c5_freq(sample(song, 1)), 8363);
+	EXPECT_EQ(store.get_size(sample(song, 1)), 500);
+	EXPECT_EQ(store.get_c5_freq(sample(song, 2)), 22050);
+	EXPECT_EQ(store.get_size(sample(song, 2)), 10000);
+}
+
+TEST_F(ToolTest, UnrollThenAlign) {
+	ASSERT_EQ(run_tool("-u -a 4 " + path).status, 0);
+	Song song;
+	load(path, song);
+	Sample_ID s0 = sample(song, 0);
+	EXPECT_EQ(store.get_loop_type(s0), SampleManager::LOOP_FORWARD);
+	int lb = store.get_loop_begin(s0), le = store.get_loop_end(s0);
+	EXPECT_EQ(lb % 4, 0);
+	EXPECT_EQ((le - lb) % 4, 0);
+	EXPECT_GE(le - lb, 1598 - 200);
+	Sample_ID s2 = sample(song, 2);
+	EXPECT_EQ(store.get_loop_begin(s2) % 4, 0);
+	EXPECT_EQ((store.get_loop_end(s2) - store.get_loop_begin(s2)) % 4, 0);
+	EXPECT_EQ(store.get_size(sample(song, 1)), 500); // no loop, unchanged
+}
+
+TEST_F(ToolTest, LastFlagCounts) {
+	// 8000 frames of loop fit 8 but not 12: only 12 changes the length
+	ASSERT_EQ(run_tool("-a 8 -a 12 " + path).status, 0);
+	Song song;
+	load(path, song);
+	Sample_ID s2 = sample(song, 2);
+	EXPECT_EQ(store.get_loop_begin(s2) % 12, 0);
+	EXPECT_EQ((store.get_loop_end(s2) - store.get_loop_begin(s2)) % 12, 0);
+}
+
+TEST_F(ToolTest, FormatWithoutSaverIsAnErrorAndLeavesTheFile) {
+	std::string other = dir + "/song.s3m";
+	ASSERT_EQ(rename(path.c_str(), other.c_str()), 0);
+	std::string before = file_bytes(other);
+	ToolRun r = run_tool("-u " + other);
+	EXPECT_EQ(r.status, 255);
+	EXPECT_TRUE(ends_with(r.out, "Error: FILE FORMAT CAN'T BE SAVED\n")) << r.out;
+	EXPECT_EQ(file_bytes(other), before);
+}
+
+} // namespace

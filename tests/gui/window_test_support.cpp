@@ -1,0 +1,149 @@
+#include "tests/gui/window_test_support.h"
+
+#include <cstdio>
+
+static std::string point_text(const GUI::Point &p_point) {
+	char buf[64];
+	snprintf(buf, sizeof(buf), "%i,%i", p_point.x, p_point.y);
+	return buf;
+}
+
+std::vector<std::string> EventLog::with_prefix(const std::string &p_prefix) const {
+	std::vector<std::string> out;
+	for (const std::string &l : lines) {
+		if (l.compare(0, p_prefix.size(), p_prefix) == 0)
+			out.push_back(l);
+	}
+	return out;
+}
+
+bool EventLog::has(const std::string &p_line) const {
+	for (const std::string &l : lines) {
+		if (l == p_line)
+			return true;
+	}
+	return false;
+}
+
+/* ProbeWidget */
+
+void ProbeWidget::draw(const GUI::Point &, const GUI::Point &, const GUI::Rect &p_exposed) {
+	drawn.push_back(p_exposed);
+	if (update_while_drawing)
+		update();
+}
+
+void ProbeWidget::mouse_button(const GUI::Point &p_pos, int p_button, bool p_pressed, int) {
+	char buf[64];
+	snprintf(buf, sizeof(buf), " %i %s", p_button, p_pressed ? "down" : "up");
+	log->add(name + ":button " + point_text(p_pos) + buf);
+}
+
+void ProbeWidget::mouse_doubleclick(const GUI::Point &p_pos, int) {
+	log->add(name + ":double " + point_text(p_pos));
+}
+
+void ProbeWidget::mouse_motion(const GUI::Point &p_pos, const GUI::Point &p_relative, int p_buttons) {
+	char buf[32];
+	snprintf(buf, sizeof(buf), " %i", p_buttons);
+	log->add(name + ":motion " + point_text(p_pos) + " " + point_text(p_relative) + buf);
+}
+
+bool ProbeWidget::key(unsigned long, unsigned long p_keycode, bool p_pressed, bool, int) {
+	char buf[32];
+	snprintf(buf, sizeof(buf), " %lu %s", p_keycode, p_pressed ? "down" : "up");
+	log->add(name + ":key" + buf);
+	return consume_keys;
+}
+
+void ProbeWidget::mouse_enter() {
+	log->add(name + ":enter");
+}
+
+void ProbeWidget::mouse_leave() {
+	log->add(name + ":leave");
+}
+
+void ProbeWidget::focus_enter() {
+	log->add(name + ":focus_enter");
+}
+
+void ProbeWidget::focus_exit() {
+	log->add(name + ":focus_exit");
+}
+
+void ProbeWidget::window_hid() {
+	log->add(name + ":window_hid");
+}
+
+void ProbeWidget::skin_changed() {
+	log->add(name + ":skin_changed");
+}
+
+void ProbeWidget::resized(const GUI::Point &p_size) {
+	log->add(name + ":resized " + point_text(p_size));
+}
+
+ProbeWidget::~ProbeWidget() {
+	if (destroyed)
+		*destroyed = true;
+	log->add(name + ":deleted");
+}
+
+ProbeWidget::ProbeWidget(const std::string &p_name, EventLog *p_log, int p_focus_mode) :
+		name(p_name), log(p_log) {
+	set_focus_mode(p_focus_mode);
+}
+
+/* PlaceContainer */
+
+GUI::Point PlaceContainer::compute_minimum_size() {
+	GUI::Point m;
+	for (Element *e = get_first_element(); e; e = e->next) {
+		if (!e->frame->is_visible())
+			continue;
+		const GUI::Rect &r = static_cast<PlaceElement *>(e)->place;
+		if (r.x + r.w > m.x)
+			m.x = r.x + r.w;
+		if (r.y + r.h > m.y)
+			m.y = r.y + r.h;
+	}
+	return m;
+}
+
+void PlaceContainer::layout(const GUI::Point &) {
+	for (Element *e = get_first_element(); e; e = e->next) {
+		if (!e->frame->is_visible())
+			continue;
+		const GUI::Rect &r = static_cast<PlaceElement *>(e)->place;
+		e->x = r.x;
+		e->y = r.y;
+		e->w = r.w;
+		e->h = r.h;
+		e->frame->resize(GUI::Point(r.w, r.h));
+	}
+}
+
+void PlaceContainer::place(GUI::Frame *p_frame, const GUI::Rect &p_rect) {
+	Element *e = add_frame(p_frame, false);
+	if (!e)
+		return;
+	static_cast<PlaceElement *>(e)->place = p_rect;
+	minimum_size_changed();
+}
+
+void PlaceContainer::move(GUI::Frame *p_frame, const GUI::Rect &p_rect) {
+	for (Element *e = get_first_element(); e; e = e->next) {
+		if (e->frame == p_frame)
+			static_cast<PlaceElement *>(e)->place = p_rect;
+	}
+	request_relayout();
+}
+
+/* FlatSkin */
+
+FlatSkin::FlatSkin() {
+	set_stylebox(GUI::SB_ROOT_CONTAINER, GUI::StyleBox());
+	set_stylebox(GUI::SB_CONTAINER, GUI::StyleBox());
+	set_stylebox(GUI::SB_POPUP_BG, GUI::StyleBox());
+}
