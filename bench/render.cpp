@@ -4,6 +4,7 @@
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/tracker_core.h"
+#include "mixer/mixer.h"
 #include "mixer/mixer_soft.h"
 #include "mixer/sample_manager_mempool.h"
 #include "player/player.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -59,41 +59,32 @@ bool parse(int argc, char **argv, Options &o) {
 	return o.input && o.rate >= 1000 && o.rate <= 384000 && o.seconds > 0;
 }
 
-void put16(std::vector<uint8_t> &b, uint32_t v) {
-	b.push_back(v & 0xFF);
-	b.push_back((v >> 8) & 0xFF);
+void put16(uint8_t *p_dst, uint32_t p_value) {
+	p_dst[0] = p_value & 0xFF;
+	p_dst[1] = (p_value >> 8) & 0xFF;
 }
 
-void put32(std::vector<uint8_t> &b, uint32_t v) {
-	put16(b, v & 0xFFFF);
-	put16(b, v >> 16);
+void put32(uint8_t *p_dst, uint32_t p_value) {
+	put16(p_dst, p_value & 0xFFFF);
+	put16(p_dst + 2, p_value >> 16);
 }
 
-bool write_wav(const char *p_path, const std::vector<int16_t> &p_frames, int p_rate) {
-	uint32_t data_bytes = (uint32_t)(p_frames.size() * 2);
-	std::vector<uint8_t> h;
-	h.insert(h.end(), { 'R', 'I', 'F', 'F' });
-	put32(h, 36 + data_bytes);
-	h.insert(h.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
-	put32(h, 16);
-	put16(h, 1); // PCM
-	put16(h, 2);
-	put32(h, (uint32_t)p_rate);
-	put32(h, (uint32_t)p_rate * 4);
-	put16(h, 4);
-	put16(h, 16);
-	h.insert(h.end(), { 'd', 'a', 't', 'a' });
-	put32(h, data_bytes);
-	FILE *f = fopen(p_path, "wb");
-	if (!f)
-		return false;
-	bool ok = fwrite(h.data(), 1, h.size(), f) == h.size();
-	std::vector<uint8_t> le;
-	le.reserve(data_bytes);
-	for (int16_t s : p_frames)
-		put16(le, (uint16_t)s);
-	ok = ok && fwrite(le.data(), 1, le.size(), f) == le.size();
-	return fclose(f) == 0 && ok;
+// The RIFF header of 16-bit stereo PCM data of p_data_bytes bytes.
+bool write_wav_header(FILE *p_file, uint32_t p_data_bytes, int p_rate) {
+	uint8_t h[44];
+	memcpy(h, "RIFF", 4);
+	put32(h + 4, 36 + p_data_bytes);
+	memcpy(h + 8, "WAVEfmt ", 8);
+	put32(h + 16, 16);
+	put16(h + 20, 1); // PCM
+	put16(h + 22, 2);
+	put32(h + 24, (uint32_t)p_rate);
+	put32(h + 28, (uint32_t)p_rate * 4);
+	put16(h + 32, 4);
+	put16(h + 34, 16);
+	memcpy(h + 36, "data", 4);
+	put32(h + 40, p_data_bytes);
+	return fseek(p_file, 0, SEEK_SET) == 0 && fwrite(h, 1, sizeof(h), p_file) == sizeof(h);
 }
 
 } // namespace
@@ -119,7 +110,16 @@ int main(int argc, char **argv) {
 	mixer.set_interpolation(o.interpolation);
 	mixer.set_effects_enabled(o.effects);
 
-	std::vector<int16_t> out;
+	FILE *out = nullptr;
+	if (o.output) {
+		out = fopen(o.output, "wb");
+		if (!out || !write_wav_header(out, 0, o.rate)) {
+			printf("Error: cannot write %s\n", o.output);
+			return 1;
+		}
+	}
+	bool write_ok = true;
+	uint8_t bytes[Mixer::MAX_PROCESS_FRAMES * 4];
 	const int64_t limit = (int64_t)(o.seconds * o.rate);
 	int64_t frames = 0;
 	auto start = std::chrono::steady_clock::now();
@@ -130,18 +130,23 @@ int main(int argc, char **argv) {
 		if (got <= 0)
 			break;
 		const int32_t *buf = mixer.get_mix_buffer();
-		if (o.output) {
+		if (out) {
 			for (int i = 0; i < got * 2; i++) {
 				int32_t v = buf[i] >> 8;
-				out.push_back((int16_t)(v > 32767 ? 32767 : (v < -32768 ? -32768 : v)));
+				put16(bytes + i * 2, (uint16_t)(int16_t)(v > 32767 ? 32767 : (v < -32768 ? -32768 : v)));
 			}
+			write_ok = write_ok && fwrite(bytes, 4, (size_t)got, out) == (size_t)got;
 		}
 		frames += got;
 	}
 	core.player->stop();
-	if (o.output && !write_wav(o.output, out, o.rate)) {
-		printf("Error: cannot write %s\n", o.output);
-		return 1;
+	if (out) {
+		write_ok = write_ok && frames * 4 <= 0xFFFFFFDBLL && write_wav_header(out, (uint32_t)(frames * 4), o.rate);
+		write_ok = fclose(out) == 0 && write_ok;
+		if (!write_ok) {
+			printf("Error: cannot write %s\n", o.output);
+			return 1;
+		}
 	}
 	double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	double audio = (double)frames / o.rate;

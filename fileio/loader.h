@@ -29,4 +29,8 @@ public:
 	virtual ~Loader() {}
 };
 
+// Moves a song that was loaded aside into p_target, replacing what it held;
+// the sample data changes owner instead of being copied.
+void loader_replace_song(Song *p_target, Song *p_loaded);
+
 #endif

@@ -1,7 +1,7 @@
 #include "fileio/loader_mod.h"
 
 #include "drivers/file_access_wrapper.h"
-#include "fileio/loader_s3m.h"
+#include "fileio/loader.h"
 #include "mixer/sample_manager.h"
 #include "song/error_macros.h"
 #include "song/song.h"

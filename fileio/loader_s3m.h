@@ -12,7 +12,6 @@ class FileAccessWrapper;
 // old content is cleared first, sample data changes owner without a copy.
 // Loaders that build a song in a scratch object call it once the whole load
 // succeeded, so a failed load leaves the target as it was.
-void loader_replace_song(Song *p_target, Song *p_loaded);
 
 // Reads Scream Tracker 3 modules (.s3m) into the song model. Every offset
 // and length from the file is checked against the file's size; the song is

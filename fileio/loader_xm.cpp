@@ -1,7 +1,7 @@
 #include "fileio/loader_xm.h"
 
 #include "drivers/file_access_wrapper.h"
-#include "fileio/loader_s3m.h"
+#include "fileio/loader.h"
 #include "player/player_data_notes.h"
 #include "song/error_macros.h"
 
@@ -154,7 +154,9 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 			command = CMD_B;
 			break;
 		case XM_FX_SET_VOLUME:
-			command = CMD_M;
+			// the note's volume, as the volume column sets it (channel volume would persist)
+			r_cell.volume = p_parameter > 64 ? 64 : p_parameter;
+			parameter = 0;
 			break;
 		case XM_FX_BREAK:
 			// the row is written as two decimal digits

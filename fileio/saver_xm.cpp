@@ -113,7 +113,10 @@ void store_sample_header(FileAccessWrapper *p_file, const Sample *p_sample) {
 	p_file->store_32((uint32_t)(end - begin) * width);
 	p_file->store_8(volume > 64 ? 64 : volume);
 	p_file->store_8((uint8_t)finetune);
-	p_file->store_8((uint8_t)((int)sm->get_loop_type(id) + (is16 ? 0x10 : 0)));
+	int loop_type = sm->get_loop_type(id);
+	if (loop_type < SampleManager::LOOP_NONE || loop_type > SampleManager::LOOP_PING_PONG)
+		loop_type = SampleManager::LOOP_NONE;
+	p_file->store_8((uint8_t)(loop_type + (is16 ? 0x10 : 0)));
 	p_file->store_8(Saver_XM::pan_to_file(p_sample->get_pan()));
 	p_file->store_8((uint8_t)relative_note);
 	p_file->store_8(0);

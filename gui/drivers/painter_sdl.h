@@ -97,10 +97,6 @@ public:
 	void set_window_icon(BitmapID p_bitmap) override;
 	void set_window_title(const String &p_title, const String &p_icon_title) override;
 
-	// the display surface (replaced by set_fullscreen; null only after a
-	// mode change that SDL could neither make nor undo)
-	SDL_Surface *get_screen() const;
-
 	explicit PainterSDL(SDL_Surface *p_screen);
 	~PainterSDL() override; // frees every bitmap surface (never the screen)
 };

@@ -112,7 +112,7 @@ TEST(XMConversion, EffectsFromFile) {
 		{ 0x9, 0x10, XM::CMD_O, 0x10 },
 		{ 0xA, 0x0F, XM::CMD_D, 0x0F },
 		{ 0xB, 0x05, XM::CMD_B, 0x05 },
-		{ 0xC, 0x20, XM::CMD_M, 0x20 },
+		{ 0xC, 0x20, NONE, 0 }, // set volume: goes to the volume column
 		{ 0xD, 0x00, XM::CMD_C, 0 },
 		{ 0xD, 0x10, XM::CMD_C, 10 }, // decimal rows
 		{ 0xD, 0x32, XM::CMD_C, 32 },
@@ -174,6 +174,21 @@ TEST(XMConversion, EffectsFromFile) {
 			EXPECT_NE(cell.parameter >> 4, 1);
 			EXPECT_NE(cell.parameter >> 4, 7);
 		}
+	}
+}
+
+TEST(XMConversion, SetVolumeBecomesTheVolumeColumn) {
+	struct Case {
+		uint8_t volume_byte, parameter, expect_volume;
+	} cases[] = {
+		{ 0x00, 0x20, 0x20 },
+		{ 0x00, 0x50, 64 }, // above 64 is full volume
+		{ 0x30, 0x10, 0x10 }, // the effect wins over the volume column
+	};
+	for (const Case &c : cases) {
+		Note cell = Loader_XM::cell_from_file(49, 1, c.volume_byte, 0xC, c.parameter);
+		EXPECT_EQ(cell.volume, c.expect_volume);
+		EXPECT_EQ(cell.command, 255);
 	}
 }
 

@@ -262,8 +262,9 @@ TEST_F(FrameFixture, MinimumSizeChangeReachesTheWindow) {
 
 TEST_F(FrameFixture, DeletedWidgetLeavesContainerAndWindow) {
 	ProbeWidget *a = add("a", Rect(0, 0, 10, 10), 2);
-	ProbeWidget *b = add("b", Rect(20, 0, 10, 10), 2);
+	add("b", Rect(20, 0, 10, 10), 2);
 	a->grab_focus();
+	root->process_updates();
 	root->mouse_motion(Point(5, 5), Point(), 0);
 	root->mouse_button(Point(5, 5), 1, true, 0);
 	ASSERT_EQ(root->get_hover_frame(), a);

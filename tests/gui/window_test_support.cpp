@@ -130,6 +130,7 @@ void PlaceContainer::place(GUI::Frame *p_frame, const GUI::Rect &p_rect) {
 		return;
 	static_cast<PlaceElement *>(e)->place = p_rect;
 	minimum_size_changed();
+	request_relayout();
 }
 
 void PlaceContainer::move(GUI::Frame *p_frame, const GUI::Rect &p_rect) {

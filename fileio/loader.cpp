@@ -1,0 +1,50 @@
+#include "fileio/loader.h"
+
+#include "song/error_macros.h"
+#include "song/song.h"
+
+void loader_replace_song(Song *p_target, Song *p_loaded) {
+	ERR_FAIL_COND(!p_target);
+	ERR_FAIL_COND(!p_loaded);
+	ERR_FAIL_COND(p_target==p_loaded);
+
+	p_target->clear(true, true, true, true);
+
+	p_target->set_name(p_loaded->get_name());
+	p_target->set_message(p_loaded->get_message());
+	p_target->set_row_highlight_minor(p_loaded->get_row_highlight_minor());
+	p_target->set_row_highlight_major(p_loaded->get_row_highlight_major());
+	p_target->set_mixing_volume(p_loaded->get_mixing_volume());
+	p_target->set_global_volume(p_loaded->get_global_volume());
+	p_target->set_stereo_separation(p_loaded->get_stereo_separation());
+	p_target->set_stereo(p_loaded->get_stereo());
+	p_target->set_use_instruments(p_loaded->get_use_instruments());
+	p_target->set_linear_slides(p_loaded->get_linear_slides());
+	p_target->set_old_effects(p_loaded->get_old_effects());
+	p_target->set_compatible_gxx(p_loaded->get_compatible_gxx());
+	p_target->set_speed(p_loaded->get_speed());
+	p_target->set_tempo(p_loaded->get_tempo());
+	p_target->set_reverb_mode(p_loaded->get_reverb_mode());
+	p_target->set_chorus_delay_ms(p_loaded->get_chorus_delay_ms());
+	p_target->set_chorus_separation_ms(p_loaded->get_chorus_separation_ms());
+	p_target->set_chorus_depth_ms10(p_loaded->get_chorus_depth_ms10());
+	p_target->set_chorus_speed_hz10(p_loaded->get_chorus_speed_hz10());
+	for (int c = 0; c < Song::MAX_CHANNELS; c++)
+		p_target->channel_settings[c] = p_loaded->channel_settings[c];
+
+	for (int i = 0; i < Song::MAX_ORDERS; i++)
+		p_target->set_order(i, (uint8_t)p_loaded->get_order(i));
+	for (int i = 0; i < Song::MAX_PATTERNS; i++)
+		p_loaded->get_pattern(i)->copy_to(*p_target->get_pattern(i));
+	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+		Sample *src = p_loaded->get_sample(i);
+		Sample *dst = p_target->get_sample(i);
+		// the data changes owner: detach it so the copy takes only the parameters
+		Sample_ID id = src->get_sample_id();
+		src->set_sample_id(Sample_ID());
+		*dst = *src;
+		dst->set_sample_id(id);
+	}
+	for (int i = 0; i < Song::MAX_INSTRUMENTS; i++)
+		*p_target->get_instrument(i) = *p_loaded->get_instrument(i);
+}
