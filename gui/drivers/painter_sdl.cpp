@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace GUI {
 
@@ -412,7 +413,7 @@ BitmapID PainterSDL::create_bitmap(const Point &p_size, int p_mode, bool p_alpha
 	} else {
 		Uint32 hw = screen ? (screen->flags & SDL_HWSURFACE) : 0;
 		if (p_alpha) {
-			surface = SDL_CreateRGBSurface(hw | SDL_SRCALPHA, p_size.x, p_size.y, 32, 0xff, 0xff00, 0xff0000, 0xff000000);
+			surface = SDL_CreateRGBSurface(hw, p_size.x, p_size.y, 32, 0xff, 0xff00, 0xff0000, 0xff000000);
 		} else {
 			if (!screen)
 				return -1;
@@ -795,8 +796,8 @@ void PainterSDL::create_builtin_font() {
 	if (bitmap < 0)
 		return;
 
-	static unsigned char image[FONT_CELL_WIDTH * FONT_CHAR_COUNT * FONT_CELL_HEIGHT];
-	get_builtin_font_image(image);
+	std::vector<unsigned char> image((size_t)w * h);
+	get_builtin_font_image(image.data());
 	for (int y = 0; y < h; y++) {
 		for (int x = 0; x < w; x++) {
 			unsigned char v = image[y * w + x];
