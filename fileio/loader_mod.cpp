@@ -12,27 +12,7 @@
 
 namespace {
 
-// model command letters
-enum {
-	CMD_A = 0,
-	CMD_B = 1,
-	CMD_C = 2,
-	CMD_D = 3,
-	CMD_E = 4,
-	CMD_F = 5,
-	CMD_G = 6,
-	CMD_H = 7,
-	CMD_J = 9,
-	CMD_K = 10,
-	CMD_L = 11,
-	CMD_O = 14,
-	CMD_Q = 16,
-	CMD_R = 17,
-	CMD_S = 18,
-	CMD_T = 19,
-	CMD_X = 23,
-	CMD_NONE = 255
-};
+
 
 struct ModSampleHeader {
 	char name[23];

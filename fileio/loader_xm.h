@@ -69,36 +69,7 @@ public:
 		XM_FX_EXTRA_FINE = 33 // X
 	};
 
-	// program command numbers (letters, A = 0)
-	enum {
-		CMD_A = 0,
-		CMD_B,
-		CMD_C,
-		CMD_D,
-		CMD_E,
-		CMD_F,
-		CMD_G,
-		CMD_H,
-		CMD_I,
-		CMD_J,
-		CMD_K,
-		CMD_L,
-		CMD_M,
-		CMD_N,
-		CMD_O,
-		CMD_P,
-		CMD_Q,
-		CMD_R,
-		CMD_S,
-		CMD_T,
-		CMD_U,
-		CMD_V,
-		CMD_W,
-		CMD_X,
-		CMD_Y,
-		CMD_Z,
-		CMD_NONE = 255
-	};
+
 
 private:
 	// song header as read

@@ -256,21 +256,21 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 	int param = p;
 
 	switch (p_command) {
-		case XM::CMD_A:
+		case CMD_A:
 			if (p >= 1 && p <= 0x1F)
 				effect = XM::XM_FX_SPEED_TEMPO;
 			break;
-		case XM::CMD_B:
+		case CMD_B:
 			effect = XM::XM_FX_JUMP;
 			break;
-		case XM::CMD_C:
+		case CMD_C:
 			// two decimal digits
 			if (p <= 159) {
 				effect = XM::XM_FX_BREAK;
 				param = ((p / 10) << 4) | (p % 10);
 			}
 			break;
-		case XM::CMD_D:
+		case CMD_D:
 			if (lo == 0x0F && hi != 0) {
 				effect = XM::XM_FX_EXTENDED;
 				param = 0xA0 | hi;
@@ -281,9 +281,9 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 				effect = XM::XM_FX_VOLSLIDE;
 			}
 			break;
-		case XM::CMD_E:
-		case XM::CMD_F: {
-			bool up = p_command == XM::CMD_F;
+		case CMD_E:
+		case CMD_F: {
+			bool up = p_command == CMD_F;
 			if (p >= 0xF0) {
 				if (lo) {
 					effect = XM::XM_FX_EXTENDED;
@@ -298,38 +298,38 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 				effect = up ? XM::XM_FX_PORTA_UP : XM::XM_FX_PORTA_DOWN;
 			}
 		} break;
-		case XM::CMD_G:
+		case CMD_G:
 			effect = XM::XM_FX_TONE_PORTA;
 			break;
-		case XM::CMD_H:
+		case CMD_H:
 			effect = XM::XM_FX_VIBRATO;
 			break;
-		case XM::CMD_I:
+		case CMD_I:
 			effect = XM::XM_FX_TREMOR;
 			break;
-		case XM::CMD_J:
+		case CMD_J:
 			if (p)
 				effect = XM::XM_FX_ARPEGGIO;
 			break;
-		case XM::CMD_K:
+		case CMD_K:
 			effect = XM::XM_FX_VIBRATO_VOLSLIDE;
 			break;
-		case XM::CMD_L:
+		case CMD_L:
 			effect = XM::XM_FX_TONE_PORTA_VOLSLIDE;
 			break;
-		case XM::CMD_O:
+		case CMD_O:
 			effect = XM::XM_FX_OFFSET;
 			break;
-		case XM::CMD_P:
+		case CMD_P:
 			effect = XM::XM_FX_PAN_SLIDE;
 			break;
-		case XM::CMD_Q:
+		case CMD_Q:
 			effect = XM::XM_FX_RETRIG;
 			break;
-		case XM::CMD_R:
+		case CMD_R:
 			effect = XM::XM_FX_TREMOLO;
 			break;
-		case XM::CMD_S: {
+		case CMD_S: {
 			int sub = -1;
 			switch (hi) {
 				case 0x3:
@@ -361,18 +361,18 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 				param = (sub << 4) | lo;
 			}
 		} break;
-		case XM::CMD_T:
+		case CMD_T:
 			if (p > 0x1F)
 				effect = XM::XM_FX_SPEED_TEMPO;
 			break;
-		case XM::CMD_V:
+		case CMD_V:
 			effect = XM::XM_FX_GLOBAL_VOLUME;
 			param = (p > 128 ? 128 : p) / 2;
 			break;
-		case XM::CMD_W:
+		case CMD_W:
 			effect = XM::XM_FX_GLOBAL_VOLSLIDE;
 			break;
-		case XM::CMD_X:
+		case CMD_X:
 			effect = XM::XM_FX_SET_PAN;
 			break;
 		default:

@@ -31,35 +31,6 @@ const uint8_t player_volume_porta_speeds[10] = { 0, 1, 4, 8, 16, 32, 64, 96, 128
 
 namespace {
 
-enum {
-	CMD_A = 0,
-	CMD_B,
-	CMD_C,
-	CMD_D,
-	CMD_E,
-	CMD_F,
-	CMD_G,
-	CMD_H,
-	CMD_I,
-	CMD_J,
-	CMD_K,
-	CMD_L,
-	CMD_M,
-	CMD_N,
-	CMD_O,
-	CMD_P,
-	CMD_Q,
-	CMD_R,
-	CMD_S,
-	CMD_T,
-	CMD_U,
-	CMD_V,
-	CMD_W,
-	CMD_X,
-	CMD_Y,
-	CMD_Z
-};
-
 int clamp_int(int p_value, int p_min, int p_max) {
 	return p_value < p_min ? p_min : (p_value > p_max ? p_max : p_value);
 }

@@ -3,6 +3,37 @@
 
 #include <cstdint>
 
+// Effect commands of a cell, the letters A..Z.
+enum {
+	CMD_A = 0,
+	CMD_B = 1,
+	CMD_C = 2,
+	CMD_D = 3,
+	CMD_E = 4,
+	CMD_F = 5,
+	CMD_G = 6,
+	CMD_H = 7,
+	CMD_I = 8,
+	CMD_J = 9,
+	CMD_K = 10,
+	CMD_L = 11,
+	CMD_M = 12,
+	CMD_N = 13,
+	CMD_O = 14,
+	CMD_P = 15,
+	CMD_Q = 16,
+	CMD_R = 17,
+	CMD_S = 18,
+	CMD_T = 19,
+	CMD_U = 20,
+	CMD_V = 21,
+	CMD_W = 22,
+	CMD_X = 23,
+	CMD_Y = 24,
+	CMD_Z = 25,
+	CMD_NONE = 255
+};
+
 // One pattern cell as callers pass and get it.
 struct Note {
 	static constexpr int NOTES = 120; // 0..119 = C-0 .. B-9

@@ -165,16 +165,16 @@ TEST_F(XMLoaderTest, PatternCells) {
 	EXPECT_EQ(pat->get_length(), 3);
 	EXPECT_EQ(pat->get_note(0, 0), Note(255, 0, 0));
 	EXPECT_EQ(pat->get_note(1, 0), Note(Note::OFF));
-	EXPECT_EQ(pat->get_note(2, 0), Note(60, 1, 64, XM::CMD_C, 21));
-	EXPECT_EQ(pat->get_note(3, 0), Note(255, 255, 255, XM::CMD_J, 0x47));
-	EXPECT_EQ(pat->get_note(0, 1), Note(255, 255, 255, XM::CMD_S, 0xB0));
+	EXPECT_EQ(pat->get_note(2, 0), Note(60, 1, 64, CMD_C, 21));
+	EXPECT_EQ(pat->get_note(3, 0), Note(255, 255, 255, CMD_J, 0x47));
+	EXPECT_EQ(pat->get_note(0, 1), Note(255, 255, 255, CMD_S, 0xB0));
 	EXPECT_EQ(pat->get_note(1, 1), Note(Note::OFF));
 	EXPECT_TRUE(pat->get_note(2, 1).is_empty());
 	EXPECT_TRUE(pat->get_note(3, 1).is_empty());
-	EXPECT_EQ(pat->get_note(0, 2), Note(255, 255, 255, XM::CMD_V, 0x80));
+	EXPECT_EQ(pat->get_note(0, 2), Note(255, 255, 255, CMD_V, 0x80));
 	EXPECT_EQ(pat->get_note(1, 2), Note(255, 255, 128));
 	EXPECT_TRUE(pat->get_note(2, 2).is_empty());
-	EXPECT_EQ(pat->get_note(3, 2), Note(255, 255, 255, XM::CMD_T, 0x80));
+	EXPECT_EQ(pat->get_note(3, 2), Note(255, 255, 255, CMD_T, 0x80));
 }
 
 typedef XMLoaderTest XMLoaderHostileTest;

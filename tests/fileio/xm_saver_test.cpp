@@ -120,10 +120,10 @@ TEST_F(XMSaverTest, RoundTripKeepsEverythingXMHolds) {
 TEST_F(XMSaverTest, SecondCycleChangesNothing) {
 	auto song = xm_only_song();
 	Pattern *p = song->get_pattern(1);
-	p->set_note(0, 0, Note(Note::CUT, 1, 30, XM::CMD_A, 3));
-	p->set_note(1, 0, Note(5, 2, 131, XM::CMD_M, 0x20));
-	p->set_note(2, 0, Note(115, 255, 201, XM::CMD_S, 0x62));
-	p->set_note(3, 0, Note(60, 0, 110, XM::CMD_D, 0x37));
+	p->set_note(0, 0, Note(Note::CUT, 1, 30, CMD_A, 3));
+	p->set_note(1, 0, Note(5, 2, 131, CMD_M, 0x20));
+	p->set_note(2, 0, Note(115, 255, 201, CMD_S, 0x62));
+	p->set_note(3, 0, Note(60, 0, 110, CMD_D, 0x37));
 	for (int c = 0; c < 64; c++)
 		p->set_note(c, 1, Note(12 + c, c % 99, (uint8_t)(c * 3), (uint8_t)(c % 27), (uint8_t)(c * 5)));
 	xm_make_sample(song->get_sample(5), true, 100, SampleManager::LOOP_FORWARD, 3, 90, 12345, 5, true);
@@ -262,7 +262,7 @@ TEST_F(XMSaverTest, PatternThatDoesNotFitIsAnError) {
 	pat->set_length(256);
 	for (int r = 0; r < 256; r++) {
 		for (int c = 0; c < 64; c++)
-			pat->set_note(c, r, Note(60, 0, 64, XM::CMD_H, 0x11));
+			pat->set_note(c, r, Note(60, 0, 64, CMD_H, 0x11));
 	}
 	testing::internal::CaptureStdout();
 	EXPECT_EQ(saver->save_song(p.c_str(), song.get()), Saver::SAVE_ERROR);
