@@ -3,6 +3,7 @@
 #include "song/error_macros.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 FileAccessWrapper *(*FileAccessWrapper::create_func)() = nullptr;
 
@@ -49,6 +50,13 @@ int FileAccess::open(const char *p_filename, int p_mode_flags) {
 	f = fopen(p_filename, mode);
 	if (!f)
 		return ERR_CANT_OPEN;
+	struct stat st;
+	if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+		// a folder opens as a stream on this platform but is no file
+		fclose(f);
+		f = nullptr;
+		return ERR_CANT_OPEN;
+	}
 	failed = false;
 	stream_error = 0;
 	error = OK;

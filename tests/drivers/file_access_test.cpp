@@ -101,6 +101,7 @@ TEST_F(FileAccessTest, OpenResultCodes) {
 	EXPECT_EQ(fa.open(path.c_str(), 4), 6);
 	EXPECT_EQ(fa.open(path.c_str(), 0), 6);
 	EXPECT_EQ(fa.open("/nonexistent/dir/file.it", FileAccess::READ), 7);
+	EXPECT_EQ(fa.open("/tmp", FileAccess::READ), 7); // a folder is no file
 	EXPECT_FALSE(fa.is_open());
 	EXPECT_FALSE(FileAccess::exists("/nonexistent/dir/file.it"));
 	EXPECT_TRUE(FileAccess::exists(path.c_str()));
