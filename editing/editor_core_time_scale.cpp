@@ -35,13 +35,14 @@ struct TimeMap {
 	double initial;
 	double final;
 	double total;
+	bool use_curve; // total within 0.01..100
 	int offset;
 
 	// new row and tick of (row, tick); false when outside the pattern
 	bool map(int p_row, int p_tick, int &r_row, int &r_tick) const {
 		const std::vector<int> &t = *ticks;
 		double f = (double)(t[p_row] + p_tick - t[begin_row]);
-		if (total >= 0.01 && total <= 100.0) {
+		if (use_curve) {
 			double length = (double)(t[end_row + 1] - t[begin_row]);
 			if (length > 0.0)
 				f = time_curve(initial / total, final / total, f / length) * length;
@@ -115,6 +116,8 @@ void EditorCore::block_time_scale(float p_initial, float p_final, float p_total,
 	map.initial = p_initial;
 	map.final = p_final;
 	map.total = p_total;
+	// compared as given: 0.01f lies just below the double 0.01
+	map.use_curve = p_total >= 0.01f && p_total <= 100.0f;
 	map.offset = p_offset;
 
 	for (int c = c0; c <= c1; c++) {

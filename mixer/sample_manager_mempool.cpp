@@ -75,10 +75,15 @@ void SampleManager_MemPool::fix_guard_frame(MemPool_Sample *p_slot) {
 		return;
 
 	int src = -1;
-	if (p_slot->loop_type != LOOP_NONE && p_slot->loop_end == p_slot->size)
+	if (p_slot->loop_type != LOOP_NONE && p_slot->loop_end == p_slot->size) {
 		src = p_slot->loop_type == LOOP_FORWARD ? p_slot->loop_begin : p_slot->loop_end - 1;
-	if (src >= p_slot->size)
-		src = -1;
+		if (src < 0 || src >= p_slot->size) {
+			// a frame that does not exist reads as 0, reported like any bad frame
+			for (int c = 0; c < p_slot->get_channels(); c++)
+				_err_print_index(__FILE__, __LINE__, src, p_slot->size);
+			src = -1;
+		}
+	}
 
 	AudioLock lock;
 	if (pool->lock_mem(p_slot->mem_handle))
@@ -367,8 +372,9 @@ void SampleManager_MemPool::set_data(Sample_ID p_id, int p_index, int16_t p_data
 		pool->unlock_mem(s->mem_handle);
 	}
 
-	// the guard frame follows its source frame and is never left out of step
-	if (p_index == s->size || p_index == guard_source(s->loop_type, s->loop_begin, s->loop_end, s->size))
+	// writing the last frame or the loop-begin frame brings the guard frame
+	// up to date; a write to the guard frame itself stays
+	if (p_index == s->size - 1 || (s->loop_type != LOOP_NONE && p_index == s->loop_begin && s->loop_begin < s->size - 1))
 		fix_guard_frame(s);
 }
 

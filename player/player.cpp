@@ -67,7 +67,7 @@ bool Player::use_instruments() const {
 }
 
 int Player::row_length() const {
-	return speed + row_delay_ticks;
+	return speed * (1 + row_delay_rows) + row_delay_ticks;
 }
 
 Player::Player(Mixer *p_mixer, Song *p_song) {
@@ -95,6 +95,8 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 	jump_order = -1;
 	loop_jumped = false;
 	row_start = RowStart{ 0, 0, 0, -1, false };
+	row_start_song_end = false;
+	row_delay_rows = 0;
 	row_delay_ticks = 0;
 	row_delay_set = false;
 	voice_limit = MAX_VOICES;
@@ -149,6 +151,7 @@ void Player::reset() {
 	jump_order = -1;
 	current_tick = speed;
 	loop_jumped = false;
+	row_delay_rows = 0;
 	row_delay_ticks = 0;
 	row_delay_set = false;
 }
@@ -286,6 +289,7 @@ void Player::play_event(int p_channel, const Note &p_cell, bool p_audible_when_m
 	AudioLock lock;
 	if (play_mode == PLAY_NOTHING) {
 		current_tick = 0;
+		row_delay_rows = 0;
 		row_delay_ticks = 0;
 		row_delay_set = false;
 	}

@@ -218,7 +218,9 @@ private:
 	int jump_order;
 	bool loop_jumped;
 	RowStart row_start;
-	// extra ticks of the current row from pattern delays (SEx, S6x)
+	bool row_start_song_end; // song_end before the row's advance; a loop back restores it
+	// pattern delays of the current row: SEx repeats (rows), S6x ticks
+	int row_delay_rows;
 	int row_delay_ticks;
 	bool row_delay_set;
 

@@ -319,6 +319,7 @@ void Player::do_pattern_loop(Channel &p_channel, int p_value) {
 		jump_order = -1;
 		loop_jumped = true;
 		row = c.loop_start_row;
+		song_end = row_start_song_end; // the song goes on inside the loop
 	}
 }
 
@@ -409,7 +410,7 @@ void Player::run_s_command(Channel &p_channel) {
 			// pattern delay: the row plays y more times without new notes;
 			// only the first one on a row counts
 			if (tick0 && !row_delay_set) {
-				row_delay_ticks += y * speed;
+				row_delay_rows = y;
 				row_delay_set = true;
 			}
 		} break;

@@ -185,7 +185,7 @@ void Player::update_voice(int p_index) {
 		if (step_envelope(v, v.instrument->get_pitch_filter_envelope(), v.pitch_envelope)) {
 			pitch_env = clamp_int(v.pitch_envelope.value, -32, 32);
 		}
-		if (v.volume_envelope.enabled && v.volume_envelope.finished) {
+		if (v.volume_envelope.finished) {
 			if (v.volume_envelope.ended_at_zero) {
 				v.fadeout = 0;
 			} else {
@@ -246,9 +246,6 @@ void Player::update_voice(int p_index) {
 			int sweep = v.autovibrato_sweep + v.sample->get_vibrato_rate();
 			v.autovibrato_sweep = (uint16_t)(sweep > 0xFFFF ? 0xFFFF : sweep);
 			s = v.autovibrato_sweep;
-			if (s > depth * 256) {
-				s = depth * 256;
-			}
 		} else {
 			s = depth * 256;
 		}

@@ -64,6 +64,7 @@ void Player::process_tick() {
 
 void Player::read_row() {
 	current_tick = 0;
+	row_delay_rows = 0;
 	row_delay_ticks = 0;
 	row_delay_set = false;
 	if (jump_order >= 0) {
@@ -71,6 +72,7 @@ void Player::read_row() {
 	}
 	jump_order = -1;
 	row_start = RowStart{ order, pattern, row, -1, loop_jumped };
+	row_start_song_end = song_end;
 	loop_jumped = false;
 
 	Pattern *p = (pattern >= 0 && pattern < Song::MAX_PATTERNS) ? song->get_pattern(pattern) : nullptr;
@@ -288,7 +290,8 @@ void Player::process_volume_column(int p_channel, uint8_t p_volume) {
 void Player::process_new_note_actions() {
 	for (int i = MAX_CHANNELS - 1; i >= 0; i--) {
 		Channel &c = channels[i];
-		if (c.note_state != NOTE_STATE_START) {
+		// a delayed note acts when it starts, not while it waits
+		if (c.note_state != NOTE_STATE_START || c.note_delay > 0) {
 			continue;
 		}
 		if (c.voice) {

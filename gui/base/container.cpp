@@ -141,34 +141,34 @@ Container::Element *Container::get_last_element() const {
 
 Container::Element *Container::Walk::next() {
 
-	if (dead)
-		return nullptr;
-	Element *e = pending;
+	Element *e = state->dead ? nullptr : state->pending;
 	if (e)
-		pending = forward ? e->next : e->prev;
+		state->pending = state->forward ? e->next : e->prev;
 	return e;
 }
 
 Container::Walk::Walk(Container *p_owner, bool p_forward) :
-		owner(p_owner),
-		pending(p_forward ? p_owner->head : p_owner->tail),
-		outer(p_owner->walks),
-		forward(p_forward),
-		dead(false) {
+		owner(p_owner), state(new State) {
 
-	p_owner->walks = this;
+	state->pending = p_forward ? p_owner->head : p_owner->tail;
+	state->outer = p_owner->walks;
+	state->forward = p_forward;
+	state->dead = false;
+	p_owner->walks = state;
 }
 
 Container::Walk::~Walk() {
 
-	if (dead)
-		return;
-	for (Walk **w = &owner->walks; *w; w = &(*w)->outer) {
-		if (*w == this) {
-			*w = outer;
-			break;
+	// a dead walk's container is gone, and with it the list of walks
+	if (!state->dead) {
+		for (State **w = &owner->walks; *w; w = &(*w)->outer) {
+			if (*w == state) {
+				*w = state->outer;
+				break;
+			}
 		}
 	}
+	delete state;
 }
 
 Point Container::get_child_pos(Frame *p_frame) {
@@ -197,7 +197,7 @@ void Container::remove_frame(Frame *p_frame) {
 		return;
 	}
 
-	for (Walk *w = walks; w; w = w->outer) {
+	for (Walk::State *w = walks; w; w = w->outer) {
 		if (w->pending == e)
 			w->pending = w->forward ? e->next : e->prev;
 	}
@@ -280,14 +280,19 @@ Point Container::get_minimum_size() {
 
 void Container::resize(const Point &p_size) {
 
+	// the hooks and the children's code may delete this container
+	Walk alive(this, true);
+
 	Frame::resize(p_size);
-	if (destroying)
+	if (alive.is_dead() || destroying)
 		return;
 
 	Point inner = p_size;
 	if (get_window())
 		inner -= get_margin_size();
 	layout(inner);
+	if (alive.is_dead())
+		return;
 	last_layout_size = p_size;
 }
 
@@ -318,7 +323,12 @@ void Container::draw(const Point &, const Point &p_size, const Rect &p_exposed) 
 
 void Container::draw_tree(const Point &p_pos, const Point &p_size, const Rect &p_exposed) {
 
-	draw(p_pos, p_size, p_exposed);
+	{
+		Walk alive(this, true);
+		draw(p_pos, p_size, p_exposed);
+		if (alive.is_dead())
+			return;
+	}
 
 	Painter *p = get_painter();
 	if (!p)
@@ -515,7 +525,7 @@ Frame *Container::find_focus_in_direction(const Point &p_pos, int p_direction, i
 
 Container::~Container() {
 
-	for (Walk *w = walks; w; w = w->outer)
+	for (Walk::State *w = walks; w; w = w->outer)
 		w->dead = true;
 	walks = nullptr;
 

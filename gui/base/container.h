@@ -49,11 +49,16 @@ protected:
 
 		friend class Container;
 
+		// kept on the heap, so the container never points into a stack
+		struct State {
+			Element *pending;
+			State *outer;
+			bool forward;
+			bool dead;
+		};
+
 		Container *owner;
-		Element *pending;
-		Walk *outer;
-		bool forward;
-		bool dead;
+		State *state;
 
 		Walk(const Walk &) = delete;
 		Walk &operator=(const Walk &) = delete;
@@ -61,7 +66,7 @@ protected:
 	public:
 		// the next element, or null at the end (or when dead)
 		Element *next();
-		bool is_dead() const { return dead; }
+		bool is_dead() const { return state->dead; }
 
 		// p_forward: head to tail; otherwise tail to head
 		Walk(Container *p_owner, bool p_forward);
@@ -77,7 +82,7 @@ private:
 	Point user_minimum_size;
 	Point last_layout_size;
 	bool destroying;
-	Walk *walks; // innermost walk first
+	Walk::State *walks; // innermost walk first
 
 	Element *find_element(Frame *p_frame) const;
 	Point get_margin_size();

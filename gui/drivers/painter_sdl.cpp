@@ -418,12 +418,12 @@ BitmapID PainterSDL::create_bitmap(const Point &p_size, int p_mode, bool p_alpha
 			if (!screen)
 				return -1;
 			const SDL_PixelFormat *f = screen->format;
-			surface = SDL_CreateRGBSurface(hw, p_size.x, p_size.y, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
-			if (surface) {
-				if (surface->format->BytesPerPixel == 1 && f->palette && surface->format->palette)
-					SDL_SetPalette(surface, SDL_LOGPAL, f->palette->colors, 0, f->palette->ncolors);
+			if (f->BytesPerPixel == 1) // 8 bits would make it a mask: true colour instead
+				surface = SDL_CreateRGBSurface(hw, p_size.x, p_size.y, 32, 0xff0000, 0xff00, 0xff, 0);
+			else
+				surface = SDL_CreateRGBSurface(hw, p_size.x, p_size.y, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+			if (surface)
 				SDL_SetColorKey(surface, SDL_SRCCOLORKEY, SDL_MapRGB(surface->format, 255, 0, 255));
-			}
 		}
 		if (!surface)
 			return -1;

@@ -624,7 +624,8 @@ String String::num(double p_value, int p_decimals) {
 
 	String frac_text;
 	if (fraction) {
-		double f = m - std::floor(m);
+		// an infinite magnitude has no fraction digits (inf - inf is NaN)
+		double f = std::isfinite(m) ? m - std::floor(m) : 0.0;
 		int r = 0, n = 0, nines = 0;
 		while (true) {
 			f = f * 10;

@@ -127,3 +127,15 @@ TEST_F(EditorCoreTest, TimeScaleWithoutBlockOnlyPushes) {
 	ed->block_time_scale(std::nanf(""), 1, 1, 0);
 	EXPECT_EQ(pat()->get_length(), 64);
 }
+
+TEST_F(EditorCoreTest, TimeScaleCurveAtSmallestTotal) {
+	// rows 0..63 at speed 6: 384 ticks; an event half-way (tick 192).
+	// initial 0.03, final 0.01, total 0.01: slopes 3 and 1, so the curve
+	// gives 0.75 and the event goes to round(0.01 * 288) = tick 3 (SD3);
+	// without the curve it would land on tick 2.
+	set(0, 32, Note(60, 0));
+	block(0, 0, 0, 63);
+	ed->block_time_scale(0.03f, 0.01f, 0.01f, 0);
+	EXPECT_EQ(text(0, 0), "C-5 01 .. SD3");
+	EXPECT_TRUE(cell(0, 32).is_empty());
+}

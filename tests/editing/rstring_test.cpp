@@ -500,6 +500,19 @@ TEST(RString, NumFormatting) {
 		EXPECT_EQ(u8(String::num(c.value, c.decimals)), c.text) << c.value << " / " << c.decimals;
 }
 
+TEST(RString, NumOfHugeValuesStaysDigits) {
+	// a long digit text reads as infinity; formatting it again must give
+	// digits only (the integer part saturates, the fraction is zeros)
+	String nines;
+	for (int i = 0; i < 400; i++)
+		nines += "9";
+	double huge = nines.to_double();
+	EXPECT_EQ(u8(String::num(huge, 2)), "2147483647.00");
+	EXPECT_EQ(u8(String::num(-huge, 1)), "-2147483647.0");
+	EXPECT_EQ(u8(String::num(huge, -1)), "2147483647");
+	EXPECT_EQ(u8(String::num(1e300, 3)), "2147483647.000");
+}
+
 TEST(RString, IntParsing) {
 	struct Case {
 		const char *text;

@@ -211,7 +211,7 @@ TEST(BoxContainer, TooSmallKeepsThePreviousPlaces) {
 	box.resize(Point(100, 10));
 	ASSERT_EQ(placed(&box, b), Rect(40, 0, 60, 10));
 
-	std::string out = captured([&] { box.resize(Point(50, 10)); });
+	std::string out = captured([&] { box.resize(Point(30, 10)); });
 	EXPECT_NE(out.find("Negative stretchable space?"), std::string::npos);
 	EXPECT_EQ(placed(&box, a), Rect(0, 0, 40, 10));
 	EXPECT_EQ(placed(&box, b), Rect(40, 0, 60, 10));
@@ -319,7 +319,8 @@ TEST(BoxContainer, ChildDeletingASiblingWhileBeingResized) {
 		delete b;
 	};
 	box.resize(Point(30, 10));
-	EXPECT_EQ(placed(&box, a), Rect(0, 0, 10, 10));
+	// the walk goes on with a, which takes the rest of the row
+	EXPECT_EQ(placed(&box, a), Rect(0, 0, 20, 10));
 	EXPECT_EQ(a->resizes, 1);
 	EXPECT_EQ(box.get_first_element()->next, box.get_last_element());
 }

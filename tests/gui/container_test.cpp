@@ -76,8 +76,6 @@ public:
 	std::vector<std::string> *log = nullptr;
 	int layouts = 0;
 	int size_notices = 0;
-	std::function<void()> on_skin_changed;
-
 	Point compute_minimum_size() override {
 		Point m;
 		for (Element *e = get_first_element(); e; e = e->next) {
@@ -105,12 +103,6 @@ public:
 		size_notices++;
 		GUI::Container::minimum_size_changed();
 	}
-	void skin_changed() override {
-		GUI::Container::skin_changed();
-		if (on_skin_changed)
-			on_skin_changed();
-	}
-
 	// added at the head, as the layout containers do
 	bool place(Frame *p_frame, const Rect &p_rect, bool p_append = false) {
 		Element *e = add_frame(p_frame, p_append);
@@ -406,9 +398,9 @@ TEST(Container, MinimumSizeNoticeStopsWhenTheLayoutStillFits) {
 /* drawing */
 
 TEST(Container, DrawTreeClipsChildrenToTheExposedRect) {
+	std::vector<std::string> log;
 	Screen s;
 	FixedContainer *root = new FixedContainer;
-	std::vector<std::string> log;
 	Leaf *a = new Leaf("a", &log);
 	Leaf *b = new Leaf("b", &log);
 	Leaf *hidden = new Leaf("hidden", &log);
@@ -447,6 +439,7 @@ TEST(Container, DrawTreeClipsChildrenToTheExposedRect) {
 
 	// the child's local rect is its rectangle in the container
 	log.clear();
+	b->drawn_at.clear();
 	s.painter.clear_records();
 	root->draw_tree(Point(), Point(200, 100), Rect(0, 0, 200, 100));
 	ASSERT_EQ(s.painter.local_calls.size(), 4u); // push b, pop, push a, pop
@@ -492,8 +485,9 @@ TEST(Container, FindFrameAt) {
 		Point local(-1, -1);
 		Frame *hit = root->find_frame_at(c.pos, Point(300, 100), &local);
 		EXPECT_EQ(hit, c.hit) << c.pos.x << "," << c.pos.y;
-		if (c.hit)
+		if (c.hit) {
 			EXPECT_EQ(local, c.local);
+		}
 	}
 }
 
@@ -600,7 +594,7 @@ TEST(Container, ArrowSearchPicksTheNearestCandidate) {
 	tie.place(right, Rect(20, 10, 10, 10));
 	int best = 9999999;
 	EXPECT_EQ(tie.find_focus_in_direction(Point(10, 0), GUI::DOWN, &best), right);
-	EXPECT_EQ(best, 100);
+	EXPECT_EQ(best, 200);
 }
 
 TEST(Container, ArrowSearchEntersNestedContainers) {
@@ -764,8 +758,8 @@ TEST(Container, ChildDeletingItsContainerDuringSkinChange) {
 }
 
 TEST(Container, DrawingThroughATreeWhoseChildWasDeleted) {
-	Screen s;
 	std::vector<std::string> log;
+	Screen s;
 	FixedContainer *root = new FixedContainer;
 	Leaf *a = new Leaf("a", &log);
 	Leaf *b = new Leaf("b", &log);
@@ -791,4 +785,50 @@ TEST(Container, DeletingTheWindowDeletesTheTree) {
 	s->window->set_focus(panel->get_first_element()->frame);
 	delete s;
 	EXPECT_EQ(log, (std::vector<std::string>{ "delete root", "delete panel", "delete a" }));
+}
+
+TEST(Container, DeletingAGrabbedSubtreeInTheMiddleOfADrag) {
+	std::vector<std::string> log;
+	Screen s;
+	FixedContainer *root = new FixedContainer;
+	FixedContainer *panel = new FixedContainer("panel", &log);
+	Leaf *a = new Leaf("a", &log, 1);
+	panel->place(a, Rect(0, 0, 20, 20));
+	root->place(panel, Rect(10, 10, 40, 40));
+	Leaf *other = new Leaf("other", &log);
+	root->place(other, Rect(60, 10, 20, 20));
+	s.window->set_root_frame(root);
+	s.window->set_size(Point(200, 100));
+
+	s.window->mouse_motion(Point(15, 15), Point(), 0);
+	s.window->mouse_button(Point(15, 15), 1, true, 0);
+	ASSERT_EQ(s.window->get_grab_frame(), a);
+	ASSERT_EQ(s.window->get_focus(), a);
+
+	delete panel; // a screen closing the panel under the pointer
+	EXPECT_EQ(s.window->get_grab_frame(), nullptr);
+	EXPECT_EQ(s.window->get_hover_frame(), nullptr);
+	EXPECT_EQ(s.window->get_focus(), nullptr);
+
+	s.window->mouse_motion(Point(65, 15), Point(50, 0), 1);
+	s.window->mouse_button(Point(65, 15), 1, false, 0);
+	s.window->process_updates();
+	EXPECT_EQ(s.window->get_hover_frame(), other);
+}
+
+TEST(Container, DeletingTheRootFrameWhileTheWindowLives) {
+	Screen s;
+	FixedContainer *root = new FixedContainer;
+	Leaf *a = new Leaf("a", nullptr, 2);
+	root->place(a, Rect(0, 0, 20, 20));
+	s.window->set_root_frame(root);
+	s.window->set_size(Point(100, 100));
+	s.window->set_focus(a);
+
+	delete root;
+	EXPECT_EQ(s.window->get_root_frame(), nullptr);
+	EXPECT_EQ(s.window->get_focus(), nullptr);
+	s.window->mouse_button(Point(5, 5), 1, true, 0);
+	s.window->key(0, 3, true, false, 0);
+	s.window->process_updates();
 }

@@ -11,7 +11,7 @@
 #include "gui/base/window.h"
 #include "tests/gui/recording_painter.h"
 
-// Headless pieces for driving windows and frames in tests.
+// Headless helpers for driving windows and frames in tests.
 
 // Recording painter that also keeps the rectangles copied to the display.
 class ProbePainter : public RecordingPainter {

@@ -234,14 +234,16 @@ TEST_F(StoreTest, GuardFrameFollowsLoopSettings) {
 		SampleManager::LoopType type;
 		int begin, end;
 		int guard_left; // in the 16-bit view
+		const char *report; // printed once per channel, or nothing
 	} cases[] = {
-		{ SampleManager::LOOP_NONE, 0, 10, 0 },
-		{ SampleManager::LOOP_FORWARD, 3, 10, 40 },
-		{ SampleManager::LOOP_FORWARD, 0, 10, 10 },
-		{ SampleManager::LOOP_FORWARD, 3, 9, 0 },
-		{ SampleManager::LOOP_FORWARD, 10, 10, 0 }, // no frame at the loop begin
-		{ SampleManager::LOOP_PING_PONG, 3, 10, 100 },
-		{ SampleManager::LOOP_PING_PONG, 3, 8, 0 },
+		{ SampleManager::LOOP_NONE, 0, 10, 0, "" },
+		{ SampleManager::LOOP_FORWARD, 3, 10, 40, "" },
+		{ SampleManager::LOOP_FORWARD, 0, 10, 10, "" },
+		{ SampleManager::LOOP_FORWARD, 3, 9, 0, "" },
+		// no frame at the loop begin: it reads as 0, reported like a bad frame
+		{ SampleManager::LOOP_FORWARD, 10, 10, 0, "INVALID INDEX 10/10" },
+		{ SampleManager::LOOP_PING_PONG, 3, 10, 100, "" },
+		{ SampleManager::LOOP_PING_PONG, 3, 8, 0, "" },
 	};
 	for (bool bits16 : { false, true }) {
 		for (const Case &c : cases) {
@@ -255,7 +257,13 @@ TEST_F(StoreTest, GuardFrameFollowsLoopSettings) {
 				sm->set_loop_begin(id, c.begin);
 				sm->set_loop_end(id, c.end);
 			});
-			EXPECT_EQ(out, "");
+			if (*c.report) {
+				size_t first = out.find(c.report);
+				ASSERT_NE(first, std::string::npos) << out;
+				EXPECT_NE(out.find(c.report, first + 1), std::string::npos) << out; // both channels
+			} else {
+				EXPECT_EQ(out, "");
+			}
 			int scale = bits16 ? 256 : 1;
 			EXPECT_EQ(guard(id, 0), c.guard_left * scale) << c.type << " " << c.begin << " " << c.end;
 			EXPECT_EQ(guard(id, 1), -c.guard_left * scale);
@@ -281,7 +289,11 @@ TEST_F(StoreTest, GuardFrameTracksWritesOfItsSource) {
 	int8_t more[2] = { 33, 44 };
 	sm->store_data(id, 4, more, 2); // covers the loop-begin frame
 	EXPECT_EQ(guard(id), 44);
-	sm->set_data(id, 8, 99 * 256); // the guard cannot be set out of step
+	sm->set_data(id, 8, 99 * 256); // the guard frame itself may be written
+	EXPECT_EQ(guard(id), 99);
+	sm->set_data(id, 3, 30 * 256); // neither the loop begin nor the last frame
+	EXPECT_EQ(guard(id), 99);
+	sm->set_data(id, 7, 8 * 256); // the last frame rewrites it
 	EXPECT_EQ(guard(id), 44);
 
 	sm->set_loop_type(id, SampleManager::LOOP_PING_PONG);
@@ -298,6 +310,8 @@ TEST_F(StoreTest, GuardFrameTracksWritesOfItsSource) {
 	sm->set_loop_type(id, SampleManager::LOOP_NONE);
 	EXPECT_EQ(guard(id), 0);
 	sm->set_data(id, 8, 5 * 256);
+	EXPECT_EQ(guard(id), 5);
+	sm->set_data(id, 7, 12 * 256); // writing the last frame rewrites it
 	EXPECT_EQ(guard(id), 0);
 
 	// a loop over the whole of a one-frame sample

@@ -318,6 +318,18 @@ TEST_F(PlayerEffects, PatternDelayTicks) {
 	EXPECT_EQ(player->get_current_row(), 3);
 }
 
+TEST_F(PlayerEffects, PatternDelayRowsUseTheRowsSpeed) {
+	// a speed set on a higher channel of the row still gives (1 + 1) rows of 3 ticks
+	song->set_order(0, 0);
+	row_command(0, 0, 'S', 0xE1);
+	row_command(1, 0, 'A', 3);
+	player->play_song();
+	run_ticks(6);
+	EXPECT_EQ(player->get_current_row(), 1);
+	run_ticks(1);
+	EXPECT_EQ(player->get_current_row(), 2);
+}
+
 TEST_F(PlayerEffects, PatternLoopWithJumpOnLowerChannel) {
 	// SB0 on row 4, SB2 on row 7 and a B on a lower channel of row 7
 	song->set_order(0, 0);

@@ -242,6 +242,22 @@ TEST_F(PlayerOutput, FadeoutLength) {
 	}
 }
 
+TEST_F(PlayerOutput, FadeAfterEnvelopeEndGoesOnWhenEnvelopeSwitchedOff) {
+	use_instruments();
+	ins->set_volume_fadeout(64);
+	set_envelope(ins->get_volume_envelope(), { { 0, 64 }, { 2, 32 } });
+	play(Note(C5, 0));
+	run_ticks(2);
+	// the envelope passed its last node (value 32): the fade started
+	EXPECT_EQ(voice(0).volume_envelope.finished, 1);
+	EXPECT_EQ(voice(0).fadeout, 1024 - 64);
+	// S77 switches the envelope off; the finished envelope keeps the note fading
+	player->play_event(0, Note(Note::EMPTY, 255, 255, cmd('S'), 0x77), true);
+	run_ticks(3);
+	EXPECT_EQ(voice(0).volume_envelope.enabled, 0);
+	EXPECT_EQ(voice(0).fadeout, 1024 - 4 * 64);
+}
+
 TEST_F(PlayerOutput, NoteCutStopsAtOnceVolumeZeroDoesNot) {
 	play(Note(C5, 0));
 	play(Note(Note::EMPTY, 255, 0));
@@ -361,6 +377,25 @@ TEST_F(PlayerOutput, AutoVibratoSpeedStepsRateSweeps) {
 	// positions 104 % 256 cycle: 0, 64 (+64), 128, 192 (-64)
 	std::vector<int> expected = { up, up, down, down };
 	EXPECT_EQ(frequencies, expected);
+}
+
+TEST_F(PlayerOutput, AutoVibratoSweepStepOvershootsDepthOnce) {
+	// the sweep step that crosses depth * 256 is used whole on its tick
+	Sample *s = song->get_sample(0);
+	s->set_vibrato_type(2); // square: +64 at position 0, -64 at 128
+	s->set_vibrato_depth(8);
+	s->set_vibrato_speed(128);
+	s->set_vibrato_rate(220);
+	play(Note(C5, 0));
+	run_ticks(8);
+	EXPECT_EQ(voice(0).autovibrato_sweep, 9 * 220);
+	run_ticks(1); // sweep 2200 at position 128: (-64 * 2200) >> 17 = -2
+	EXPECT_EQ(voice(0).autovibrato_sweep, 10 * 220);
+	int expected = (int)((uint64_t)get_linear_frequency(5376 + 2) * 66976 / get_linear_frequency(5376));
+	EXPECT_EQ(mixer.voices[0].frequency, expected);
+	run_ticks(2); // then depth * 256: (-64 * 2048) >> 17 = -1
+	expected = (int)((uint64_t)get_linear_frequency(5376 + 1) * 66976 / get_linear_frequency(5376));
+	EXPECT_EQ(mixer.voices[0].frequency, expected);
 }
 
 TEST_F(PlayerOutput, AutoVibratoKeepsPeriodInRange) {

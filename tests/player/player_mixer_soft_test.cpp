@@ -210,11 +210,14 @@ namespace {
 // second time in the same state (the song loops), counted by ticks. A row
 // read is keyed by its pattern and row, the order shown after the read (a
 // pending jump takes effect there) and the pattern-loop counters.
-double measure_song_seconds(Engine &p_engine, double p_limit_seconds) {
+// r_frame_seconds counts each tick as whole frames at 48000 Hz, as the
+// reference durations do.
+double measure_song_seconds(Engine &p_engine, double p_limit_seconds, double &r_frame_seconds) {
 	Player *player = p_engine.player.get();
 	player->play_song();
 	std::set<std::vector<int>> visited;
 	double us = 0;
+	long frames = 0;
 	while (us < p_limit_seconds * 1e6 && player->get_play_mode() != Player::PLAY_NOTHING) {
 		int pattern = player->get_current_pattern();
 		int row = player->get_current_row();
@@ -233,7 +236,9 @@ double measure_song_seconds(Engine &p_engine, double p_limit_seconds) {
 			}
 		}
 		us += 2500000 / tempo;
+		frames += 48000 * 5 / (2 * tempo);
 	}
+	r_frame_seconds = frames / 48000.0;
 	return us / 1e6;
 }
 
@@ -302,12 +307,16 @@ TEST(PlayerMixerSoft, CorpusSongLengths) {
 		if (err != Loader::FILE_OK) {
 			continue;
 		}
-		double seconds = measure_song_seconds(e, expected * 2 + 60);
+		double frame_seconds = 0;
+		double seconds = measure_song_seconds(e, expected * 2 + 60, frame_seconds);
 		if (getenv("PLUMO_PLAYER_CORPUS_VERBOSE")) {
-			printf("%-50s ours %8.3f reference %8.3f\n", fields[0].c_str(), seconds, expected);
+			printf("%-50s ours %8.3f (%8.3f in 48 kHz frames) reference %8.3f\n", fields[0].c_str(), seconds,
+					frame_seconds, expected);
 		}
 		double tolerance = expected * 0.005 > 0.5 ? expected * 0.005 : 0.5;
 		EXPECT_NEAR(seconds, expected, tolerance) << fields[0];
+		// counted the reference's way the lengths agree to the millisecond
+		EXPECT_NEAR(frame_seconds, expected, 0.002) << fields[0];
 		compared++;
 	}
 	fclose(index);

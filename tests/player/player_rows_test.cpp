@@ -322,6 +322,26 @@ TEST_F(PlayerRows, PatternLoopStartOnLastRow) {
 	EXPECT_EQ(player->get_current_row(), 0);
 }
 
+TEST_F(PlayerRows, PatternLoopOnLastRowOfSongDelaysSongEnd) {
+	// the last pattern loops once over its rows: the song ends after the second pass
+	song->set_order(0, 0);
+	song->set_order(1, 1);
+	song->get_pattern(0)->set_length(2);
+	song->get_pattern(1)->set_length(4);
+	set_cell(1, 0, 0, Note(Note::EMPTY, 255, 255, cmd('S'), 0xB0));
+	set_cell(1, 0, 3, Note(Note::EMPTY, 255, 255, cmd('S'), 0xB1));
+	player->play_song();
+	run_ticks(6 * 6);
+	EXPECT_FALSE(player->song_end_reached());
+	EXPECT_EQ(player->get_current_order(), 1);
+	EXPECT_EQ(player->get_current_row(), 0);
+	run_ticks(6 * 3);
+	EXPECT_FALSE(player->song_end_reached());
+	run_ticks(6);
+	EXPECT_TRUE(player->song_end_reached());
+	EXPECT_EQ(player->get_current_order(), 0);
+}
+
 class PlayerNewNoteActions : public PlayerRows {
 protected:
 	Instrument *ins = nullptr;
@@ -509,4 +529,38 @@ TEST_F(PlayerRows, FixedVoicesAndSampleMode) {
 	player->play_event(3, Note(C5, 0), true);
 	run_ticks(1);
 	EXPECT_EQ(player->get_channel_voice(3), 3);
+}
+
+TEST_F(PlayerNewNoteActions, DelayedNoteActsWhenItStarts) {
+	ins->set_new_note_action(3);
+	play_cell(Note(C5, 0));
+	// SD3: the old note keeps its voice and sound until tick 3
+	play_cell(Note(C5 + 1, 0, 255, cmd('S'), 0xD3));
+	run_ticks(2);
+	EXPECT_EQ(player->get_channel_voice(0), 0);
+	EXPECT_EQ(voice(0).flags & Player::FLAG_FADE_OUT, 0);
+	run_ticks(1);
+	EXPECT_EQ(player->get_channel_voice(0), 1);
+	EXPECT_NE(voice(0).flags & Player::FLAG_FADE_OUT, 0);
+	// a delay beyond the row drops the note and leaves the old one alone
+	run_ticks(10);
+	play_cell(Note(C5 + 2, 0, 255, cmd('S'), 0xD7));
+	run_ticks(10);
+	EXPECT_EQ(player->get_channel_voice(0), 1);
+	EXPECT_EQ(voice(1).flags & Player::FLAG_FADE_OUT, 0);
+
+	// an envelope with carry continues into the delayed note
+	player->stop();
+	Envelope *env = ins->get_volume_envelope();
+	env->set_enabled(true);
+	env->add_node(100, 0, false);
+	env->set_carry_enabled(true);
+	ins->set_new_note_action(1);
+	play_cell(Note(C5, 0));
+	run_ticks(9);
+	EXPECT_EQ(voice(0).volume_envelope.position, 10);
+	play_cell(Note(C5, 0, 255, cmd('S'), 0xD2));
+	run_ticks(2);
+	EXPECT_EQ(player->get_channel_voice(0), 1);
+	EXPECT_EQ(voice(1).volume_envelope.position, 13);
 }

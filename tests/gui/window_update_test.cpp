@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include "tests/gui/window_test_support.h"
+
+using GUI::Point;
+using GUI::Rect;
+using GUI::Window;
+
+namespace {
+
+struct UpdateFixture : public ::testing::Test {
+	ProbePainter painter;
+	NullTimer timer;
+	FlatSkin skin;
+	EventLog log;
+	Window *root = nullptr;
+	PlaceContainer *top = nullptr;
+
+	void SetUp() override {
+		root = new Window(&painter, &timer, &skin);
+		top = new PlaceContainer;
+		root->set_root_frame(top);
+		root->set_size(Point(750, 550));
+		root->process_updates();
+	}
+	void TearDown() override { delete root; }
+
+	ProbeWidget *add(PlaceContainer *p_in, const char *p_name, const Rect &p_rect) {
+		ProbeWidget *w = new ProbeWidget(p_name, &log);
+		p_in->place(w, p_rect);
+		return w;
+	}
+	Window *child(Window *p_parent, const Rect &p_rect, PlaceContainer **r_frame, int p_mode = Window::MODE_NORMAL) {
+		Window *w = new Window(p_parent, p_mode, Window::PLACEMENT_KEEP_ON_SCREEN);
+		PlaceContainer *c = new PlaceContainer;
+		c->set_minimum_size(p_rect.get_size());
+		w->set_root_frame(c);
+		w->set_pos(p_rect.get_pos());
+		*r_frame = c;
+		return w;
+	}
+	std::vector<Rect> queue() {
+		std::vector<Rect> out;
+		for (int i = 0; i < root->get_update_rect_count(); i++)
+			out.push_back(root->get_update_rect(i));
+		return out;
+	}
+	void settle() {
+		root->process_updates();
+		painter.screen_rects.clear();
+		log.clear();
+	}
+};
+
+struct Counter : public GUI::SignalTarget {
+	int calls = 0;
+	Window *window = nullptr;
+	void hit() { calls++; }
+	void hit_and_reconnect() {
+		calls++;
+		window->update_once_signal.connect(this, &Counter::hit_and_reconnect);
+	}
+};
+
+} // namespace
+
+TEST_F(UpdateFixture, QueuedRectsMerge) {
+	struct Case {
+		std::vector<Rect> queued;
+		std::vector<Rect> expected; // newest first
+	} cases[] = {
+		{ { Rect(0, 0, 10, 10), Rect(5, 5, 10, 10) }, { Rect(0, 0, 15, 15) } },
+		{ { Rect(0, 0, 10, 10), Rect(10, 0, 10, 10) }, { Rect(0, 0, 20, 10) } },
+		{ { Rect(0, 0, 100, 100), Rect(10, 10, 5, 5) }, { Rect(0, 0, 100, 100) } },
+		{ { Rect(10, 10, 5, 5), Rect(0, 0, 100, 100) }, { Rect(0, 0, 100, 100) } },
+		{ { Rect(0, 0, 10, 10), Rect(30, 0, 10, 10), Rect(5, 0, 30, 5) }, { Rect(0, 0, 40, 10) } },
+		{ { Rect(0, 0, 10, 10), Rect(20, 20, 5, 5) }, { Rect(20, 20, 5, 5), Rect(0, 0, 10, 10) } },
+		// a grown rect keeps its place in the queue
+		{ { Rect(0, 0, 10, 10), Rect(100, 0, 10, 10), Rect(0, 10, 10, 10) }, { Rect(100, 0, 10, 10), Rect(0, 0, 10, 20) } },
+		// corners touching meet
+		{ { Rect(0, 0, 10, 10), Rect(10, 10, 10, 10) }, { Rect(0, 0, 20, 20) } },
+		{ { Rect(0, 0, 10, 10), Rect(11, 0, 10, 10) }, { Rect(11, 0, 10, 10), Rect(0, 0, 10, 10) } },
+		// empty rects draw nothing and are not queued
+		{ { Rect(0, 0, 10, 10), Rect(10, 0, 0, 50) }, { Rect(0, 0, 10, 10) } },
+	};
+	int n = 0;
+	for (const Case &c : cases) {
+		root->process_updates();
+		ASSERT_EQ(root->get_update_rect_count(), 0);
+		for (const Rect &r : c.queued)
+			root->add_update_rect(r);
+		EXPECT_EQ(queue(), c.expected) << "case " << n;
+		n++;
+	}
+}
+
+TEST_F(UpdateFixture, ChildWindowQueuesInScreenCoordinates) {
+	PlaceContainer *c;
+	Window *a = child(root, Rect(100, 50, 40, 40), &c);
+	Window *b = child(a, Rect(10, 5, 20, 20), &c);
+	root->process_updates();
+	a->queue_update(Rect(0, 0, 20, 20));
+	EXPECT_EQ(queue(), std::vector<Rect>{ Rect(100, 50, 20, 20) });
+	root->process_updates();
+	b->queue_update(Rect(1, 2, 3, 4));
+	EXPECT_EQ(queue(), std::vector<Rect>{ Rect(111, 57, 3, 4) });
+}
+
+TEST_F(UpdateFixture, FullPassDrawsQueuedRectsAndCopiesThem) {
+	ProbeWidget *a = add(top, "a", Rect(10, 10, 20, 20));
+	ProbeWidget *b = add(top, "b", Rect(200, 10, 20, 20));
+	PlaceContainer *c;
+	Window *w = child(root, Rect(300, 300, 100, 100), &c);
+	ProbeWidget *inner = add(c, "inner", Rect(10, 10, 20, 20));
+	(void)w;
+	settle();
+	a->drawn.clear();
+	b->drawn.clear();
+	inner->drawn.clear();
+
+	a->update(true, Rect(5, 5, 5, 5));
+	root->add_update_rect(Rect(305, 305, 10, 10));
+	root->process_updates();
+
+	EXPECT_EQ(a->drawn, std::vector<Rect>{ Rect(5, 5, 5, 5) });
+	EXPECT_TRUE(b->drawn.empty());
+	// (305, 305) lies at (5, 5) in the child window; the widget there starts at (10, 10)
+	EXPECT_EQ(inner->drawn, std::vector<Rect>{ Rect(0, 0, 5, 5) });
+	EXPECT_EQ(painter.screen_rects, (std::vector<Rect>{ Rect(305, 305, 10, 10), Rect(15, 15, 5, 5) }));
+	EXPECT_EQ(root->get_update_rect_count(), 0);
+	EXPECT_EQ(painter.get_clip_rect_count(), 0);
+	EXPECT_EQ(painter.get_local_rect_count(), 0);
+}
+
+TEST_F(UpdateFixture, RelayoutRunsOncePerPassAndRepaintsTheRootFrame) {
+	ProbeWidget *a = add(top, "a", Rect(10, 10, 20, 20));
+	settle();
+	a->drawn.clear();
+	top->move(a, Rect(40, 40, 30, 30));
+	top->move(a, Rect(50, 50, 30, 30));
+	EXPECT_TRUE(root->is_relayout_pending());
+	root->process_updates();
+	EXPECT_FALSE(root->is_relayout_pending());
+	EXPECT_EQ(log.with_prefix("a:resized"), std::vector<std::string>{ "a:resized 30,30" });
+	EXPECT_EQ(a->get_global_pos(), Point(50, 50));
+	EXPECT_EQ(painter.screen_rects, std::vector<Rect>{ Rect(0, 0, 750, 550) });
+	EXPECT_EQ(a->drawn, std::vector<Rect>{ Rect(0, 0, 30, 30) });
+}
+
+TEST_F(UpdateFixture, RelayoutGrowsTheWindowOnlyWhereNeeded) {
+	root->set_size(Point(800, 600));
+	settle();
+	add(top, "wide", Rect(0, 0, 900, 400));
+	root->process_updates();
+	// the axis that still fits keeps its size
+	EXPECT_EQ(root->get_size(), Point(900, 600));
+	EXPECT_EQ(top->get_size(), Point(900, 600));
+}
+
+TEST_F(UpdateFixture, HiddenWindowsAreNotLaidOutOrDrawn) {
+	ProbeWidget *under = add(top, "under", Rect(300, 300, 100, 100));
+	PlaceContainer *c;
+	Window *p = child(root, Rect(300, 300, 50, 50), &c, Window::MODE_POPUP);
+	ProbeWidget *item = add(c, "item", Rect(0, 0, 50, 50));
+	p->show();
+	settle();
+	EXPECT_EQ(item->get_size(), Point(50, 50));
+	under->drawn.clear();
+	item->drawn.clear();
+
+	p->hide();
+	root->process_updates();
+	EXPECT_TRUE(item->drawn.empty());
+	EXPECT_EQ(under->drawn, std::vector<Rect>{ Rect(0, 0, 50, 50) });
+	EXPECT_EQ(painter.screen_rects, std::vector<Rect>{ Rect(300, 300, 50, 50) });
+
+	// a hidden window keeps its pending layout for later
+	c->move(item, Rect(0, 0, 40, 40));
+	root->process_updates();
+	EXPECT_TRUE(p->is_relayout_pending());
+	EXPECT_EQ(item->get_size(), Point(50, 50));
+}
+
+TEST_F(UpdateFixture, EmptyPassOnlyCallsTheSignals) {
+	add(top, "a", Rect(10, 10, 20, 20));
+	settle();
+	Counter every, once;
+	root->update_signal.connect(&every, &Counter::hit);
+	root->update_once_signal.connect(&once, &Counter::hit);
+	root->process_updates();
+	root->process_updates();
+	EXPECT_EQ(every.calls, 2);
+	EXPECT_EQ(once.calls, 1);
+	EXPECT_TRUE(painter.screen_rects.empty());
+	EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(UpdateFixture, UpdateOnceCannotReconnectFromItsOwnCall) {
+	Counter once;
+	once.window = root;
+	root->update_once_signal.connect(&once, &Counter::hit_and_reconnect);
+	root->process_updates();
+	root->process_updates();
+	EXPECT_EQ(once.calls, 1);
+	root->update_once_signal.connect(&once, &Counter::hit_and_reconnect);
+	root->process_updates();
+	EXPECT_EQ(once.calls, 2);
+}
+
+TEST_F(UpdateFixture, UpdateFromADrawRoutineIsDropped) {
+	ProbeWidget *a = add(top, "a", Rect(10, 10, 20, 20));
+	settle();
+	a->update_while_drawing = true;
+	a->update();
+	testing::internal::CaptureStdout();
+	root->process_updates();
+	std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("ERROR: at gui/base/window.cpp:"), std::string::npos);
+	EXPECT_NE(out.find(" -- update rect list locked\n"), std::string::npos);
+	EXPECT_EQ(root->get_update_rect_count(), 0);
+	a->update_while_drawing = false;
+	a->drawn.clear();
+	root->process_updates();
+	EXPECT_TRUE(a->drawn.empty());
+}
+
+TEST_F(UpdateFixture, ProcessUpdatesOnAChildReports) {
+	PlaceContainer *c;
+	Window *w = child(root, Rect(10, 10, 50, 50), &c);
+	ProbeWidget *item = add(c, "item", Rect(0, 0, 10, 10));
+	Counter every, once;
+	w->update_signal.connect(&every, &Counter::hit);
+	w->update_once_signal.connect(&once, &Counter::hit);
+	testing::internal::CaptureStdout();
+	w->process_updates();
+	std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("-- Not Root!\n"), std::string::npos);
+	EXPECT_EQ(every.calls, 1);
+	EXPECT_EQ(once.calls, 1);
+	EXPECT_TRUE(item->drawn.empty());
+	EXPECT_TRUE(w->is_relayout_pending());
+}
+
+TEST_F(UpdateFixture, RedrawDrawsAtOnceWithoutCopying) {
+	ProbeWidget *a = add(top, "a", Rect(10, 10, 20, 20));
+	ProbeWidget *b = add(top, "b", Rect(100, 100, 20, 20));
+	settle();
+	a->drawn.clear();
+	b->drawn.clear();
+
+	root->redraw(Rect());
+	EXPECT_EQ(a->drawn, std::vector<Rect>{ Rect(0, 0, 20, 20) });
+	EXPECT_EQ(b->drawn, std::vector<Rect>{ Rect(0, 0, 20, 20) });
+	EXPECT_TRUE(painter.screen_rects.empty());
+
+	a->drawn.clear();
+	b->drawn.clear();
+	root->redraw(Rect(10, 10, 20, 20));
+	EXPECT_EQ(a->drawn, std::vector<Rect>{ Rect(0, 0, 20, 20) });
+	EXPECT_TRUE(b->drawn.empty());
+
+	root->update_screen();
+	EXPECT_EQ(painter.full_screen_updates, 1);
+	EXPECT_TRUE(painter.screen_rects.empty());
+}
+
+TEST_F(UpdateFixture, ShowHideAndMoveQueueTheWindowArea) {
+	PlaceContainer *c;
+	Window *p = child(root, Rect(100, 100, 30, 30), &c, Window::MODE_POPUP);
+	root->process_updates();
+	p->show();
+	EXPECT_EQ(queue(), std::vector<Rect>{ Rect(100, 100, 30, 30) });
+	root->process_updates();
+	p->hide();
+	EXPECT_EQ(queue(), std::vector<Rect>{ Rect(100, 100, 30, 30) });
+	root->process_updates();
+	p->set_pos(Point(200, 100));
+	EXPECT_EQ(queue(), (std::vector<Rect>{ Rect(200, 100, 30, 30), Rect(100, 100, 30, 30) }));
+}
