@@ -1,1 +1,0 @@
-// Keeps the toolkit library non-empty while it has no sources.
