@@ -618,8 +618,7 @@ void Window::process_relayouts() {
 	if (relayout_pending && root_frame) {
 		Point m = root_frame->get_minimum_size();
 		if (m.x > size.x || m.y > size.y) {
-			// grow to the minimum, keep an axis that still fits
-			set_size(Point(m.x > size.x ? m.x : size.x, m.y > size.y ? m.y : size.y));
+			set_size(m); // exactly the minimum, on both axes
 		} else {
 			root_frame->resize(size);
 		}

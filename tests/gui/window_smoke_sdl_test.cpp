@@ -69,6 +69,19 @@ void draw_framed(Painter &p, const StyleBox &p_box, const Rect &p_rect, const ch
 	p.pop_local_rect();
 }
 
+// SDL video on the X display; a busy X server may refuse a connection for a
+// moment while other tests connect, so a few attempts are made
+bool open_display() {
+
+	setenv("SDL_VIDEODRIVER", "x11", 1); // the test runner selects the dummy driver
+	for (int attempt = 0; attempt < 10; attempt++) {
+		if (SDL_Init(SDL_INIT_VIDEO) == 0)
+			return true;
+		SDL_Delay(200);
+	}
+	return false;
+}
+
 } // namespace
 
 TEST(WindowSmoke, RealWindowDrawsFramesAndText) {
@@ -77,9 +90,7 @@ TEST(WindowSmoke, RealWindowDrawsFramesAndText) {
 	if (!display || !*display)
 		GTEST_SKIP() << "no X display";
 
-	// the test runner selects the dummy driver for every SDL test
-	setenv("SDL_VIDEODRIVER", "x11", 1);
-	if (SDL_Init(SDL_INIT_VIDEO) != 0)
+	if (!open_display())
 		GTEST_SKIP() << "SDL cannot open the display: " << SDL_GetError();
 
 	const SDL_VideoInfo *info = SDL_GetVideoInfo();
@@ -184,8 +195,7 @@ TEST(WindowSmoke, FullscreenAndBack) {
 	const char *display = getenv("DISPLAY");
 	if (!display || !*display)
 		GTEST_SKIP() << "no X display";
-	setenv("SDL_VIDEODRIVER", "x11", 1);
-	if (SDL_Init(SDL_INIT_VIDEO) != 0)
+	if (!open_display())
 		GTEST_SKIP() << "SDL cannot open the display: " << SDL_GetError();
 
 	SDL_Surface *screen = SDL_SetVideoMode(750, 550, SDL_GetVideoInfo()->vfmt->BitsPerPixel, SDL_RESIZABLE);

@@ -147,14 +147,14 @@ TEST_F(UpdateFixture, RelayoutRunsOncePerPassAndRepaintsTheRootFrame) {
 	EXPECT_EQ(a->drawn, std::vector<Rect>{ Rect(0, 0, 30, 30) });
 }
 
-TEST_F(UpdateFixture, RelayoutGrowsTheWindowOnlyWhereNeeded) {
+TEST_F(UpdateFixture, RelayoutTakesTheMinimumSize) {
 	root->set_size(Point(800, 600));
 	settle();
 	add(top, "wide", Rect(0, 0, 900, 400));
 	root->process_updates();
-	// the axis that still fits keeps its size
-	EXPECT_EQ(root->get_size(), Point(900, 600));
-	EXPECT_EQ(top->get_size(), Point(900, 600));
+	// a minimum that no longer fits sets both axes to it
+	EXPECT_EQ(root->get_size(), Point(900, 400));
+	EXPECT_EQ(top->get_size(), Point(900, 400));
 }
 
 TEST_F(UpdateFixture, HiddenWindowsAreNotLaidOutOrDrawn) {
