@@ -35,6 +35,14 @@ uint32_t le32(const uint8_t *p_data) {
 	return (uint32_t)le16(p_data) | ((uint32_t)le16(p_data + 2) << 16);
 }
 
+// XM slides up by the high nibble when it is set, else down by the low one;
+// both nibbles set is no fine slide as it is in the program
+uint8_t slide_from_file(uint8_t p_parameter) {
+	if (p_parameter >> 4)
+		return (uint8_t)(p_parameter & 0xF0);
+	return (uint8_t)(p_parameter & 0x0F);
+}
+
 // a fixed text field with a terminator after it
 void copy_text(char *p_dest, const uint8_t *p_src, int p_len) {
 	memcpy(p_dest, p_src, p_len);
@@ -121,10 +129,13 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 				command = CMD_J;
 			break;
 		case XM_FX_PORTA_UP:
+			// E0 and above would be a fine slide in the program
 			command = CMD_F;
+			parameter = p_parameter > 0xDF ? 0xDF : p_parameter;
 			break;
 		case XM_FX_PORTA_DOWN:
 			command = CMD_E;
+			parameter = p_parameter > 0xDF ? 0xDF : p_parameter;
 			break;
 		case XM_FX_TONE_PORTA:
 			command = CMD_G;
@@ -134,9 +145,11 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 			break;
 		case XM_FX_TONE_PORTA_VOLSLIDE:
 			command = CMD_L;
+			parameter = slide_from_file(p_parameter);
 			break;
 		case XM_FX_VIBRATO_VOLSLIDE:
 			command = CMD_K;
+			parameter = slide_from_file(p_parameter);
 			break;
 		case XM_FX_TREMOLO:
 			command = CMD_R;
@@ -149,6 +162,7 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 			break;
 		case XM_FX_VOLSLIDE:
 			command = CMD_D;
+			parameter = slide_from_file(p_parameter);
 			break;
 		case XM_FX_JUMP:
 			command = CMD_B;
@@ -239,16 +253,30 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 			command = CMD_V;
 			parameter = (uint8_t)(v * 2);
 		} break;
-		case XM_FX_GLOBAL_VOLSLIDE:
+		case XM_FX_GLOBAL_VOLSLIDE: {
+			// steps on 0..64 in the file, on 0..128 in the program
+			int up = hi * 2 > 15 ? 15 : hi * 2;
+			int down = lo * 2 > 15 ? 15 : lo * 2;
 			command = CMD_W;
-			break;
+			parameter = (uint8_t)(hi ? up << 4 : down);
+		} break;
 		case XM_FX_KEY_OFF:
 			if (r_cell.note == Note::EMPTY)
 				r_cell.note = Note::OFF;
 			break;
-		case XM_FX_PAN_SLIDE:
+		case XM_FX_PAN_SLIDE: {
+			// the file slides right by the high nibble, else left by the low
+			// one, in steps of 1/255; the program slides right by its low
+			// nibble and left by its high one, in steps of 4/255
+			int step = ((hi ? hi : lo) + 2) / 4;
+			if (step < 1)
+				step = 1;
 			command = CMD_P;
-			break;
+			if (hi)
+				parameter = (uint8_t)step;
+			else if (lo)
+				parameter = (uint8_t)(step << 4);
+		} break;
 		case XM_FX_RETRIG:
 			command = CMD_Q;
 			break;
@@ -380,7 +408,10 @@ Loader::Error Loader_XM::load_header() {
 		return FILE_CORRUPTED;
 
 	song->set_name(name);
-	song->set_linear_slides(flags != 0);
+	// bit 0 is the linear frequency table; the other bits mean nothing here
+	song->set_linear_slides((flags & 1) != 0);
+	// XM vibrato is as deep as the program's old-effects vibrato
+	song->set_old_effects(true);
 	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
 		song->set_speed(speed);
 	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)

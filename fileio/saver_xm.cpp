@@ -248,7 +248,7 @@ uint8_t Saver_XM::volume_to_file(uint8_t p_volume) {
 	return 0;
 }
 
-bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *r_effect, uint8_t *r_parameter) {
+bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *r_effect, uint8_t *r_parameter, bool p_old_effects) {
 	int p = p_parameter;
 	int hi = p >> 4;
 	int lo = p & 0x0F;
@@ -277,9 +277,10 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 			} else if (hi == 0x0F && lo != 0) {
 				effect = XM::XM_FX_EXTENDED;
 				param = 0xB0 | lo;
-			} else {
+			} else if (!hi || !lo) {
 				effect = XM::XM_FX_VOLSLIDE;
 			}
+			// both nibbles without a fine slide do nothing in the program
 			break;
 		case CMD_E:
 		case CMD_F: {
@@ -303,6 +304,9 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 			break;
 		case CMD_H:
 			effect = XM::XM_FX_VIBRATO;
+			// the file's vibrato is the old-effects one, twice as deep
+			if (!p_old_effects && lo)
+				param = (hi << 4) | ((lo + 1) / 2);
 			break;
 		case CMD_I:
 			effect = XM::XM_FX_TREMOR;
@@ -312,16 +316,30 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 				effect = XM::XM_FX_ARPEGGIO;
 			break;
 		case CMD_K:
-			effect = XM::XM_FX_VIBRATO_VOLSLIDE;
-			break;
 		case CMD_L:
-			effect = XM::XM_FX_TONE_PORTA_VOLSLIDE;
+			if (!hi || !lo) {
+				effect = p_command == CMD_K ? XM::XM_FX_VIBRATO_VOLSLIDE : XM::XM_FX_TONE_PORTA_VOLSLIDE;
+			} else {
+				// a fine slide (or none) has no counterpart here: the
+				// vibrato or portamento goes on without it
+				effect = p_command == CMD_K ? XM::XM_FX_VIBRATO : XM::XM_FX_TONE_PORTA;
+				param = 0;
+			}
 			break;
 		case CMD_O:
 			effect = XM::XM_FX_OFFSET;
 			break;
 		case CMD_P:
-			effect = XM::XM_FX_PAN_SLIDE;
+			// right by the low nibble, left by the high one, in steps of 4/255;
+			// the file slides right by its high nibble in steps of 1/255.
+			// Fine slides have no counterpart.
+			if (!hi || !lo) {
+				effect = XM::XM_FX_PAN_SLIDE;
+				int step = (hi ? hi : lo) * 4;
+				if (step > 15)
+					step = 15;
+				param = hi ? step : step << 4;
+			}
 			break;
 		case CMD_Q:
 			effect = XM::XM_FX_RETRIG;
@@ -370,7 +388,11 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 			param = (p > 128 ? 128 : p) / 2;
 			break;
 		case CMD_W:
-			effect = XM::XM_FX_GLOBAL_VOLSLIDE;
+			// steps on 0..128 here, on 0..64 in the file; fine slides have no counterpart
+			if (!hi || !lo) {
+				effect = XM::XM_FX_GLOBAL_VOLSLIDE;
+				param = hi ? ((hi + 1) / 2) << 4 : (lo + 1) / 2;
+			}
 			break;
 		case CMD_X:
 			effect = XM::XM_FX_SET_PAN;
@@ -386,7 +408,7 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 	return true;
 }
 
-int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data) {
+int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p_old_effects) {
 	if (p_cell.is_empty()) {
 		r_data.push_back(FLAG_PACKED);
 		return 1;
@@ -422,7 +444,7 @@ int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data) {
 			}
 		}
 	}
-	if (p_cell.command != 255 && command_to_file(p_cell.command, p_cell.parameter, &bytes[3], &bytes[4])) {
+	if (p_cell.command != 255 && command_to_file(p_cell.command, p_cell.parameter, &bytes[3], &bytes[4], p_old_effects)) {
 		flags |= FLAG_EFFECT;
 		if (bytes[4])
 			flags |= FLAG_PARAMETER;
@@ -441,12 +463,12 @@ int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data) {
 	return (int)(r_data.size() - at);
 }
 
-bool Saver_XM::pack_pattern(const Pattern *p_pattern, int p_channels, std::vector<uint8_t> &r_data) {
+bool Saver_XM::pack_pattern(const Pattern *p_pattern, int p_channels, std::vector<uint8_t> &r_data, bool p_old_effects) {
 	r_data.clear();
 	int rows = p_pattern->get_length();
 	for (int row = 0; row < rows; row++) {
 		for (int c = 0; c < p_channels; c++)
-			pack_cell(p_pattern->get_note((uint8_t)c, (uint16_t)row), r_data);
+			pack_cell(p_pattern->get_note((uint8_t)c, (uint16_t)row), r_data, p_old_effects);
 		if (r_data.size() > MAX_PACKED_SIZE)
 			return false;
 	}
@@ -541,7 +563,7 @@ Saver::Error Saver_XM::save_song(const char *p_path, Song *p_song) {
 		file->store_16(pattern->get_length());
 		if (pattern->is_empty()) {
 			file->store_16(0);
-		} else if (!pack_pattern(pattern, channels, packed)) {
+		} else if (!pack_pattern(pattern, channels, packed, p_song->get_old_effects())) {
 			ERR_PRINT("Pattern too large for the XM format");
 			ok = false;
 		} else {

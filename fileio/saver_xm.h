@@ -31,14 +31,14 @@ public:
 
 	// Model to XM conversions. volume_to_file gives 0 when the format has no
 	// such volume byte; command_to_file gives false when the command is
-	// dropped.
+	// dropped. p_old_effects is the song's vibrato setting.
 	static uint8_t volume_to_file(uint8_t p_volume);
-	static bool command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *r_effect, uint8_t *r_parameter);
+	static bool command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *r_effect, uint8_t *r_parameter, bool p_old_effects = true);
 	// appends the packed cell; returns the bytes written
-	static int pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data);
+	static int pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p_old_effects = true);
 	// packs a pattern of p_channels channels; false when it does not fit the
 	// 16-bit size field
-	static bool pack_pattern(const Pattern *p_pattern, int p_channels, std::vector<uint8_t> &r_data);
+	static bool pack_pattern(const Pattern *p_pattern, int p_channels, std::vector<uint8_t> &r_data, bool p_old_effects = true);
 	static void c5_freq_to_file(int p_c5_freq, int8_t *r_relative_note, int8_t *r_finetune);
 	static uint8_t pan_to_file(uint8_t p_pan);
 

@@ -103,14 +103,25 @@ TEST(XMConversion, EffectsFromFile) {
 		{ 0x0, 0x37, CMD_J, 0x37 },
 		{ 0x1, 0x12, CMD_F, 0x12 },
 		{ 0x2, 0x12, CMD_E, 0x12 },
+		{ 0x1, 0xDF, CMD_F, 0xDF }, // E0 and up would be fine slides here
+		{ 0x1, 0xE5, CMD_F, 0xDF },
+		{ 0x1, 0xF0, CMD_F, 0xDF },
+		{ 0x2, 0xFF, CMD_E, 0xDF },
 		{ 0x3, 0x20, CMD_G, 0x20 },
 		{ 0x4, 0x48, CMD_H, 0x48 },
 		{ 0x5, 0x04, CMD_L, 0x04 },
 		{ 0x6, 0x40, CMD_K, 0x40 },
+		{ 0x5, 0x4F, CMD_L, 0x40 }, // the high nibble wins, never a fine slide
+		{ 0x6, 0xF2, CMD_K, 0xF0 },
 		{ 0x7, 0x33, CMD_R, 0x33 },
 		{ 0x8, 0x80, CMD_X, 0x80 },
 		{ 0x9, 0x10, CMD_O, 0x10 },
 		{ 0xA, 0x0F, CMD_D, 0x0F },
+		{ 0xA, 0xF0, CMD_D, 0xF0 },
+		{ 0xA, 0x00, CMD_D, 0x00 },
+		{ 0xA, 0xF1, CMD_D, 0xF0 }, // slides up by 15, not fine down by 1
+		{ 0xA, 0x1F, CMD_D, 0x10 }, // slides up by 1, not fine up
+		{ 0xA, 0x12, CMD_D, 0x10 },
 		{ 0xB, 0x05, CMD_B, 0x05 },
 		{ 0xC, 0x20, NONE, 0 }, // set volume: goes to the volume column
 		{ 0xD, 0x00, CMD_C, 0 },
@@ -125,8 +136,19 @@ TEST(XMConversion, EffectsFromFile) {
 		{ 16, 0x20, CMD_V, 0x40 },
 		{ 16, 0x40, CMD_V, 0x80 },
 		{ 16, 0x50, CMD_V, 0x80 },
-		{ 17, 0x10, CMD_W, 0x10 },
-		{ 25, 0x21, CMD_P, 0x21 },
+		{ 17, 0x10, CMD_W, 0x20 }, // steps doubled for 0..128
+		{ 17, 0x03, CMD_W, 0x06 },
+		{ 17, 0x80, CMD_W, 0xF0 },
+		{ 17, 0x0F, CMD_W, 0x0F },
+		{ 17, 0x21, CMD_W, 0x40 }, // the high nibble wins
+		{ 17, 0x00, CMD_W, 0x00 },
+		{ 25, 0x40, CMD_P, 0x01 }, // right: the program's low nibble, steps of 4
+		{ 25, 0x21, CMD_P, 0x01 },
+		{ 25, 0x10, CMD_P, 0x01 },
+		{ 25, 0xF0, CMD_P, 0x04 },
+		{ 25, 0x04, CMD_P, 0x10 }, // left: the high nibble
+		{ 25, 0x0F, CMD_P, 0x40 },
+		{ 25, 0x00, CMD_P, 0x00 },
 		{ 27, 0x83, CMD_Q, 0x83 },
 		{ 29, 0x24, CMD_I, 0x24 },
 		{ 33, 0x13, CMD_F, 0xE3 }, // extra fine
@@ -225,6 +247,8 @@ TEST(XMConversion, CommandsToFile) {
 		{ CMD_D, 0xF2, 0xE, 0xB2 },
 		{ CMD_D, 0xFF, 0xE, 0xAF },
 		{ CMD_D, 0x40, 0xA, 0x40 },
+		{ CMD_D, 0x12, -1, 0 }, // does nothing here; XM would slide up
+		{ CMD_D, 0xF0, 0xA, 0xF0 },
 		{ CMD_D, 0x00, 0xA, 0x00 },
 		{ CMD_E, 0x10, 0x2, 0x10 },
 		{ CMD_E, 0xF3, 0xE, 0x23 },
@@ -240,10 +264,20 @@ TEST(XMConversion, CommandsToFile) {
 		{ CMD_J, 0x00, -1, 0 },
 		{ CMD_K, 0x04, 0x6, 0x04 },
 		{ CMD_L, 0x40, 0x5, 0x40 },
+		{ CMD_K, 0x3F, 0x4, 0x00 }, // fine slides: vibrato or portamento alone
+		{ CMD_L, 0xF2, 0x3, 0x00 },
+		{ CMD_K, 0x12, 0x4, 0x00 },
 		{ CMD_M, 0x20, -1, 0 },
 		{ CMD_N, 0x01, -1, 0 },
 		{ CMD_O, 0x10, 0x9, 0x10 },
-		{ CMD_P, 0x21, 25, 0x21 },
+		{ CMD_P, 0x01, 25, 0x40 }, // right by 4/255 a tick
+		{ CMD_P, 0x10, 25, 0x04 }, // left
+		{ CMD_P, 0x03, 25, 0xC0 },
+		{ CMD_P, 0x05, 25, 0xF0 }, // as fast as XM goes
+		{ CMD_P, 0x00, 25, 0x00 },
+		{ CMD_P, 0x21, -1, 0 }, // does nothing here
+		{ CMD_P, 0xF2, -1, 0 }, // fine slides
+		{ CMD_P, 0x2F, -1, 0 },
 		{ CMD_Q, 0x83, 27, 0x83 },
 		{ CMD_R, 0x33, 0x7, 0x33 },
 		{ CMD_S, 0x00, -1, 0 },
@@ -268,7 +302,14 @@ TEST(XMConversion, CommandsToFile) {
 		{ CMD_V, 0x80, 16, 0x40 },
 		{ CMD_V, 0x41, 16, 0x20 },
 		{ CMD_V, 0xFF, 16, 0x40 },
-		{ CMD_W, 0x0F, 17, 0x0F },
+		{ CMD_W, 0x0F, 17, 0x08 }, // steps halved for 0..64
+		{ CMD_W, 0x02, 17, 0x01 },
+		{ CMD_W, 0x01, 17, 0x01 },
+		{ CMD_W, 0x40, 17, 0x20 },
+		{ CMD_W, 0xF0, 17, 0x80 },
+		{ CMD_W, 0x00, 17, 0x00 },
+		{ CMD_W, 0x3F, -1, 0 }, // fine slides
+		{ CMD_W, 0xF3, -1, 0 },
 		{ CMD_X, 0x80, 0x8, 0x80 },
 		{ CMD_Y, 0x44, -1, 0 },
 		{ CMD_Z, 0x44, -1, 0 },
@@ -285,7 +326,8 @@ TEST(XMConversion, CommandsToFile) {
 	}
 }
 
-// Every command the saver writes loads back as the same command.
+// Every command the saver writes loads back as the same command; those the
+// formats scale differently save again to the same bytes.
 TEST(XMConversion, WrittenCommandsLoadBack) {
 	for (int command = 0; command < 26; command++) {
 		for (int p = 0; p < 256; p++) {
@@ -294,14 +336,46 @@ TEST(XMConversion, WrittenCommandsLoadBack) {
 				continue;
 			Note cell;
 			Loader_XM::effect_from_file(effect, parameter, cell);
-			if (command == CMD_V) {
-				EXPECT_EQ(cell.command, CMD_V);
-				EXPECT_EQ(cell.parameter, (p > 128 ? 128 : p) & ~1);
+			if ((command == CMD_K || command == CMD_L) && (p >> 4) && (p & 0x0F)) {
+				EXPECT_EQ(cell.command, command == CMD_K ? CMD_H : CMD_G);
+				EXPECT_EQ(cell.parameter, 0);
 				continue;
 			}
 			EXPECT_EQ(cell.command, command) << "command " << command << " parameter " << p;
-			EXPECT_EQ(cell.parameter, p) << "command " << command << " parameter " << p;
+			if (command == CMD_V) {
+				EXPECT_EQ(cell.parameter, (p > 128 ? 128 : p) & ~1);
+			} else if (command == CMD_W || command == CMD_P) {
+				uint8_t effect2, parameter2;
+				ASSERT_TRUE(Saver_XM::command_to_file(cell.command, cell.parameter, &effect2, &parameter2));
+				EXPECT_EQ(effect2, effect) << "command " << command << " parameter " << p;
+				EXPECT_EQ(parameter2, parameter) << "command " << command << " parameter " << p;
+			} else {
+				EXPECT_EQ(cell.parameter, p) << "command " << command << " parameter " << p;
+			}
 		}
+	}
+}
+
+// The file's vibrato is as deep as the old-effects one: with old effects off
+// the depth is halved on saving.
+TEST(XMConversion, VibratoDepthFollowsOldEffects) {
+	struct Case {
+		uint8_t parameter;
+		bool old_effects;
+		uint8_t file_parameter;
+	} cases[] = {
+		{ 0x48, true, 0x48 },
+		{ 0x48, false, 0x44 },
+		{ 0x41, false, 0x41 },
+		{ 0x4F, false, 0x48 },
+		{ 0x40, false, 0x40 },
+		{ 0x00, false, 0x00 },
+	};
+	for (const Case &c : cases) {
+		uint8_t effect = 0, parameter = 0;
+		ASSERT_TRUE(Saver_XM::command_to_file(CMD_H, c.parameter, &effect, &parameter, c.old_effects));
+		EXPECT_EQ(effect, 0x4);
+		EXPECT_EQ(parameter, c.file_parameter) << std::hex << (int)c.parameter << " old " << c.old_effects;
 	}
 }
 

@@ -135,6 +135,16 @@ TEST_F(XMLoaderTest, HeaderFields) {
 	EXPECT_EQ(song->get_speed(), 6);
 	EXPECT_EQ(song->get_tempo(), 125);
 	EXPECT_TRUE(song->get_linear_slides());
+	// XM vibrato depth is the old-effects one
+	EXPECT_TRUE(song->get_old_effects());
+
+	// only bit 0 chooses linear slides
+	spec.flags = 0x10;
+	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	EXPECT_FALSE(song->get_linear_slides());
+	spec.flags = 0x11;
+	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	EXPECT_TRUE(song->get_linear_slides());
 }
 
 TEST_F(XMLoaderTest, PatternCells) {

@@ -21,6 +21,7 @@ protected:
 		s->set_name("Round Trip Song 1234");
 		s->set_use_instruments(true);
 		s->set_linear_slides(false);
+		s->set_old_effects(true); // as XM vibrato is
 		s->set_speed(5);
 		s->set_tempo(140);
 		uint8_t orders[] = { 0, 2, 1, 2, 0 };

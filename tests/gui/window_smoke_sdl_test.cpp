@@ -74,7 +74,7 @@ void draw_framed(Painter &p, const StyleBox &p_box, const Rect &p_rect, const ch
 bool open_display() {
 
 	setenv("SDL_VIDEODRIVER", "x11", 1); // the test runner selects the dummy driver
-	for (int attempt = 0; attempt < 10; attempt++) {
+	for (int attempt = 0; attempt < 25; attempt++) {
 		if (SDL_Init(SDL_INIT_VIDEO) == 0)
 			return true;
 		SDL_Delay(200);
