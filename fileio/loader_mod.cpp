@@ -12,7 +12,18 @@
 
 namespace {
 
+// slides up by the high nibble when it is set, else down by the low one; both
+// nibbles set is no fine slide as it is in the program
+uint8_t slide_from_file(uint8_t p_parameter) {
+	if (p_parameter >> 4)
+		return (uint8_t)(p_parameter & 0xF0);
+	return (uint8_t)(p_parameter & 0x0F);
+}
 
+// E0 and above would be a fine slide in the program
+uint8_t pitch_slide_from_file(uint8_t p_parameter) {
+	return p_parameter > 0xDF ? (uint8_t)0xDF : p_parameter;
+}
 
 struct ModSampleHeader {
 	char name[23];
@@ -109,16 +120,31 @@ void Loader_MOD::convert_effect(uint8_t p_effect, uint8_t p_parameter, Note *p_c
 	uint8_t y = p_parameter & 0x0F;
 	switch (p_effect & 0x0F) {
 		case 0x0: command = p_parameter ? CMD_J : CMD_NONE; break;
-		case 0x1: command = CMD_F; break;
-		case 0x2: command = CMD_E; break;
+		case 0x1:
+			command = CMD_F;
+			parameter = pitch_slide_from_file(p_parameter);
+			break;
+		case 0x2:
+			command = CMD_E;
+			parameter = pitch_slide_from_file(p_parameter);
+			break;
 		case 0x3: command = CMD_G; break;
 		case 0x4: command = CMD_H; break;
-		case 0x5: command = CMD_L; break;
-		case 0x6: command = CMD_K; break;
+		case 0x5:
+			command = CMD_L;
+			parameter = slide_from_file(p_parameter);
+			break;
+		case 0x6:
+			command = CMD_K;
+			parameter = slide_from_file(p_parameter);
+			break;
 		case 0x7: command = CMD_R; break;
 		case 0x8: command = CMD_X; break;
 		case 0x9: command = CMD_O; break;
-		case 0xA: command = CMD_D; break;
+		case 0xA:
+			command = CMD_D;
+			parameter = slide_from_file(p_parameter);
+			break;
 		case 0xB: command = CMD_B; break;
 		case 0xC:
 			p_cell->volume = p_parameter > 64 ? 64 : p_parameter;

@@ -67,6 +67,18 @@ uint8_t Loader_S3M::command_from_file(uint8_t p_command) {
 	return (uint8_t)(p_command - 1);
 }
 
+void Loader_S3M::parameter_from_file(Note &r_cell) {
+	if (r_cell.command != CMD_X)
+		return;
+	if (r_cell.parameter == 0xA4) {
+		r_cell.command = CMD_S;
+		r_cell.parameter = 0x91; // surround
+		return;
+	}
+	int pan = r_cell.parameter * 2;
+	r_cell.parameter = (uint8_t)(pan > 0xFF ? 0xFF : pan);
+}
+
 /* song */
 
 Loader::Error Loader_S3M::load_song(const char *p_path, Song *p_song) {
@@ -386,6 +398,7 @@ Loader::Error Loader_S3M::load_pattern(Pattern *p_pattern, uint32_t p_offset) {
 		if (f & 0x80) {
 			cell.command = command_from_file(data[pos]);
 			cell.parameter = data[pos + 1];
+			parameter_from_file(cell);
 			pos += 2;
 		}
 		p_pattern->set_note((uint8_t)(f & 0x1F), (uint16_t)row, cell);

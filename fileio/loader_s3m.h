@@ -77,6 +77,9 @@ public:
 	static uint8_t instrument_from_file(uint8_t p_instrument);
 	static uint8_t volume_from_file(uint8_t p_volume);
 	static uint8_t command_from_file(uint8_t p_command);
+	// the parameters the file counts differently: panning X is 0..0x80 with
+	// 0xA4 for surround, the program's X is 0..0xFF
+	static void parameter_from_file(Note &r_cell);
 
 	bool can_load_song() override { return true; }
 	bool can_load_sample() override { return false; }

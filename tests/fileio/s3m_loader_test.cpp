@@ -65,6 +65,29 @@ TEST_F(S3MLoaderTest, CellConversions) {
 	}
 }
 
+// Panning X counts 0..0x80 in the file (0xA4 surround), 0..0xFF here.
+TEST_F(S3MLoaderTest, PanningParameters) {
+	struct Case {
+		uint8_t command, parameter;
+		uint8_t out_command, out_parameter;
+	} cases[] = {
+		{ CMD_X, 0x00, CMD_X, 0x00 },
+		{ CMD_X, 0x40, CMD_X, 0x80 },
+		{ CMD_X, 0x80, CMD_X, 0xFF },
+		{ CMD_X, 0x90, CMD_X, 0xFF },
+		{ CMD_X, 0xA4, CMD_S, 0x91 },
+		{ CMD_D, 0x40, CMD_D, 0x40 },
+		{ CMD_S, 0x80, CMD_S, 0x80 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << (int)c.command << " " << (int)c.parameter);
+		Note cell(60, 0, 255, c.command, c.parameter);
+		Loader_S3M::parameter_from_file(cell);
+		EXPECT_EQ(cell.command, c.out_command);
+		EXPECT_EQ(cell.parameter, c.out_parameter);
+	}
+}
+
 TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 	struct Case {
 		uint8_t global_volume, master_volume;
