@@ -19,8 +19,11 @@ bool FileAccess::exists(const char *p_filename) {
 	FILE *g = fopen(p_filename, "rb");
 	if (!g)
 		return false;
+	// a folder opens as a stream here but cannot be opened as a file
+	struct stat st;
+	bool is_dir = fstat(fileno(g), &st) == 0 && S_ISDIR(st.st_mode);
 	fclose(g);
-	return true;
+	return !is_dir;
 }
 
 // A stream call reported failure: running off the end while reading is not an error.

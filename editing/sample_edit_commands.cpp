@@ -2,25 +2,26 @@
 
 #include "editing/sample_edit_ops.h"
 
-void SampleEditOps::cmd_copy() {
+bool SampleEditOps::cmd_copy() {
 	if (!selection_active())
-		return;
+		return false;
 	int min = sel_min();
 	int span = sel_max() - min;
 	if (span <= 0)
-		return;
+		return false;
 	bool bits16 = store->is_16bits(sample);
 	bool stereo = channels == 2;
 	if (clipboard.is_null() || !store->check(clipboard))
 		clipboard = store->create(bits16, stereo, span);
 	else
 		store->recreate(clipboard, bits16, stereo, span);
-	if (!store->check(clipboard))
-		return;
+	if (!store->check(clipboard) || store->get_size(clipboard) != span)
+		return false;
 	for (int i = 0; i < span; i++) {
 		for (int c = 0; c < channels; c++)
 			store->set_data(clipboard, i, get(min + i, c), c);
 	}
+	return true;
 }
 
 void SampleEditOps::cmd_cut() {
@@ -30,7 +31,8 @@ void SampleEditOps::cmd_cut() {
 	int span = max - min;
 	if (span <= 0)
 		return;
-	cmd_copy();
+	if (!cmd_copy())
+		return; // what is cut must be on the clipboard
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), channels == 2, size - span);
 	if (n.is_null())
 		return;

@@ -69,7 +69,7 @@ private:
 
 	void run_locked(int p_command, int p_value);
 
-	void cmd_copy();
+	bool cmd_copy(); // false when nothing reached the clipboard
 	void cmd_cut();
 	void cmd_paste();
 	void cmd_trim();

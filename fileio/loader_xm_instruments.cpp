@@ -105,7 +105,9 @@ Loader::Error Loader_XM::load_instrument_body(Instrument *p_instrument, bool p_i
 			body[BODY_VOLUME_TYPE], body[BODY_VOLUME_SUSTAIN], body[BODY_VOLUME_LOOP_START], body[BODY_VOLUME_LOOP_END]);
 	load_envelope(p_instrument->get_pan_envelope(), body + BODY_PAN_POINTS, body[BODY_PAN_COUNT], -32, 0,
 			body[BODY_PAN_TYPE], body[BODY_PAN_SUSTAIN], body[BODY_PAN_LOOP_START], body[BODY_PAN_LOOP_END]);
-	uint16_t fadeout = le16(body + BODY_FADEOUT) >> 4;
+	// the file's fade counts down from 32768 each tick, the program's from
+	// 1024; a slow fade stays a fade
+	uint16_t fadeout = (uint16_t)((le16(body + BODY_FADEOUT) + 31) >> 5);
 	p_instrument->set_volume_fadeout(fadeout > Instrument::MAX_FADEOUT ? (uint16_t)Instrument::MAX_FADEOUT : fadeout);
 
 	// sample headers, then the data of each in the same order

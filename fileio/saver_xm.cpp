@@ -203,7 +203,8 @@ void store_instrument(FileAccessWrapper *p_file, const Song *p_song, const Instr
 	p_file->store_8(vol.type);
 	p_file->store_8(pan.type);
 	p_file->store_32(0); // vibrato
-	p_file->store_16((uint16_t)((p_instrument->get_volume_fadeout() & 0xFFF) << 4));
+	// counted down from 32768 each tick in the file, from 1024 here
+	p_file->store_16((uint16_t)((p_instrument->get_volume_fadeout() & 0x7FF) << 5));
 	p_file->store_16(0);
 	store_zeros(p_file, 20);
 
@@ -309,7 +310,14 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 				param = (hi << 4) | ((lo + 1) / 2);
 			break;
 		case CMD_I:
-			effect = XM::XM_FX_TREMOR;
+			// the file's times are one tick longer than their digits; an
+			// on or off time of 0 has no counterpart
+			if (!p) {
+				effect = XM::XM_FX_TREMOR;
+			} else if (hi && lo) {
+				effect = XM::XM_FX_TREMOR;
+				param = ((hi - 1) << 4) | (lo - 1);
+			}
 			break;
 		case CMD_J:
 			if (p)

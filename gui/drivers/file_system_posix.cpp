@@ -117,6 +117,18 @@ bool FileSystemPosix::file_exists(String p_path) {
 	return !S_ISDIR(st.st_mode);
 }
 
+// "\" separates like "/"; a file right under the root keeps its root, which
+// an empty folder part would otherwise turn into the current folder.
+String FileSystemPosix::get_absolute_file_path(const String &p_path) {
+	String path = with_slashes(p_path);
+	int slashes = 0;
+	for (int i = 0; i < path.length(); i++)
+		slashes += path[i] == '/';
+	if (slashes == 1 && path[0] == '/')
+		return path;
+	return FileSystem::get_absolute_file_path(path);
+}
+
 FileSystemPosix::FileSystemPosix() {
 	char cwd[PATH_MAX];
 	if (getcwd(cwd, sizeof(cwd)))

@@ -30,6 +30,7 @@ public:
 	String get_current_dir() override;
 	bool make_dir(String p_name) override;
 	bool file_exists(String p_path) override;
+	String get_absolute_file_path(const String &p_path) override;
 
 	FileSystemPosix();
 	~FileSystemPosix() override;

@@ -33,12 +33,11 @@ int TimerSDL::create_timer(const Method &p_method, int p_interval_ms) {
 
 	slot.method = p_method;
 	slot.active = true;
-	if (slot.signal.is_calling()) {
-		slot.connect_pending = true;
-	} else {
-		slot.connect_pending = false;
+	slot.pending.clear();
+	if (slot.signal.is_calling())
+		slot.pending.connect(slot.method);
+	else
 		slot.signal.connect(slot.method);
-	}
 	return id;
 }
 
@@ -49,7 +48,7 @@ void TimerSDL::remove_timer(int p_id) {
 
 	TimerSlot &slot = slots[p_id];
 	slot.signal.disconnect(slot.method);
-	slot.connect_pending = false;
+	slot.pending.clear();
 	if (slot.sdl_timer) {
 		SDL_RemoveTimer(slot.sdl_timer);
 		slot.sdl_timer = nullptr;
@@ -81,6 +80,10 @@ void TimerSDL::set_interval(int p_id, int p_interval_ms) {
 		return;
 	}
 	slot.interval.store(p_interval_ms);
+	if (!slot.sdl_timer) {
+		// stopped (or made without an interval): start it again
+		slot.sdl_timer = SDL_AddTimer((Uint32)p_interval_ms, sdl_timer_callback, &slot);
+	}
 }
 
 unsigned int TimerSDL::get_ticks() const {
@@ -107,8 +110,8 @@ void TimerSDL::fire(int p_id, bool p_check_generation, unsigned int p_generation
 	slot.fired_pass = loop_count;
 	slot.signal.call();
 
-	if (slot.active && slot.connect_pending && !slot.signal.is_calling()) {
-		slot.connect_pending = false;
+	if (slot.active && slot.pending.get_connection_count() > 0 && !slot.signal.is_calling()) {
+		slot.pending.clear();
 		slot.signal.connect(slot.method);
 	}
 }

@@ -32,13 +32,14 @@ private:
 		// changes with every timer made in the slot; posted with each event
 		// (data2) so a queued event of an old timer never fires a new one
 		std::atomic<unsigned int> generation;
-		// made while the slot's signal was being called (the old timer's
-		// method removed its timer and made this one): connected when the
-		// call returns
-		bool connect_pending;
+		// holds the method of a timer made while the slot's signal was being
+		// called (the old timer's method removed its timer and made this
+		// one) until that call returns; being connected here, the death of
+		// its target meanwhile cancels it
+		Signal<Method> pending;
 
 		TimerSlot() :
-				id(-1), interval(0), active(false), sdl_timer(nullptr), fired_pass(0), generation(0), connect_pending(false) {}
+				id(-1), interval(0), active(false), sdl_timer(nullptr), fired_pass(0), generation(0) {}
 	};
 
 	int loop_count;

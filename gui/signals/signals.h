@@ -321,6 +321,11 @@ public:
 
 	void purge() {
 
+		if (call_depth > 0) {
+			// a running call still walks the records: release them when it ends
+			purge_pending = true;
+			return;
+		}
 		ConnectionBase **link = &connections;
 		while (*link) {
 			ConnectionBase *c = *link;

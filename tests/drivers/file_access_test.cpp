@@ -105,6 +105,7 @@ TEST_F(FileAccessTest, OpenResultCodes) {
 	EXPECT_FALSE(fa.is_open());
 	EXPECT_FALSE(FileAccess::exists("/nonexistent/dir/file.it"));
 	EXPECT_TRUE(FileAccess::exists(path.c_str()));
+	EXPECT_FALSE(FileAccess::exists("/tmp")); // what open refuses does not exist as a file
 }
 
 TEST_F(FileAccessTest, SecondOpenClosesTheFirst) {

@@ -150,6 +150,7 @@ TEST_F(S3MLoaderTest, PatternCells) {
 	s3m_entry(rows, 3, -1, 0, 32); // volume only
 	s3m_end_row(rows);
 	s3m_entry(rows, 4, 0x9B, 99, -1, 20, 0x80); // B-9, instrument 99, T80
+	s3m_entry(rows, 7, -1, 0, -1, 24, 0x40); // X40: centre
 	s3m_end_row(rows, 62);
 	s3m_entry(rows, 5, 0x31, 2); // row 63
 	s3m_end_row(rows, 5);
@@ -165,6 +166,7 @@ TEST_F(S3MLoaderTest, PatternCells) {
 	EXPECT_EQ(p->get_note(2, 0), Note(Note::EMPTY, 255, 255, 255, 7));
 	EXPECT_EQ(p->get_note(3, 0), Note(Note::EMPTY, 255, 32, 255, 0));
 	EXPECT_EQ(p->get_note(4, 1), Note(119, 98, 255, 19, 0x80));
+	EXPECT_EQ(p->get_note(7, 1), Note(Note::EMPTY, 255, 255, CMD_X, 0x80));
 	EXPECT_EQ(p->get_note(5, 63), Note(37, 1));
 	for (int r = 0; r < 64; r++)
 		EXPECT_TRUE(p->get_note(6, r).is_empty()) << r;

@@ -150,7 +150,9 @@ TEST(XMConversion, EffectsFromFile) {
 		{ 25, 0x0F, CMD_P, 0x40 },
 		{ 25, 0x00, CMD_P, 0x00 },
 		{ 27, 0x83, CMD_Q, 0x83 },
-		{ 29, 0x24, CMD_I, 0x24 },
+		{ 29, 0x24, CMD_I, 0x35 }, // on and off one tick longer than the digits
+		{ 29, 0x00, CMD_I, 0x00 },
+		{ 29, 0xF0, CMD_I, 0xF1 },
 		{ 33, 0x13, CMD_F, 0xE3 }, // extra fine
 		{ 33, 0x25, CMD_E, 0xE5 },
 		{ 33, 0x10, NONE, 0 },
@@ -259,7 +261,11 @@ TEST(XMConversion, CommandsToFile) {
 		{ CMD_F, 0xE3, 33, 0x13 },
 		{ CMD_G, 0x20, 0x3, 0x20 },
 		{ CMD_H, 0x48, 0x4, 0x48 },
-		{ CMD_I, 0x24, 29, 0x24 },
+		{ CMD_I, 0x24, 29, 0x13 },
+		{ CMD_I, 0x11, 29, 0x00 },
+		{ CMD_I, 0x00, 29, 0x00 },
+		{ CMD_I, 0x20, -1, 0 }, // never off
+		{ CMD_I, 0x03, -1, 0 }, // never on
 		{ CMD_J, 0x37, 0x0, 0x37 },
 		{ CMD_J, 0x00, -1, 0 },
 		{ CMD_K, 0x04, 0x6, 0x04 },
@@ -344,6 +350,8 @@ TEST(XMConversion, WrittenCommandsLoadBack) {
 			EXPECT_EQ(cell.command, command) << "command " << command << " parameter " << p;
 			if (command == CMD_V) {
 				EXPECT_EQ(cell.parameter, (p > 128 ? 128 : p) & ~1);
+			} else if (command == CMD_I && p == 0x11) {
+				EXPECT_EQ(cell.parameter, 0); // T00: the file's shortest times
 			} else if (command == CMD_W || command == CMD_P) {
 				uint8_t effect2, parameter2;
 				ASSERT_TRUE(Saver_XM::command_to_file(cell.command, cell.parameter, &effect2, &parameter2));

@@ -414,6 +414,7 @@ TEST_F(XMLoaderTest, Envelopes) {
 		many.volume_points.push_back({ i * 3, i });
 		many.pan_points.push_back({ i * 2, i });
 	}
+	many.fadeout = 0x10; // a slow fade, not none
 	many.volume_count = 40; // only 12 are in the record
 	many.pan_count = 255;
 	spec.instruments = { none, full, many };
@@ -432,7 +433,8 @@ TEST_F(XMLoaderTest, Envelopes) {
 	ASSERT_EQ(p0->get_node_count(), 2);
 	EXPECT_EQ(p0->get_node(0)->value, 0);
 	EXPECT_EQ(p0->get_node(1)->tick, 20);
-	EXPECT_EQ(i0->get_volume_fadeout(), 0x80);
+	// the file fades from 32768 per tick, the program from 1024
+	EXPECT_EQ(i0->get_volume_fadeout(), 0x40);
 
 	Instrument *i1 = song->get_instrument(1);
 	const Envelope *v1 = i1->get_volume_envelope();
@@ -456,6 +458,7 @@ TEST_F(XMLoaderTest, Envelopes) {
 	EXPECT_EQ(i1->get_volume_fadeout(), Instrument::MAX_FADEOUT);
 
 	Instrument *i2 = song->get_instrument(2);
+	EXPECT_EQ(i2->get_volume_fadeout(), 1);
 	ASSERT_EQ(i2->get_volume_envelope()->get_node_count(), 12);
 	EXPECT_EQ(i2->get_volume_envelope()->get_node(11)->tick, 33);
 	EXPECT_EQ(i2->get_pan_envelope()->get_node_count(), 12);

@@ -220,10 +220,12 @@ TEST_F(XMSaverTest, SampleHeaderAndDataBytes) {
 	smp->set_default_volume(77);
 	smp->set_name("a sample name longer than twenty-two");
 	song->get_instrument(0)->set_sample_number(60, 0);
+	song->get_instrument(0)->set_volume_fadeout(3);
 	ITBytes b = save(song.get());
 	ASSERT_EQ(b.get16(72), 1u);
 	size_t ins = 336;
 	EXPECT_EQ(b.get32(ins), 263u);
+	EXPECT_EQ(b.get16(ins + 239), 3u * 32); // the file's fade counts from 32768
 	EXPECT_EQ(b.get16(ins + 27), 1u);
 	EXPECT_EQ(b.get32(ins + 29), 40u);
 	size_t sh = ins + 263;

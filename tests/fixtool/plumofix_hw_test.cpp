@@ -2,6 +2,7 @@
 #include "drivers/mempool_malloc.h"
 #include "fileio/format_registry.h"
 #include "fileio/loader_it.h"
+#include "fileio/loader_xm.h"
 #include "fileio/saver_it.h"
 #include "mixer/sample_manager_mempool.h"
 #include "song/pattern.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,8 +26,9 @@ struct ToolRun {
 	std::string out;
 };
 
-ToolRun run_tool(const std::string &p_args) {
-	std::string cmd = std::string(PLUMOFIX_HW_BIN) + " " + p_args + " 2>/dev/null";
+// p_shell runs before the tool in the same shell (limits, traps)
+ToolRun run_tool(const std::string &p_args, const std::string &p_shell = "") {
+	std::string cmd = p_shell + std::string(PLUMOFIX_HW_BIN) + " " + p_args + " 2>/dev/null";
 	FILE *p = popen(cmd.c_str(), "r");
 	ToolRun r{ -1, "" };
 	if (!p)
@@ -218,6 +221,91 @@ TEST_F(ToolTest, FormatWithoutSaverIsAnErrorAndLeavesTheFile) {
 	EXPECT_EQ(r.status, 255);
 	EXPECT_TRUE(ends_with(r.out, "Error: FILE FORMAT CAN'T BE SAVED\n")) << r.out;
 	EXPECT_EQ(file_bytes(other), before);
+}
+
+TEST_F(ToolTest, FailedSaveIsAnErrorAndLeavesTheFile) {
+	std::string before = file_bytes(path);
+	// writes stop at 2 KB (or 4 KB, as the shell counts blocks); the song is larger
+	ToolRun r = run_tool("-u " + path, "trap '' XFSZ; ulimit -f 4; exec ");
+	EXPECT_EQ(r.status, 255);
+	EXPECT_TRUE(ends_with(r.out, "Error: FILE CAN'T SAVE\n")) << r.out;
+	EXPECT_EQ(file_bytes(path), before);
+	EXPECT_FALSE(std::ifstream(path + ".tmp").good()); // nothing left behind
+}
+
+// Real modules: a run without flags keeps every sample as it was; a run with
+// every flag leaves no rate above the limit, no ping-pong loop and only
+// aligned loops.
+TEST_F(ToolTest, CorpusModules) {
+	const std::string corpus = std::string(PLUMO_SOURCE_DIR) + "/../shared/modules/";
+	std::vector<std::string> files;
+	for (const char *sub : { "it", "xm" }) {
+		DIR *d = opendir((corpus + sub).c_str());
+		if (!d)
+			continue;
+		while (dirent *e = readdir(d)) {
+			std::string name = e->d_name;
+			if (ends_with(name, std::string(".") + sub))
+				files.push_back(std::string(sub) + "/" + name);
+		}
+		closedir(d);
+	}
+	if (files.empty())
+		GTEST_SKIP() << "no corpus";
+	auto load_any = [this](const std::string &p_path, Song &p_song) {
+		if (ends_with(p_path, ".xm")) {
+			Loader_XM loader(&file);
+			return loader.load_song(p_path.c_str(), &p_song);
+		}
+		Loader_IT loader(&file);
+		return loader.load_song(p_path.c_str(), &p_song);
+	};
+	for (const std::string &name : files) {
+		std::string copy = dir + "/" + name.substr(3);
+		std::ofstream(copy, std::ios::binary) << file_bytes(corpus + name);
+		Song original;
+		ASSERT_EQ(load_any(copy, original), Loader::FILE_OK) << name;
+
+		ASSERT_EQ(run_tool("'" + copy + "'").status, 0) << name;
+		{
+			Song same;
+			ASSERT_EQ(load_any(copy, same), Loader::FILE_OK) << name;
+			for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+				Sample_ID a = sample(original, i), b = sample(same, i);
+				ASSERT_EQ(a.is_null(), b.is_null()) << name << " sample " << i;
+				if (a.is_null())
+					continue;
+				int len = store.get_size(a);
+				ASSERT_EQ(store.get_size(b), len) << name << " sample " << i;
+				EXPECT_EQ(store.is_16bits(b), store.is_16bits(a)) << name << " sample " << i;
+				EXPECT_EQ(store.is_stereo(b), store.is_stereo(a)) << name << " sample " << i;
+				EXPECT_EQ(store.get_c5_freq(b), store.get_c5_freq(a)) << name << " sample " << i;
+				EXPECT_EQ(store.get_loop_type(b), store.get_loop_type(a)) << name << " sample " << i;
+				int channels = store.is_stereo(a) ? 2 : 1;
+				for (int f = 0; f < len; f++) {
+					for (int c = 0; c < channels; c++)
+						ASSERT_EQ(store.get_data(b, f, c), store.get_data(a, f, c)) << name << " sample " << i << " frame " << f;
+				}
+			}
+		}
+
+		ASSERT_EQ(run_tool("-h 22050 -u -a 4 '" + copy + "'").status, 0) << name;
+		Song fixed;
+		ASSERT_EQ(load_any(copy, fixed), Loader::FILE_OK) << name;
+		for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+			Sample_ID id = sample(fixed, i);
+			if (id.is_null())
+				continue;
+			EXPECT_LE(store.get_c5_freq(id), 22050) << name << " sample " << i;
+			int lt = store.get_loop_type(id);
+			int lb = store.get_loop_begin(id), le = store.get_loop_end(id);
+			if (lt == SampleManager::LOOP_NONE || lb >= le)
+				continue;
+			EXPECT_NE(lt, SampleManager::LOOP_PING_PONG) << name << " sample " << i;
+			EXPECT_EQ(lb % 4, 0) << name << " sample " << i;
+			EXPECT_EQ((le - lb) % 4, 0) << name << " sample " << i;
+		}
+	}
 }
 
 } // namespace

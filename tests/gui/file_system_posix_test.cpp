@@ -158,6 +158,10 @@ TEST_F(FileSystemTest, AbsolutePaths) {
 	EXPECT_EQ(str(fs.get_absolute_file_path(GUI::String("a.it"))), root + "/music/a.it");
 	EXPECT_EQ(str(fs.get_absolute_dir_path(GUI::String("songs"))), root + "/music/songs");
 	EXPECT_EQ(str(fs.get_absolute_dir_path(GUI::String("nowhere"))), root + "/music");
+	// a backslash separates like "/"; a file under the root stays there
+	EXPECT_EQ(str(fs.get_absolute_file_path(GUI::String("songs\\b.xm"))), root + "/music/songs/b.xm");
+	EXPECT_EQ(str(fs.get_absolute_file_path(GUI::String("/a.it"))), "/a.it");
+	EXPECT_EQ(str(fs.get_absolute_file_path(GUI::String("\\a.it"))), "/a.it");
 	EXPECT_EQ(str(fs.get_current_dir()), root + "/music");
 }
 

@@ -56,6 +56,11 @@ struct Receiver : public SignalTarget {
 			call_log.push_back("inner done");
 		}
 	}
+	void disconnect_self_and_purge() {
+		call_log.push_back(name + ".disconnect_self_and_purge");
+		signal->disconnect(this, &Receiver::disconnect_self_and_purge);
+		signal->purge(); // waits for the call to end
+	}
 	void disconnect_victim_b() {
 		call_log.push_back(name + ".disconnect_victim_b");
 		signal->disconnect(victim, &Receiver::b);
@@ -306,6 +311,26 @@ TEST_F(SignalTest, ClearAfterATargetDiedInTheSameCallTellsOnlyLiveTargets) {
 	call_log.clear();
 	s.call();
 	EXPECT_EQ(call_log, std::vector<std::string>({ "killer.a" }));
+}
+
+TEST_F(SignalTest, PurgeAskedForDuringTheCallWaitsForItsEnd) {
+
+	Signal<Method> s;
+	Receiver r("r"), after("after");
+	r.signal = &s;
+	s.connect(&r, &Receiver::disconnect_self_and_purge);
+	s.connect(&after, &Receiver::a);
+
+	s.call(); // the walk goes on past the marked record (ASan)
+	EXPECT_EQ(call_log, std::vector<std::string>({ "r.disconnect_self_and_purge", "after.a" }));
+	EXPECT_EQ(s.get_connection_count(), 1);
+
+	call_log.clear();
+	s.call();
+	EXPECT_EQ(call_log, std::vector<std::string>({ "after.a" }));
+	// r's record of the signal went with the released connection
+	s.connect(&r, &Receiver::a);
+	s.disconnect(&r, &Receiver::a);
 }
 
 TEST_F(SignalTest, ClearWhenIdleReleasesEverything) {

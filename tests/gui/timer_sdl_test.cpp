@@ -207,6 +207,33 @@ TEST_F(TimerSDLTest, TimerRemadeAndRemovedAgainInsideItsCallbackStaysGone) {
 	EXPECT_EQ(f.calls, 1);
 }
 
+TEST_F(TimerSDLTest, TimerRemadeInsideItsCallbackForATargetThatDiesThere) {
+
+	struct Owner : public SignalTarget {
+		TimerSDL *timer;
+		int id;
+		Client *helper;
+		void run() {
+			timer->remove_timer(id);
+			id = timer->create_timer(Method(helper, &Client::tick), NEVER_MS);
+			delete helper; // dies before the call ends
+			helper = nullptr;
+		}
+	} owner;
+	owner.timer = timer;
+	owner.helper = new Client;
+	owner.id = timer->create_timer(Method(&owner, &Owner::run), NEVER_MS);
+	int first = owner.id;
+
+	timer->advance_loop_count();
+	timer->fire_timer(first); // the dead helper is never told (ASan)
+	ASSERT_EQ(owner.id, first);
+	EXPECT_EQ(timer->get_interval(owner.id), NEVER_MS);
+	timer->advance_loop_count();
+	timer->fire_timer(owner.id); // calls nothing
+	timer->remove_timer(owner.id);
+}
+
 TEST_F(TimerSDLTest, DeadTargetEndsTheConnection) {
 
 	Client *c = new Client;
@@ -322,6 +349,35 @@ TEST_F(TimerSDLTest, IntervalZeroStopsTheTimerWithoutAStaleId) {
 	EXPECT_TRUE(timer->fire_timer_event(ev));
 	EXPECT_EQ(client.other_ticks, 1);
 	EXPECT_EQ(client.ticks, 0);
+}
+
+TEST_F(TimerSDLTest, APositiveIntervalRestartsAStoppedTimer) {
+
+	// stopped and given an interval again at once, as a running SDL timer
+	// would have read the new interval at its next expiry
+	int id = timer->create_timer(Method(&client, &Client::tick), 10);
+	ASSERT_GE(id, 0);
+	SDL_Event ev;
+	ASSERT_TRUE(wait_timer_event(&ev, 5000));
+	timer->set_interval(id, 0);
+	timer->set_interval(id, 10);
+	EXPECT_EQ(timer->get_interval(id), 10);
+	drain();
+	ASSERT_TRUE(wait_timer_event(&ev, 5000));
+	timer->advance_loop_count();
+	EXPECT_TRUE(timer->fire_timer_event(ev));
+	EXPECT_EQ(client.ticks, 1);
+
+	// a timer made without an interval starts when it gets one
+	int idle = timer->create_timer(Method(&client, &Client::other), 0);
+	ASSERT_GE(idle, 0);
+	timer->remove_timer(id);
+	timer->set_interval(idle, 10);
+	drain();
+	ASSERT_TRUE(wait_timer_event(&ev, 5000));
+	timer->advance_loop_count();
+	EXPECT_TRUE(timer->fire_timer_event(ev));
+	EXPECT_EQ(client.other_ticks, 1);
 }
 
 TEST_F(TimerSDLTest, NewIntervalAppliesFromTheNextExpiry) {
