@@ -138,17 +138,23 @@ int FileAccess::get_buffer(void *p_dest, int p_bytes) {
 }
 
 void FileAccess::get_16_array(uint16_t *p_dest, int p_count) {
+	ERR_FAIL_COND(!f);
+	ERR_FAIL_COND(!(current_mode&READ ));
 	for (int i = 0; i < p_count; i++)
 		p_dest[i] = get_16();
 }
 
 uint16_t FileAccess::get_16() {
+	ERR_FAIL_COND_V(!f, 0);
+	ERR_FAIL_COND_V(!(current_mode&READ ), 0);
 	uint16_t a = get_8();
 	uint16_t b = get_8();
 	return endian_swap ? (uint16_t)(256 * a + b) : (uint16_t)(a + 256 * b);
 }
 
 uint32_t FileAccess::get_32() {
+	ERR_FAIL_COND_V(!f, 0);
+	ERR_FAIL_COND_V(!(current_mode&READ ), 0);
 	uint32_t a = get_16();
 	uint32_t b = get_16();
 	return endian_swap ? 65536 * a + b : a + 65536 * b;
@@ -183,11 +189,15 @@ void FileAccess::store_buffer(const void *p_src, int p_bytes) {
 }
 
 void FileAccess::store_16(uint16_t p_value) {
+	ERR_FAIL_COND(!f);
+	ERR_FAIL_COND(!(current_mode&WRITE ));
 	store_8((uint8_t)(p_value & 0xFF));
 	store_8((uint8_t)(p_value >> 8));
 }
 
 void FileAccess::store_32(uint32_t p_value) {
+	ERR_FAIL_COND(!f);
+	ERR_FAIL_COND(!(current_mode&WRITE ));
 	store_16((uint16_t)(p_value & 0xFFFF));
 	store_16((uint16_t)(p_value >> 16));
 }

@@ -174,3 +174,11 @@ SampleReverb::~SampleReverb() {
 	free_lines();
 	delete[] work;
 }
+
+int16_t SampleReverb::to_sample_value(float p_value) {
+	if (!(p_value > -32768.0f))
+		return p_value != p_value ? 0 : -32768; // NaN is silence
+	if (p_value >= 32767.0f)
+		return 32767;
+	return (int16_t)p_value;
+}

@@ -1,6 +1,8 @@
 #ifndef SAMPLE_REVERB_H
 #define SAMPLE_REVERB_H
 
+#include <cstdint>
+
 // Offline reverberator for sample data: pre-delay with feedback, optional
 // high-pass, eight damped combs and four all-passes, then a wet/dry mix.
 // One channel at a time, in blocks of at most 1024 frames.
@@ -61,6 +63,9 @@ public:
 	void set_mix_rate(float p_rate);
 
 	void process(const float *p_in, float *p_out, int p_frames);
+
+	// A processed value as a 16-bit sample value: clamped, never wrapped.
+	static int16_t to_sample_value(float p_value);
 
 	// for inspection
 	int get_comb_length(int p_index) const { return combs[p_index].length; }

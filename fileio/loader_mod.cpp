@@ -138,7 +138,12 @@ void Loader_MOD::convert_effect(uint8_t p_effect, uint8_t p_parameter, Note *p_c
 			command = CMD_K;
 			parameter = slide_from_file(p_parameter);
 			break;
-		case 0x7: command = CMD_R; break;
+		case 0x7: {
+			// the file's tremolo is twice as deep as the program's
+			int depth = y * 2 > 15 ? 15 : y * 2;
+			command = CMD_R;
+			parameter = (uint8_t)((p_parameter & 0xF0) | depth);
+		} break;
 		case 0x8: command = CMD_X; break;
 		case 0x9: command = CMD_O; break;
 		case 0xA:
@@ -308,7 +313,8 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 
 	for (int c = 0; c < channels; c++) {
 		int m = c % 4;
-		song->set_channel_pan(c, (m == 1 || m == 2) ? 0 : 64);
+		// the Amiga plays channels 0 and 3 on the left, 1 and 2 on the right
+		song->set_channel_pan(c, (m == 1 || m == 2) ? 64 : 0);
 	}
 
 	for (int i = 0; i < ORDERS; i++) {

@@ -68,6 +68,13 @@ uint8_t Loader_S3M::command_from_file(uint8_t p_command) {
 }
 
 void Loader_S3M::parameter_from_file(Note &r_cell) {
+	if (r_cell.command == CMD_D || r_cell.command == CMD_K || r_cell.command == CMD_L) {
+		int hi = r_cell.parameter >> 4;
+		int lo = r_cell.parameter & 0x0F;
+		if (hi && lo && hi != 0x0F && lo != 0x0F)
+			r_cell.parameter = (uint8_t)lo;
+		return;
+	}
 	if (r_cell.command != CMD_X)
 		return;
 	if (r_cell.parameter == 0xA4) {

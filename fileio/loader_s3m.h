@@ -78,7 +78,8 @@ public:
 	static uint8_t volume_from_file(uint8_t p_volume);
 	static uint8_t command_from_file(uint8_t p_command);
 	// the parameters the file counts differently: panning X is 0..0x80 with
-	// 0xA4 for surround, the program's X is 0..0xFF
+	// 0xA4 for surround, the program's X is 0..0xFF; a volume slide with both
+	// nibbles set and no fine slide slides down, where the program's does nothing
 	static void parameter_from_file(Note &r_cell);
 
 	bool can_load_song() override { return true; }

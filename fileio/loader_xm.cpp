@@ -151,9 +151,12 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 			command = CMD_K;
 			parameter = slide_from_file(p_parameter);
 			break;
-		case XM_FX_TREMOLO:
+		case XM_FX_TREMOLO: {
+			// the file's tremolo is twice as deep as the program's
+			int depth = lo * 2 > 15 ? 15 : lo * 2;
 			command = CMD_R;
-			break;
+			parameter = (uint8_t)((hi << 4) | depth);
+		} break;
 		case XM_FX_SET_PAN:
 			command = CMD_X;
 			break;

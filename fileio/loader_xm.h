@@ -126,6 +126,8 @@ public:
 	static int c5_freq_from_file(int8_t p_relative_note, int8_t p_finetune);
 	// sample panning 0..255 to 0..64
 	static uint8_t pan_from_file(uint8_t p_pan);
+	// the instrument's auto-vibrato (type, sweep, depth, rate) onto a sample
+	static void vibrato_from_file(const uint8_t *p_vibrato, Sample *r_sample);
 
 	bool can_load_song() override { return true; }
 	bool can_load_sample() override { return false; }

@@ -34,6 +34,7 @@ enum {
 	BODY_PAN_LOOP_END = 199,
 	BODY_VOLUME_TYPE = 200,
 	BODY_PAN_TYPE = 201,
+	BODY_VIBRATO = 202,
 	BODY_FADEOUT = 206
 };
 
@@ -58,6 +59,32 @@ void load_envelope(Envelope *p_envelope, const uint8_t *p_points, int p_count, i
 }
 
 } // namespace
+
+void Loader_XM::vibrato_from_file(const uint8_t *p_vibrato, Sample *r_sample) {
+	// waveforms: sine, square, ramp down, ramp up; the program has square
+	// and ramp down the other way round
+	static const int TYPES[4] = { 0, 2, 1, 3 };
+	int type = p_vibrato[0] < 4 ? TYPES[p_vibrato[0]] : 0;
+	int sweep = p_vibrato[1];
+	int depth = p_vibrato[2] > 15 ? 15 : p_vibrato[2];
+	int rate = p_vibrato[3] > 63 ? 63 : p_vibrato[3];
+	// the file's depth is in 64ths of a semitone, the program's in 512ths
+	int program_depth = depth * 8;
+	// the file reaches full depth after sweep ticks (0: at once); the
+	// program ramps by its rate in 256ths of its depth each tick
+	int ramp = 0;
+	if (program_depth) {
+		ramp = 255;
+		if (sweep) {
+			int r = (program_depth * 256 + sweep - 1) / sweep;
+			ramp = r < 255 ? r : 255;
+		}
+	}
+	r_sample->set_vibrato_type(type);
+	r_sample->set_vibrato_depth((uint8_t)program_depth);
+	r_sample->set_vibrato_speed((uint8_t)rate);
+	r_sample->set_vibrato_rate((uint8_t)ramp);
+}
 
 int Loader_XM::take_free_slot() {
 	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
@@ -141,6 +168,7 @@ Loader::Error Loader_XM::load_instrument_body(Instrument *p_instrument, bool p_i
 		sample_name[SAMPLE_NAME_LEN] = 0;
 		smp->set_name(sample_name);
 		map[s] = slot;
+		vibrato_from_file(body + BODY_VIBRATO, smp);
 
 		int c5 = c5_freq_from_file((int8_t)h[16], (int8_t)h[13]);
 		Error err = load_sample_data(smp, this_data, bytes, (h[14] & 0x10) != 0, le32(h + 4), le32(h + 8), h[14], c5);

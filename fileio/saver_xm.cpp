@@ -202,7 +202,10 @@ void store_instrument(FileAccessWrapper *p_file, const Song *p_song, const Instr
 	p_file->store_8((uint8_t)pan.loop_end);
 	p_file->store_8(vol.type);
 	p_file->store_8(pan.type);
-	p_file->store_32(0); // vibrato
+	// the format keeps one auto-vibrato per instrument: the first sample's
+	uint8_t vibrato[4];
+	Saver_XM::vibrato_to_file(p_song->get_sample(list[0]), vibrato);
+	p_file->store_buffer(vibrato, 4);
 	// counted down from 32768 each tick in the file, from 1024 here
 	p_file->store_16((uint16_t)((p_instrument->get_volume_fadeout() & 0x7FF) << 5));
 	p_file->store_16(0);
@@ -353,7 +356,9 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 			effect = XM::XM_FX_RETRIG;
 			break;
 		case CMD_R:
+			// the file's tremolo is twice as deep
 			effect = XM::XM_FX_TREMOLO;
+			param = (hi << 4) | ((lo + 1) / 2);
 			break;
 		case CMD_S: {
 			int sub = -1;
@@ -498,6 +503,32 @@ void Saver_XM::c5_freq_to_file(int p_c5_freq, int8_t *r_relative_note, int8_t *r
 	}
 	*r_finetune = 0;
 	*r_relative_note = 0;
+}
+
+void Saver_XM::vibrato_to_file(const Sample *p_sample, uint8_t *r_vibrato) {
+	static const uint8_t TYPES[4] = { 0, 2, 1, 3 };
+	int type = p_sample->get_vibrato_type();
+	int depth = (p_sample->get_vibrato_depth() + 4) / 8;
+	if (depth > 15)
+		depth = 15;
+	int rate = p_sample->get_vibrato_speed();
+	if (rate > 63)
+		rate = 63;
+	int ramp = p_sample->get_vibrato_rate();
+	if (!ramp)
+		depth = 0; // never ramps in: no vibrato is heard
+	// the fewest ticks to full depth that load back as the same ramp; the
+	// fastest ramp is full depth at once
+	int sweep = 0;
+	if (depth && ramp && ramp < 255) {
+		sweep = (depth * 8 * 256 + ramp - 1) / ramp;
+		if (sweep > 255)
+			sweep = 255;
+	}
+	r_vibrato[0] = type >= 0 && type < 4 ? TYPES[type] : 0;
+	r_vibrato[1] = (uint8_t)sweep;
+	r_vibrato[2] = (uint8_t)depth;
+	r_vibrato[3] = (uint8_t)rate;
 }
 
 uint8_t Saver_XM::pan_to_file(uint8_t p_pan) {

@@ -41,6 +41,8 @@ public:
 	static bool pack_pattern(const Pattern *p_pattern, int p_channels, std::vector<uint8_t> &r_data, bool p_old_effects = true);
 	static void c5_freq_to_file(int p_c5_freq, int8_t *r_relative_note, int8_t *r_finetune);
 	static uint8_t pan_to_file(uint8_t p_pan);
+	// a sample's auto-vibrato as the instrument's type, sweep, depth, rate
+	static void vibrato_to_file(const Sample *p_sample, uint8_t *r_vibrato);
 
 	Error save_song(const char *p_path, Song *p_song) override;
 	Error save_sample(const char *p_path, Sample *p_sample) override;

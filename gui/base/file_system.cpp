@@ -4,11 +4,14 @@ namespace GUI {
 
 FileSystem *(*FileSystem::instance_func)() = nullptr;
 
+// "" for a folder that cannot be entered: it has no absolute form here.
 String FileSystem::get_absolute_dir_path(const String &p_dir) {
 	String saved = get_current_dir();
-	change_dir(p_dir);
+	if (change_dir(p_dir))
+		return String();
 	String result = get_current_dir();
-	change_dir(saved);
+	if (change_dir(saved))
+		GUI_ERR_PRINT("Can't return to the current folder");
 	return result;
 }
 
@@ -20,7 +23,12 @@ String FileSystem::get_absolute_file_path(const String &p_path) {
 	}
 	String dir = last >= 0 ? p_path.substr(0, last) : String();
 	String file = last >= 0 ? p_path.substr(last + 1, p_path.length() - last - 1) : p_path;
-	return get_absolute_dir_path(dir) + String("/") + file;
+	if (dir.empty())
+		return get_current_dir() + String("/") + file;
+	String abs_dir = get_absolute_dir_path(dir);
+	if (abs_dir.empty())
+		return String(); // never a file of another folder
+	return abs_dir + String("/") + file;
 }
 
 } // namespace GUI

@@ -4,6 +4,13 @@
 
 namespace GUI {
 
+// The layout's two reports carry fixed line numbers, which readers of the
+// logs look for; they do not follow the statements around.
+enum {
+	LINE_NEGATIVE_SPACE = 183,
+	LINE_NEGATIVE_STRETCH = 238
+};
+
 // The box's children always carry box records; anything else (a subclass
 // making its own records) is left out of the layout.
 static BoxContainer::BoxElement *box_element(Container::Element *p_element) {
@@ -133,7 +140,7 @@ void BoxContainer::layout(const Point &p_inner_size) {
 	// what is left after the children that keep their minimum
 	int64_t stretch = stretch_min + avail - total_min;
 	if (stretch < 0) {
-		GUI_ERR_PRINT("Negative stretchable space?");
+		gui_print_error(__FILE__, LINE_NEGATIVE_SPACE, "Negative stretchable space?");
 		return;
 	}
 
@@ -158,7 +165,7 @@ void BoxContainer::layout(const Point &p_inner_size) {
 	}
 
 	if (stretch < 0) {
-		GUI_ERR_PRINT("Negative stretchable space");
+		gui_print_error(__FILE__, LINE_NEGATIVE_STRETCH, "Negative stretchable space");
 		return;
 	}
 

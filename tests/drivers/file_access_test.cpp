@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -140,6 +141,53 @@ TEST_F(FileAccessTest, ModeBitsAreChecked) {
 	fa.store_8(1);
 	out = testing::internal::GetCapturedStdout();
 	EXPECT_NE(out.find("COND FAILED: !(current_mode&WRITE )"), std::string::npos);
+	fa.close();
+}
+
+int count_of(const std::string &p_text, const std::string &p_what) {
+	int n = 0;
+	for (size_t at = p_text.find(p_what); at != std::string::npos; at = p_text.find(p_what, at + 1))
+		n++;
+	return n;
+}
+
+// every word and array call checks once and reports once, like a byte call
+TEST_F(FileAccessTest, OneReportPerRefusedCall) {
+	FileAccess fa;
+	uint16_t words[8] = { 1, 1, 1, 1, 1, 1, 1, 1 };
+	struct Case {
+		const char *what;
+		std::function<void()> call;
+	} cases[] = {
+		{ "get_16", [&] { EXPECT_EQ(fa.get_16(), 0); } },
+		{ "get_32", [&] { EXPECT_EQ(fa.get_32(), 0u); } },
+		{ "get_16_array", [&] { fa.get_16_array(words, 8); } },
+		{ "store_16", [&] { fa.store_16(0x1234); } },
+		{ "store_32", [&] { fa.store_32(0x12345678); } },
+	};
+	for (const Case &c : cases) {
+		testing::internal::CaptureStdout();
+		c.call();
+		std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(count_of(out, "COND FAILED: !f\n"), 1) << c.what << "\n" << out;
+	}
+	EXPECT_EQ(words[7], 1);
+
+	ASSERT_EQ(fa.open(path.c_str(), FileAccess::WRITE), 0);
+	for (int i = 0; i < 3; i++) {
+		testing::internal::CaptureStdout();
+		cases[i].call();
+		std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(count_of(out, "COND FAILED: !(current_mode&READ )\n"), 1) << cases[i].what << "\n" << out;
+	}
+	fa.close();
+	ASSERT_EQ(fa.open(path.c_str(), FileAccess::READ), 0);
+	for (int i = 3; i < 5; i++) {
+		testing::internal::CaptureStdout();
+		cases[i].call();
+		std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(count_of(out, "COND FAILED: !(current_mode&WRITE )\n"), 1) << cases[i].what << "\n" << out;
+	}
 	fa.close();
 }
 

@@ -123,4 +123,26 @@ TEST(SampleReverb, BlocksAreCutAndStateCarriesOver) {
 		ASSERT_FLOAT_EQ(a[i], b[i]) << i;
 }
 
+TEST(SampleReverb, OutputIsClampedToTheSampleRange) {
+	struct Case {
+		float in;
+		int16_t out;
+	} cases[] = { { 0.0f, 0 }, { 1234.7f, 1234 }, { -1234.7f, -1234 }, { 32767.0f, 32767 },
+		{ 40000.0f, 32767 }, { -32768.0f, -32768 }, { -90000.0f, -32768 }, { NAN, 0 } };
+	for (const Case &c : cases)
+		EXPECT_EQ(SampleReverb::to_sample_value(c.in), c.out) << c.in;
+	// a loud wet mix saturates instead of wrapping
+	SampleReverb r;
+	r.set_wet(3);
+	r.set_predelay(0);
+	std::vector<float> in(1024, 30000.0f), out(1024);
+	for (int i = 0; i < 4; i++)
+		r.process(in.data(), out.data(), 1024);
+	float peak = 0;
+	for (float v : out)
+		peak = std::max(peak, v);
+	EXPECT_GT(peak, 32767.0f);
+	EXPECT_EQ(SampleReverb::to_sample_value(peak), 32767);
+}
+
 } // namespace

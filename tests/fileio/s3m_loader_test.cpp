@@ -65,8 +65,9 @@ TEST_F(S3MLoaderTest, CellConversions) {
 	}
 }
 
-// Panning X counts 0..0x80 in the file (0xA4 surround), 0..0xFF here.
-TEST_F(S3MLoaderTest, PanningParameters) {
+// Panning X counts 0..0x80 in the file (0xA4 surround), 0..0xFF here; a
+// volume slide with both nibbles set slides down.
+TEST_F(S3MLoaderTest, PanningAndSlideParameters) {
 	struct Case {
 		uint8_t command, parameter;
 		uint8_t out_command, out_parameter;
@@ -77,6 +78,14 @@ TEST_F(S3MLoaderTest, PanningParameters) {
 		{ CMD_X, 0x90, CMD_X, 0xFF },
 		{ CMD_X, 0xA4, CMD_S, 0x91 },
 		{ CMD_D, 0x40, CMD_D, 0x40 },
+		{ CMD_D, 0x12, CMD_D, 0x02 },
+		{ CMD_D, 0x21, CMD_D, 0x01 },
+		{ CMD_K, 0x34, CMD_K, 0x04 },
+		{ CMD_L, 0xE1, CMD_L, 0x01 },
+		{ CMD_D, 0x1F, CMD_D, 0x1F }, // fine slides stay
+		{ CMD_D, 0xF2, CMD_D, 0xF2 },
+		{ CMD_D, 0xFF, CMD_D, 0xFF },
+		{ CMD_D, 0x0F, CMD_D, 0x0F },
 		{ CMD_S, 0x80, CMD_S, 0x80 },
 	};
 	for (const Case &c : cases) {

@@ -4,6 +4,8 @@
 #include "fileio/loader_xm.h"
 #include "fileio/saver_xm.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,7 +115,10 @@ TEST(XMConversion, EffectsFromFile) {
 		{ 0x6, 0x40, CMD_K, 0x40 },
 		{ 0x5, 0x4F, CMD_L, 0x40 }, // the high nibble wins, never a fine slide
 		{ 0x6, 0xF2, CMD_K, 0xF0 },
-		{ 0x7, 0x33, CMD_R, 0x33 },
+		{ 0x7, 0x33, CMD_R, 0x36 }, // tremolo: the file's depth is twice the program's
+		{ 0x7, 0x48, CMD_R, 0x4F },
+		{ 0x7, 0x4F, CMD_R, 0x4F },
+		{ 0x7, 0x00, CMD_R, 0x00 },
 		{ 0x8, 0x80, CMD_X, 0x80 },
 		{ 0x9, 0x10, CMD_O, 0x10 },
 		{ 0xA, 0x0F, CMD_D, 0x0F },
@@ -285,7 +290,10 @@ TEST(XMConversion, CommandsToFile) {
 		{ CMD_P, 0xF2, -1, 0 }, // fine slides
 		{ CMD_P, 0x2F, -1, 0 },
 		{ CMD_Q, 0x83, 27, 0x83 },
-		{ CMD_R, 0x33, 0x7, 0x33 },
+		{ CMD_R, 0x36, 0x7, 0x33 }, // depth halved
+		{ CMD_R, 0x33, 0x7, 0x32 },
+		{ CMD_R, 0x4F, 0x7, 0x48 },
+		{ CMD_R, 0x40, 0x7, 0x40 },
 		{ CMD_S, 0x00, -1, 0 },
 		{ CMD_S, 0x13, -1, 0 }, // chorus send
 		{ CMD_S, 0x32, 0xE, 0x42 },
@@ -352,7 +360,7 @@ TEST(XMConversion, WrittenCommandsLoadBack) {
 				EXPECT_EQ(cell.parameter, (p > 128 ? 128 : p) & ~1);
 			} else if (command == CMD_I && p == 0x11) {
 				EXPECT_EQ(cell.parameter, 0); // T00: the file's shortest times
-			} else if (command == CMD_W || command == CMD_P) {
+			} else if (command == CMD_W || command == CMD_P || command == CMD_R) {
 				uint8_t effect2, parameter2;
 				ASSERT_TRUE(Saver_XM::command_to_file(cell.command, cell.parameter, &effect2, &parameter2));
 				EXPECT_EQ(effect2, effect) << "command " << command << " parameter " << p;
@@ -366,6 +374,60 @@ TEST(XMConversion, WrittenCommandsLoadBack) {
 
 // The file's vibrato is as deep as the old-effects one: with old effects off
 // the depth is halved on saving.
+// Instrument auto-vibrato (type, sweep, depth, rate) onto the program's
+// sample vibrato (type, depth in 512ths of a semitone, speed, ramp).
+TEST(XMConversion, AutoVibrato) {
+	struct Case {
+		uint8_t file[4];
+		int type, depth, speed, ramp;
+	} cases[] = {
+		{ { 0, 0, 15, 4 }, 0, 120, 4, 255 }, // no sweep: full depth at once
+		{ { 1, 0, 8, 4 }, 2, 64, 4, 255 }, // square
+		{ { 2, 32, 15, 4 }, 1, 120, 4, 255 }, // ramp down; as fast as the program ramps
+		{ { 3, 200, 6, 35 }, 3, 48, 35, 62 }, // ramp up, full depth after 200 ticks
+		{ { 0, 168, 128, 0 }, 0, 120, 0, 183 }, // depth held to 15
+		{ { 9, 76, 11, 90 }, 0, 88, 63, 255 }, // unknown waveform, rate held to 63
+		{ { 0, 0, 0, 0 }, 0, 0, 0, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << (int)c.file[0] << " " << (int)c.file[1] << " " << (int)c.file[2] << " " << (int)c.file[3]);
+		Sample smp;
+		Loader_XM::vibrato_from_file(c.file, &smp);
+		EXPECT_EQ(smp.get_vibrato_type(), c.type);
+		EXPECT_EQ(smp.get_vibrato_depth(), c.depth);
+		EXPECT_EQ(smp.get_vibrato_speed(), c.speed);
+		EXPECT_EQ(smp.get_vibrato_rate(), c.ramp);
+	}
+
+	// saving gives the bytes back where the program holds them, and a second
+	// cycle never changes what the first one wrote
+	for (int type = 0; type < 4; type++) {
+		for (int sweep = 0; sweep < 256; sweep++) {
+			for (int depth = 0; depth < 16; depth++) {
+				uint8_t file[4] = { (uint8_t)type, (uint8_t)sweep, (uint8_t)depth, 17 };
+				Sample once, twice;
+				Loader_XM::vibrato_from_file(file, &once);
+				uint8_t saved[4], again[4];
+				Saver_XM::vibrato_to_file(&once, saved);
+				Loader_XM::vibrato_from_file(saved, &twice);
+				Saver_XM::vibrato_to_file(&twice, again);
+				ASSERT_EQ(memcmp(saved, again, 4), 0) << type << " " << sweep << " " << depth;
+				if (depth == 0) {
+					EXPECT_EQ(saved[2], 0);
+					continue;
+				}
+				EXPECT_EQ(saved[0], type);
+				EXPECT_EQ(saved[2], depth);
+				EXPECT_EQ(saved[3], 17);
+				EXPECT_LE(saved[1], sweep); // the shortest sweep of the same ramp
+				EXPECT_EQ(twice.get_vibrato_rate(), once.get_vibrato_rate());
+				EXPECT_EQ(twice.get_vibrato_depth(), once.get_vibrato_depth());
+				EXPECT_EQ(twice.get_vibrato_type(), once.get_vibrato_type());
+			}
+		}
+	}
+}
+
 TEST(XMConversion, VibratoDepthFollowsOldEffects) {
 	struct Case {
 		uint8_t parameter;

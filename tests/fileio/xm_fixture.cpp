@@ -78,7 +78,8 @@ void xm_instrument_body(ITBytes &b, const XMInstrumentSpec &p_ins, bool p_xi) {
 	b.u8(p_ins.pan_loop_end);
 	b.u8(p_ins.volume_type);
 	b.u8(p_ins.pan_type);
-	b.u32(0); // vibrato
+	for (int i = 0; i < 4; i++)
+		b.u8(p_ins.vibrato[i]);
 	b.u16(p_ins.fadeout);
 	b.u16(0);
 	if (p_xi)
@@ -291,7 +292,8 @@ std::string xm_song_digest(Song &p_song) {
 		if (id.is_null() && smp->get_name()[0] == 0)
 			continue;
 		o << "sample " << s << " '" << smp->get_name() << "' vol " << (int)smp->get_default_volume() << " pan "
-		  << smp->get_pan_enabled() << "/" << (int)smp->get_pan();
+		  << smp->get_pan_enabled() << "/" << (int)smp->get_pan() << " vibrato " << smp->get_vibrato_type() << " "
+		  << (int)smp->get_vibrato_speed() << " " << (int)smp->get_vibrato_depth() << " " << (int)smp->get_vibrato_rate();
 		if (!id.is_null()) {
 			int size = sm->get_size(id);
 			o << " size " << size << " 16 " << sm->is_16bits(id) << " loop " << sm->get_loop_type(id) << " "

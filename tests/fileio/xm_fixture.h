@@ -45,6 +45,7 @@ struct XMInstrumentSpec {
 	uint8_t pan_sustain = 0, pan_loop_start = 0, pan_loop_end = 0;
 	uint8_t volume_type = 0, pan_type = 0;
 	uint16_t fadeout = 0;
+	uint8_t vibrato[4] = {}; // type, sweep, depth, rate
 	uint32_t header_size = 0; // 0: 263 with samples, 29 without
 	uint32_t sample_header_size = 40;
 };

@@ -409,6 +409,10 @@ TEST_F(XMLoaderTest, Envelopes) {
 	full.volume_loop_end = 3;
 	full.pan_type = 1;
 	full.fadeout = 0xFFFF;
+	full.vibrato[0] = 1; // square
+	full.vibrato[1] = 0;
+	full.vibrato[2] = 8;
+	full.vibrato[3] = 4;
 	XMInstrumentSpec many = instrument("too many", { sample8({ 1 }) });
 	for (int i = 0; i < 12; i++) {
 		many.volume_points.push_back({ i * 3, i });
@@ -456,6 +460,13 @@ TEST_F(XMLoaderTest, Envelopes) {
 	EXPECT_TRUE(pan1->is_enabled());
 	EXPECT_FALSE(pan1->is_loop_enabled());
 	EXPECT_EQ(i1->get_volume_fadeout(), Instrument::MAX_FADEOUT);
+	// the instrument's auto-vibrato goes to its sample
+	Sample *s1 = song->get_sample(i1->get_sample_number(60));
+	EXPECT_EQ(s1->get_vibrato_type(), 2);
+	EXPECT_EQ(s1->get_vibrato_depth(), 64);
+	EXPECT_EQ(s1->get_vibrato_speed(), 4);
+	EXPECT_EQ(s1->get_vibrato_rate(), 255);
+	EXPECT_EQ(song->get_sample(i0->get_sample_number(60))->get_vibrato_depth(), 0);
 
 	Instrument *i2 = song->get_instrument(2);
 	EXPECT_EQ(i2->get_volume_fadeout(), 1);

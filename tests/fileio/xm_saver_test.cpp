@@ -71,6 +71,10 @@ protected:
 			smp->set_pan_enabled(true);
 			smp->set_pan(Loader_XM::pan_from_file((uint8_t)(i * 100)));
 		}
+		// one auto-vibrato per instrument: samples 0 and 1 share theirs
+		const uint8_t vibratos[3][4] = { { 2, 40, 9, 20 }, { 2, 40, 9, 20 }, { 3, 0, 15, 63 } };
+		for (int i = 0; i < 3; i++)
+			Loader_XM::vibrato_from_file(vibratos[i], s->get_sample(i));
 
 		Instrument *i0 = s->get_instrument(0);
 		i0->set_name("two samples here 22ch");
@@ -221,11 +225,20 @@ TEST_F(XMSaverTest, SampleHeaderAndDataBytes) {
 	smp->set_name("a sample name longer than twenty-two");
 	song->get_instrument(0)->set_sample_number(60, 0);
 	song->get_instrument(0)->set_volume_fadeout(3);
+	smp->set_vibrato_type(1);
+	smp->set_vibrato_depth(40);
+	smp->set_vibrato_speed(9);
+	smp->set_vibrato_rate(100);
 	ITBytes b = save(song.get());
 	ASSERT_EQ(b.get16(72), 1u);
 	size_t ins = 336;
 	EXPECT_EQ(b.get32(ins), 263u);
 	EXPECT_EQ(b.get16(ins + 239), 3u * 32); // the file's fade counts from 32768
+	// auto-vibrato: ramp down, 103 ticks to full depth, depth 5, rate 9
+	EXPECT_EQ(b.data[ins + 235], 2);
+	EXPECT_EQ(b.data[ins + 236], 103);
+	EXPECT_EQ(b.data[ins + 237], 5);
+	EXPECT_EQ(b.data[ins + 238], 9);
 	EXPECT_EQ(b.get16(ins + 27), 1u);
 	EXPECT_EQ(b.get32(ins + 29), 40u);
 	size_t sh = ins + 263;

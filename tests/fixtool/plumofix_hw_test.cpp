@@ -233,8 +233,8 @@ TEST_F(ToolTest, FailedSaveIsAnErrorAndLeavesTheFile) {
 	EXPECT_FALSE(std::ifstream(path + ".tmp").good()); // nothing left behind
 }
 
-// Real modules: a run without flags keeps every sample as it was; a run with
-// every flag leaves no rate above the limit, no ping-pong loop and only
+// Real modules: a run without flags keeps every sample as it was; "-h" leaves
+// no rate above the limit; "-u -a 4" leaves no ping-pong loop and only
 // aligned loops.
 TEST_F(ToolTest, CorpusModules) {
 	const std::string corpus = std::string(PLUMO_SOURCE_DIR) + "/../shared/modules/";
@@ -260,7 +260,18 @@ TEST_F(ToolTest, CorpusModules) {
 		Loader_IT loader(&file);
 		return loader.load_song(p_path.c_str(), &p_song);
 	};
+	// the samples that hold frames, in slot order (an XM file keeps no empty ones)
+	auto samples_with_data = [this](Song &p_song) {
+		std::vector<Sample_ID> list;
+		for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+			Sample_ID id = sample(p_song, i);
+			if (!id.is_null() && store.get_size(id) > 0)
+				list.push_back(id);
+		}
+		return list;
+	};
 	for (const std::string &name : files) {
+		bool xm = ends_with(name, ".xm");
 		std::string copy = dir + "/" + name.substr(3);
 		std::ofstream(copy, std::ios::binary) << file_bytes(corpus + name);
 		Song original;
@@ -270,17 +281,18 @@ TEST_F(ToolTest, CorpusModules) {
 		{
 			Song same;
 			ASSERT_EQ(load_any(copy, same), Loader::FILE_OK) << name;
-			for (int i = 0; i < Song::MAX_SAMPLES; i++) {
-				Sample_ID a = sample(original, i), b = sample(same, i);
-				ASSERT_EQ(a.is_null(), b.is_null()) << name << " sample " << i;
-				if (a.is_null())
-					continue;
+			std::vector<Sample_ID> before = samples_with_data(original), after = samples_with_data(same);
+			ASSERT_EQ(after.size(), before.size()) << name;
+			for (size_t i = 0; i < before.size(); i++) {
+				Sample_ID a = before[i], b = after[i];
 				int len = store.get_size(a);
 				ASSERT_EQ(store.get_size(b), len) << name << " sample " << i;
 				EXPECT_EQ(store.is_16bits(b), store.is_16bits(a)) << name << " sample " << i;
 				EXPECT_EQ(store.is_stereo(b), store.is_stereo(a)) << name << " sample " << i;
-				EXPECT_EQ(store.get_c5_freq(b), store.get_c5_freq(a)) << name << " sample " << i;
 				EXPECT_EQ(store.get_loop_type(b), store.get_loop_type(a)) << name << " sample " << i;
+				if (!xm) { // an XM file holds the rate as a note offset
+					EXPECT_EQ(store.get_c5_freq(b), store.get_c5_freq(a)) << name << " sample " << i;
+				}
 				int channels = store.is_stereo(a) ? 2 : 1;
 				for (int f = 0; f < len; f++) {
 					for (int c = 0; c < channels; c++)
@@ -289,21 +301,25 @@ TEST_F(ToolTest, CorpusModules) {
 			}
 		}
 
-		ASSERT_EQ(run_tool("-h 22050 -u -a 4 '" + copy + "'").status, 0) << name;
+		ASSERT_EQ(run_tool("-h 22050 '" + copy + "'").status, 0) << name;
+		{
+			Song limited;
+			ASSERT_EQ(load_any(copy, limited), Loader::FILE_OK) << name;
+			for (Sample_ID id : samples_with_data(limited))
+				EXPECT_LE(store.get_c5_freq(id), xm ? 22050 * 1.005 : 22050) << name;
+		}
+
+		ASSERT_EQ(run_tool("-u -a 4 '" + copy + "'").status, 0) << name;
 		Song fixed;
 		ASSERT_EQ(load_any(copy, fixed), Loader::FILE_OK) << name;
-		for (int i = 0; i < Song::MAX_SAMPLES; i++) {
-			Sample_ID id = sample(fixed, i);
-			if (id.is_null())
-				continue;
-			EXPECT_LE(store.get_c5_freq(id), 22050) << name << " sample " << i;
+		for (Sample_ID id : samples_with_data(fixed)) {
 			int lt = store.get_loop_type(id);
 			int lb = store.get_loop_begin(id), le = store.get_loop_end(id);
 			if (lt == SampleManager::LOOP_NONE || lb >= le)
 				continue;
-			EXPECT_NE(lt, SampleManager::LOOP_PING_PONG) << name << " sample " << i;
-			EXPECT_EQ(lb % 4, 0) << name << " sample " << i;
-			EXPECT_EQ((le - lb) % 4, 0) << name << " sample " << i;
+			EXPECT_NE(lt, SampleManager::LOOP_PING_PONG) << name << " loop " << lb << ".." << le;
+			EXPECT_EQ(lb % 4, 0) << name << " loop " << lb << ".." << le;
+			EXPECT_EQ((le - lb) % 4, 0) << name << " loop " << lb << ".." << le;
 		}
 	}
 }

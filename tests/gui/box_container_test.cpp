@@ -212,7 +212,7 @@ TEST(BoxContainer, TooSmallKeepsThePreviousPlaces) {
 	ASSERT_EQ(placed(&box, b), Rect(40, 0, 60, 10));
 
 	std::string out = captured([&] { box.resize(Point(30, 10)); });
-	EXPECT_NE(out.find("Negative stretchable space?"), std::string::npos);
+	EXPECT_NE(out.find("gui/containers/box_container.cpp:183 -- Negative stretchable space?\n"), std::string::npos) << out;
 	EXPECT_EQ(placed(&box, a), Rect(0, 0, 40, 10));
 	EXPECT_EQ(placed(&box, b), Rect(40, 0, 60, 10));
 
@@ -222,7 +222,7 @@ TEST(BoxContainer, TooSmallKeepsThePreviousPlaces) {
 	box2.add_frame(new BoxLeaf(8, 1), 1);
 	box2.add_frame(new BoxLeaf(8, 1), 1);
 	out = captured([&] { box2.resize(Point(10, 1)); });
-	EXPECT_NE(out.find("Negative stretchable space\n"), std::string::npos);
+	EXPECT_NE(out.find("gui/containers/box_container.cpp:238 -- Negative stretchable space\n"), std::string::npos) << out;
 }
 
 TEST(BoxContainer, SkinSeparationWhenNegative) {

@@ -54,7 +54,7 @@ TEST(CenterContainer, OnlyOneChild) {
 	testing::internal::CaptureStdout();
 	center.set_frame(&second);
 	std::string out = testing::internal::GetCapturedStdout();
-	EXPECT_NE(out.find("Only ONE child allowed into CenterContainers..."), std::string::npos);
+	EXPECT_NE(out.find("gui/containers/center_container.cpp:51 -- Only ONE child allowed into CenterContainers...\n"), std::string::npos) << out;
 	EXPECT_EQ(second.get_parent(), nullptr);
 	EXPECT_EQ(center.get_first_element(), center.get_last_element());
 	EXPECT_EQ(center.get_first_element()->frame, first);

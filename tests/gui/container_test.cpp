@@ -211,7 +211,7 @@ TEST(Container, RefusedAdditionsLeaveEverythingInPlace) {
 
 	std::string out = captured_errors([&] { EXPECT_FALSE(second.place(a, Rect(0, 0, 5, 5))); });
 	EXPECT_NE(out.find("ERROR: at "), std::string::npos);
-	EXPECT_NE(out.find("Child already has a parent!"), std::string::npos);
+	EXPECT_NE(out.find("gui/base/container.cpp:55 -- Child already has a parent!\n"), std::string::npos) << out;
 	EXPECT_EQ(a->get_parent(), &first);
 	EXPECT_TRUE(first.has_child(a));
 	EXPECT_EQ(second.get_first_element(), nullptr);
@@ -224,7 +224,7 @@ TEST(Container, RefusedAdditionsLeaveEverythingInPlace) {
 	// a frame listed already whose parent was reset from outside
 	a->set_parent(nullptr);
 	out = captured_errors([&] { EXPECT_FALSE(first.place(a, Rect(0, 0, 5, 5))); });
-	EXPECT_NE(out.find("Trying to add frame twice"), std::string::npos);
+	EXPECT_NE(out.find("gui/base/container.cpp:67 -- Trying to add frame twice\n"), std::string::npos) << out;
 	a->set_parent(&first);
 
 	// null, itself and its own ancestors would crash or make a cycle
@@ -275,7 +275,7 @@ TEST(Container, RemoveFrameUnlinksWithoutDeleting) {
 	delete d;
 
 	std::string out = captured_errors([&] { c.remove_frame(b); });
-	EXPECT_NE(out.find("Trying to delete unexisting frame"), std::string::npos);
+	EXPECT_NE(out.find("gui/base/container.cpp:196 -- Trying to delete unexisting frame\n"), std::string::npos) << out;
 	EXPECT_TRUE(c.has_child(a));
 
 	// b still names c as its parent but is no longer listed: deleting it

@@ -157,12 +157,24 @@ TEST_F(FileSystemTest, AbsolutePaths) {
 	EXPECT_EQ(str(fs.get_absolute_file_path(GUI::String("songs/b.xm"))), root + "/music/songs/b.xm");
 	EXPECT_EQ(str(fs.get_absolute_file_path(GUI::String("a.it"))), root + "/music/a.it");
 	EXPECT_EQ(str(fs.get_absolute_dir_path(GUI::String("songs"))), root + "/music/songs");
-	EXPECT_EQ(str(fs.get_absolute_dir_path(GUI::String("nowhere"))), root + "/music");
+	// a folder that does not exist has no absolute path, and no file in it does
+	EXPECT_EQ(str(fs.get_absolute_dir_path(GUI::String("nowhere"))), "");
+	EXPECT_EQ(str(fs.get_absolute_file_path(GUI::String("nowhere/a.it"))), "");
 	// a backslash separates like "/"; a file under the root stays there
 	EXPECT_EQ(str(fs.get_absolute_file_path(GUI::String("songs\\b.xm"))), root + "/music/songs/b.xm");
 	EXPECT_EQ(str(fs.get_absolute_file_path(GUI::String("/a.it"))), "/a.it");
 	EXPECT_EQ(str(fs.get_absolute_file_path(GUI::String("\\a.it"))), "/a.it");
 	EXPECT_EQ(str(fs.get_current_dir()), root + "/music");
+}
+
+TEST_F(FileSystemTest, FailureToReturnIsReported) {
+	GUI::FileSystemPosix fs;
+	ASSERT_FALSE(fs.change_dir(GUI::String((root + "/empty").c_str())));
+	ASSERT_EQ(rmdir((root + "/empty").c_str()), 0);
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(str(fs.get_absolute_dir_path(GUI::String((root + "/music").c_str()))), root + "/music");
+	std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("ERROR: at "), std::string::npos) << out;
 }
 
 } // namespace
