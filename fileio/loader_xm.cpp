@@ -284,10 +284,7 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 			command = CMD_Q;
 			break;
 		case XM_FX_TREMOR:
-			// the file's times are one tick longer than their digits
 			command = CMD_I;
-			if (p_parameter)
-				parameter = (uint8_t)(((hi < 15 ? hi + 1 : 15) << 4) | (lo < 15 ? lo + 1 : 15));
 			break;
 		case XM_FX_EXTRA_FINE:
 			parameter = 0;

@@ -68,20 +68,18 @@ void Loader_XM::vibrato_from_file(const uint8_t *p_vibrato, Sample *r_sample) {
 	int sweep = p_vibrato[1];
 	int depth = p_vibrato[2] > 15 ? 15 : p_vibrato[2];
 	int rate = p_vibrato[3] > 63 ? 63 : p_vibrato[3];
-	// the file's depth is in 64ths of a semitone, the program's in 512ths
-	int program_depth = depth * 8;
 	// the file reaches full depth after sweep ticks (0: at once); the
-	// program ramps by its rate in 256ths of its depth each tick
+	// sample ramps in by its rate in 256ths of a depth step each tick
 	int ramp = 0;
-	if (program_depth) {
+	if (depth) {
 		ramp = 255;
 		if (sweep) {
-			int r = (program_depth * 256 + sweep - 1) / sweep;
+			int r = (depth * 256 + sweep - 1) / sweep;
 			ramp = r < 255 ? r : 255;
 		}
 	}
 	r_sample->set_vibrato_type(type);
-	r_sample->set_vibrato_depth((uint8_t)program_depth);
+	r_sample->set_vibrato_depth((uint8_t)depth);
 	r_sample->set_vibrato_speed((uint8_t)rate);
 	r_sample->set_vibrato_rate((uint8_t)ramp);
 }

@@ -313,14 +313,7 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 				param = (hi << 4) | ((lo + 1) / 2);
 			break;
 		case CMD_I:
-			// the file's times are one tick longer than their digits; an
-			// on or off time of 0 has no counterpart
-			if (!p) {
-				effect = XM::XM_FX_TREMOR;
-			} else if (hi && lo) {
-				effect = XM::XM_FX_TREMOR;
-				param = ((hi - 1) << 4) | (lo - 1);
-			}
+			effect = XM::XM_FX_TREMOR;
 			break;
 		case CMD_J:
 			if (p)
@@ -508,7 +501,7 @@ void Saver_XM::c5_freq_to_file(int p_c5_freq, int8_t *r_relative_note, int8_t *r
 void Saver_XM::vibrato_to_file(const Sample *p_sample, uint8_t *r_vibrato) {
 	static const uint8_t TYPES[4] = { 0, 2, 1, 3 };
 	int type = p_sample->get_vibrato_type();
-	int depth = (p_sample->get_vibrato_depth() + 4) / 8;
+	int depth = p_sample->get_vibrato_depth();
 	if (depth > 15)
 		depth = 15;
 	int rate = p_sample->get_vibrato_speed();
@@ -521,7 +514,7 @@ void Saver_XM::vibrato_to_file(const Sample *p_sample, uint8_t *r_vibrato) {
 	// fastest ramp is full depth at once
 	int sweep = 0;
 	if (depth && ramp && ramp < 255) {
-		sweep = (depth * 8 * 256 + ramp - 1) / ramp;
+		sweep = (depth * 256 + ramp - 1) / ramp;
 		if (sweep > 255)
 			sweep = 255;
 	}

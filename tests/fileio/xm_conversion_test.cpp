@@ -155,9 +155,7 @@ TEST(XMConversion, EffectsFromFile) {
 		{ 25, 0x0F, CMD_P, 0x40 },
 		{ 25, 0x00, CMD_P, 0x00 },
 		{ 27, 0x83, CMD_Q, 0x83 },
-		{ 29, 0x24, CMD_I, 0x35 }, // on and off one tick longer than the digits
-		{ 29, 0x00, CMD_I, 0x00 },
-		{ 29, 0xF0, CMD_I, 0xF1 },
+		{ 29, 0x24, CMD_I, 0x24 },
 		{ 33, 0x13, CMD_F, 0xE3 }, // extra fine
 		{ 33, 0x25, CMD_E, 0xE5 },
 		{ 33, 0x10, NONE, 0 },
@@ -266,11 +264,7 @@ TEST(XMConversion, CommandsToFile) {
 		{ CMD_F, 0xE3, 33, 0x13 },
 		{ CMD_G, 0x20, 0x3, 0x20 },
 		{ CMD_H, 0x48, 0x4, 0x48 },
-		{ CMD_I, 0x24, 29, 0x13 },
-		{ CMD_I, 0x11, 29, 0x00 },
-		{ CMD_I, 0x00, 29, 0x00 },
-		{ CMD_I, 0x20, -1, 0 }, // never off
-		{ CMD_I, 0x03, -1, 0 }, // never on
+		{ CMD_I, 0x24, 29, 0x24 },
 		{ CMD_J, 0x37, 0x0, 0x37 },
 		{ CMD_J, 0x00, -1, 0 },
 		{ CMD_K, 0x04, 0x6, 0x04 },
@@ -358,8 +352,7 @@ TEST(XMConversion, WrittenCommandsLoadBack) {
 			EXPECT_EQ(cell.command, command) << "command " << command << " parameter " << p;
 			if (command == CMD_V) {
 				EXPECT_EQ(cell.parameter, (p > 128 ? 128 : p) & ~1);
-			} else if (command == CMD_I && p == 0x11) {
-				EXPECT_EQ(cell.parameter, 0); // T00: the file's shortest times
+
 			} else if (command == CMD_W || command == CMD_P || command == CMD_R) {
 				uint8_t effect2, parameter2;
 				ASSERT_TRUE(Saver_XM::command_to_file(cell.command, cell.parameter, &effect2, &parameter2));
@@ -375,18 +368,19 @@ TEST(XMConversion, WrittenCommandsLoadBack) {
 // The file's vibrato is as deep as the old-effects one: with old effects off
 // the depth is halved on saving.
 // Instrument auto-vibrato (type, sweep, depth, rate) onto the program's
-// sample vibrato (type, depth in 512ths of a semitone, speed, ramp).
+// sample vibrato (type, depth, speed, ramp in 256ths of a depth step a tick).
 TEST(XMConversion, AutoVibrato) {
 	struct Case {
 		uint8_t file[4];
 		int type, depth, speed, ramp;
 	} cases[] = {
-		{ { 0, 0, 15, 4 }, 0, 120, 4, 255 }, // no sweep: full depth at once
-		{ { 1, 0, 8, 4 }, 2, 64, 4, 255 }, // square
-		{ { 2, 32, 15, 4 }, 1, 120, 4, 255 }, // ramp down; as fast as the program ramps
-		{ { 3, 200, 6, 35 }, 3, 48, 35, 62 }, // ramp up, full depth after 200 ticks
-		{ { 0, 168, 128, 0 }, 0, 120, 0, 183 }, // depth held to 15
-		{ { 9, 76, 11, 90 }, 0, 88, 63, 255 }, // unknown waveform, rate held to 63
+		{ { 0, 0, 15, 4 }, 0, 15, 4, 255 }, // no sweep: the fastest ramp
+		{ { 1, 0, 8, 4 }, 2, 8, 4, 255 }, // square
+		{ { 2, 32, 15, 4 }, 1, 15, 4, 120 }, // ramp down, full depth after 32 ticks
+		{ { 3, 200, 6, 35 }, 3, 6, 35, 8 }, // ramp up
+		{ { 0, 10, 15, 4 }, 0, 15, 4, 255 }, // faster than the sample ramps
+		{ { 0, 168, 128, 0 }, 0, 15, 0, 23 }, // depth held to 15
+		{ { 9, 76, 11, 90 }, 0, 11, 63, 38 }, // unknown waveform, rate held to 63
 		{ { 0, 0, 0, 0 }, 0, 0, 0, 0 },
 	};
 	for (const Case &c : cases) {

@@ -463,7 +463,7 @@ TEST_F(XMLoaderTest, Envelopes) {
 	// the instrument's auto-vibrato goes to its sample
 	Sample *s1 = song->get_sample(i1->get_sample_number(60));
 	EXPECT_EQ(s1->get_vibrato_type(), 2);
-	EXPECT_EQ(s1->get_vibrato_depth(), 64);
+	EXPECT_EQ(s1->get_vibrato_depth(), 8);
 	EXPECT_EQ(s1->get_vibrato_speed(), 4);
 	EXPECT_EQ(s1->get_vibrato_rate(), 255);
 	EXPECT_EQ(song->get_sample(i0->get_sample_number(60))->get_vibrato_depth(), 0);

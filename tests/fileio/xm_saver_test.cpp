@@ -226,7 +226,7 @@ TEST_F(XMSaverTest, SampleHeaderAndDataBytes) {
 	song->get_instrument(0)->set_sample_number(60, 0);
 	song->get_instrument(0)->set_volume_fadeout(3);
 	smp->set_vibrato_type(1);
-	smp->set_vibrato_depth(40);
+	smp->set_vibrato_depth(10);
 	smp->set_vibrato_speed(9);
 	smp->set_vibrato_rate(100);
 	ITBytes b = save(song.get());
@@ -234,10 +234,10 @@ TEST_F(XMSaverTest, SampleHeaderAndDataBytes) {
 	size_t ins = 336;
 	EXPECT_EQ(b.get32(ins), 263u);
 	EXPECT_EQ(b.get16(ins + 239), 3u * 32); // the file's fade counts from 32768
-	// auto-vibrato: ramp down, 103 ticks to full depth, depth 5, rate 9
+	// auto-vibrato: ramp down, 26 ticks to full depth, depth 10, rate 9
 	EXPECT_EQ(b.data[ins + 235], 2);
-	EXPECT_EQ(b.data[ins + 236], 103);
-	EXPECT_EQ(b.data[ins + 237], 5);
+	EXPECT_EQ(b.data[ins + 236], 26);
+	EXPECT_EQ(b.data[ins + 237], 10);
 	EXPECT_EQ(b.data[ins + 238], 9);
 	EXPECT_EQ(b.get16(ins + 27), 1u);
 	EXPECT_EQ(b.get32(ins + 29), 40u);
