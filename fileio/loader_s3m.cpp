@@ -205,7 +205,9 @@ void Loader_S3M::apply_header() {
 	int global = 2 * (int)global_volume;
 	song->set_global_volume(global > 128 ? 128 : global);
 	song->set_linear_slides(false);
-	song->set_old_effects(!(flags & 0x40));
+	// the file's vibrato is as deep as the old-effects one whatever the
+	// volume slide flag says
+	song->set_old_effects(true);
 	song->set_compatible_gxx(true);
 	if (initial_speed >= Song::MIN_SPEED && initial_speed <= Song::MAX_SPEED)
 		song->set_speed(initial_speed);

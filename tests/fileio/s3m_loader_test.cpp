@@ -106,9 +106,10 @@ TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 	};
 	const Case cases[] = {
 		{ 64, 0xB0, 0x00, 128, 48, true, true },
-		{ 48, 0x30, 0x40, 96, 48, false, false },
+		// the file's vibrato is the old-effects one, fast volume slides or not
+		{ 48, 0x30, 0x40, 96, 48, false, true },
 		{ 100, 0xFF, 0x08, 128, 127, true, true },
-		{ 0, 0x80, 0x48, 0, 0, true, false },
+		{ 0, 0x80, 0x48, 0, 0, true, true },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE((int)c.master_volume);
