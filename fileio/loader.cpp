@@ -1,5 +1,6 @@
 #include "fileio/loader.h"
 
+#include "drivers/file_access_wrapper.h"
 #include "song/error_macros.h"
 #include "song/song.h"
 
@@ -47,4 +48,19 @@ void loader_replace_song(Song *p_target, Song *p_loaded) {
 	}
 	for (int i = 0; i < Song::MAX_INSTRUMENTS; i++)
 		*p_target->get_instrument(i) = *p_loaded->get_instrument(i);
+}
+
+bool Loader::open_for_reading(FileAccessWrapper *p_file, const char *p_path, uint32_t &r_size) {
+	if (!p_file || !p_path)
+		return false;
+	if (p_file->open(p_path, FileAccessWrapper::READ) != 0)
+		return false;
+	p_file->seek_end();
+	r_size = p_file->get_pos();
+	p_file->seek(0);
+	if (p_file->get_error()) {
+		p_file->close();
+		return false;
+	}
+	return true;
 }

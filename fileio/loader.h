@@ -1,7 +1,10 @@
 #ifndef LOADER_H
 #define LOADER_H
 
+#include <cstdint>
+
 class Song;
+class FileAccessWrapper;
 class Sample;
 
 // A reader of one file format. The registry offers every load request to its
@@ -25,6 +28,10 @@ public:
 	virtual Error load_song(const char *p_path, Song *p_song) = 0;
 	virtual Error load_sample(const char *p_path, Sample *p_sample) = 0;
 	virtual Error load_instrument(const char *p_path, Song *p_song, int p_instrument) = 0;
+
+	// Opens p_path for reading on p_file and gives its size in bytes; false
+	// (with the file closed) when it cannot be opened or measured.
+	static bool open_for_reading(FileAccessWrapper *p_file, const char *p_path, uint32_t &r_size);
 
 	virtual ~Loader() {}
 };

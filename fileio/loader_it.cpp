@@ -34,18 +34,7 @@ uint32_t Loader_IT::extra_block_pos() const {
 }
 
 bool Loader_IT::open_file(const char *p_path) {
-	if (!file || !p_path)
-		return true;
-	if (file->open(p_path, FileAccessWrapper::READ) != 0)
-		return true;
-	file->seek_end();
-	file_size = file->get_pos();
-	file->seek(0);
-	if (file->get_error()) {
-		file->close();
-		return true;
-	}
-	return false;
+	return !open_for_reading(file, p_path, file_size);
 }
 
 Loader::Error Loader_IT::load_song(const char *p_path, Song *p_song) {

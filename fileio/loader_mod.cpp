@@ -227,15 +227,9 @@ Note Loader_MOD::cell_from_file(uint8_t p_b0, uint8_t p_b1, uint8_t p_b2, uint8_
 Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 	ERR_FAIL_COND_V(!p_song, FILE_CANNOT_OPEN);
 	ERR_FAIL_COND_V(!file, FILE_CANNOT_OPEN);
-	if (!p_path || file->open(p_path, FileAccessWrapper::READ) != 0)
+	uint32_t file_size = 0;
+	if (!open_for_reading(file, p_path, file_size))
 		return FILE_CANNOT_OPEN;
-	file->seek_end();
-	uint32_t file_size = file->get_pos();
-	file->seek(0);
-	if (file->get_error()) {
-		file->close();
-		return FILE_CANNOT_OPEN;
-	}
 
 	char signature[4] = { 0, 0, 0, 0 };
 	bool split = false;

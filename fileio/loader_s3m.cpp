@@ -91,15 +91,8 @@ void Loader_S3M::parameter_from_file(Note &r_cell) {
 Loader::Error Loader_S3M::load_song(const char *p_path, Song *p_song) {
 	ERR_FAIL_COND_V(!p_song, FILE_CANNOT_OPEN);
 	ERR_FAIL_COND_V(!file, FILE_CANNOT_OPEN);
-	if (!p_path || file->open(p_path, FileAccessWrapper::READ) != 0)
+	if (!open_for_reading(file, p_path, file_size))
 		return FILE_CANNOT_OPEN;
-	file->seek_end();
-	file_size = file->get_pos();
-	file->seek(0);
-	if (file->get_error()) {
-		file->close();
-		return FILE_CANNOT_OPEN;
-	}
 
 	Error err = load_header();
 	if (err != FILE_OK)

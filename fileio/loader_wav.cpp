@@ -29,15 +29,9 @@ static const char *file_name_of(const char *p_path) {
 Loader::Error Loader_WAV::load_sample(const char *p_path, Sample *p_sample) {
 	ERR_FAIL_COND_V(!p_sample, FILE_CANNOT_OPEN);
 	ERR_FAIL_COND_V(!file, FILE_CANNOT_OPEN);
-	if (!p_path || file->open(p_path, FileAccessWrapper::READ) != 0)
+	uint32_t file_size = 0;
+	if (!open_for_reading(file, p_path, file_size))
 		return FILE_CANNOT_OPEN;
-	file->seek_end();
-	uint32_t file_size = file->get_pos();
-	file->seek(0);
-	if (file->get_error()) {
-		file->close();
-		return FILE_CANNOT_OPEN;
-	}
 
 	char riff[4], wave[4];
 	file->get_buffer(riff, 4);

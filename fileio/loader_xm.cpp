@@ -320,18 +320,7 @@ uint8_t Loader_XM::pan_from_file(uint8_t p_pan) {
 /* file access */
 
 bool Loader_XM::open_file(const char *p_path) {
-	if (!file || !p_path)
-		return true;
-	if (file->open(p_path, FileAccessWrapper::READ) != 0)
-		return true;
-	file->seek_end();
-	file_size = file->get_pos();
-	file->seek(0);
-	if (file->get_error()) {
-		file->close();
-		return true;
-	}
-	return false;
+	return !open_for_reading(file, p_path, file_size);
 }
 
 bool Loader_XM::read_at(uint64_t p_pos, uint32_t p_len, uint8_t *p_dest) {
