@@ -1,6 +1,7 @@
 // Real IT modules made by other trackers: each loads, matches the counts
 // listed for it, and survives a save and reload unchanged.
 
+#include "corpus_index.h"
 #include "it_song_fixture.h"
 
 #include <dirent.h>
@@ -29,31 +30,13 @@ struct CorpusEntry {
 // file name -> counts, from INDEX.tsv beside the folder
 std::map<std::string, CorpusEntry> read_index() {
 	std::map<std::string, CorpusEntry> res;
-	std::ifstream in(std::string(corpus_dir()) + "/../INDEX.tsv");
-	std::string line;
-	std::vector<std::string> header;
-	while (std::getline(in, line)) {
-		std::vector<std::string> cols;
-		std::stringstream ss(line);
-		std::string col;
-		while (std::getline(ss, col, '\t'))
-			cols.push_back(col);
-		if (header.empty()) {
-			header = cols;
-			continue;
-		}
-		std::map<std::string, std::string> row;
-		for (size_t i = 0; i < cols.size() && i < header.size(); i++)
-			row[header[i]] = cols[i];
-		const std::string &file = row["file"];
-		if (file.compare(0, 3, "it/") != 0)
-			continue;
+	for (const CorpusRow &r : read_corpus_index("it")) {
 		CorpusEntry e;
-		e.channels = atoi(row["channels"].c_str());
-		e.instruments = atoi(row["instruments"].c_str());
-		e.samples = atoi(row["samples"].c_str());
-		e.instrument_mode = row["features"].find("instr-mode") != std::string::npos;
-		res[file.substr(3)] = e;
+		e.channels = r.channels;
+		e.instruments = r.instruments;
+		e.samples = r.samples;
+		e.instrument_mode = r.features.find("instr-mode") != std::string::npos;
+		res[r.file.substr(3)] = e;
 	}
 	return res;
 }

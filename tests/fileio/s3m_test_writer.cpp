@@ -1,3 +1,4 @@
+#include "corpus_index.h"
 #include "s3m_test_writer.h"
 
 #include "drivers/mempool_malloc.h"
@@ -304,24 +305,12 @@ std::string corpus_dir() {
 
 std::vector<CorpusEntry> corpus_entries(const char *p_format) {
 	std::vector<CorpusEntry> res;
-	std::ifstream in(corpus_dir() + "/INDEX.tsv");
-	if (!in)
-		return res;
-	std::string line;
-	std::getline(in, line); // column names
-	while (std::getline(in, line)) {
-		std::vector<std::string> cols;
-		std::stringstream ss(line);
-		std::string col;
-		while (std::getline(ss, col, '\t'))
-			cols.push_back(col);
-		if (cols.size() < 6 || cols[1] != p_format)
-			continue;
+	for (const CorpusRow &r : read_corpus_index(p_format)) {
 		CorpusEntry e;
-		e.file = cols[0];
-		e.channels = atoi(cols[3].c_str());
-		e.instruments = atoi(cols[4].c_str());
-		e.samples = atoi(cols[5].c_str());
+		e.file = r.file;
+		e.channels = r.channels;
+		e.instruments = r.instruments;
+		e.samples = r.samples;
 		res.push_back(e);
 	}
 	return res;

@@ -2,6 +2,7 @@
 // listed for it, and after one save and reload a second cycle changes
 // nothing.
 
+#include "corpus_index.h"
 #include "xm_fixture.h"
 
 #include <dirent.h>
@@ -29,30 +30,12 @@ struct CorpusEntry {
 
 std::map<std::string, CorpusEntry> read_index() {
 	std::map<std::string, CorpusEntry> res;
-	std::ifstream in(std::string(corpus_dir()) + "/../INDEX.tsv");
-	std::string line;
-	std::vector<std::string> header;
-	while (std::getline(in, line)) {
-		std::vector<std::string> cols;
-		std::stringstream ss(line);
-		std::string col;
-		while (std::getline(ss, col, '\t'))
-			cols.push_back(col);
-		if (header.empty()) {
-			header = cols;
-			continue;
-		}
-		std::map<std::string, std::string> row;
-		for (size_t i = 0; i < cols.size() && i < header.size(); i++)
-			row[header[i]] = cols[i];
-		const std::string &file = row["file"];
-		if (file.compare(0, 3, "xm/") != 0)
-			continue;
+	for (const CorpusRow &r : read_corpus_index("xm")) {
 		CorpusEntry e;
-		e.channels = atoi(row["channels"].c_str());
-		e.instruments = atoi(row["instruments"].c_str());
-		e.samples = atoi(row["samples"].c_str());
-		res[file.substr(3)] = e;
+		e.channels = r.channels;
+		e.instruments = r.instruments;
+		e.samples = r.samples;
+		res[r.file.substr(3)] = e;
 	}
 	return res;
 }
