@@ -113,24 +113,49 @@ uint32_t SampleDecompressor_IT::read_bits(int p_bits) {
 	return res;
 }
 
-bool SampleDecompressor_IT::decompress_8bit(uint8_t *p_dest, int p_length, bool p_double_delta) {
+// The two sample depths differ only in their widths, escapes and sizes.
+struct ITDepth8 {
+	typedef uint8_t Value;
+	static constexpr int BITS = 8;
+	static constexpr int ESCAPE_BITS = 3;
+	static constexpr uint32_t TOP = 0xFF;
+	static constexpr uint32_t BORDER = 4;
+	static constexpr int BLOCK_VALUES = SampleDecompressor_IT::MAX_BLOCK_VALUES_8;
+	static constexpr bool REPORT_SHORT_STREAM = true;
+};
+
+struct ITDepth16 {
+	typedef uint16_t Value;
+	static constexpr int BITS = 16;
+	static constexpr int ESCAPE_BITS = 4;
+	static constexpr uint32_t TOP = 0xFFFF;
+	static constexpr uint32_t BORDER = 8;
+	static constexpr int BLOCK_VALUES = SampleDecompressor_IT::MAX_BLOCK_VALUES_16;
+	static constexpr bool REPORT_SHORT_STREAM = false;
+};
+
+template <class D>
+bool SampleDecompressor_IT::decompress(typename D::Value *p_dest, int p_length, bool p_double_delta) {
+	typedef typename D::Value Value;
+	const int max_width = D::BITS + 1;
 	if (!p_dest || p_length < 0)
 		return true;
-	memset(p_dest, 0, (size_t)p_length);
+	memset(p_dest, 0, (size_t)p_length * sizeof(Value));
 
 	int remaining = p_length;
-	uint8_t *dest = p_dest;
+	Value *dest = p_dest;
 	while (remaining > 0) {
 		if (read_block()) {
-			ERR_PRINT("Out of memory decompressing IT Sample");
+			if (D::REPORT_SHORT_STREAM)
+				ERR_PRINT("Out of memory decompressing IT Sample");
 			return true;
 		}
-		int count = remaining < MAX_BLOCK_VALUES_8 ? remaining : MAX_BLOCK_VALUES_8;
-		int width = 9;
-		uint8_t d1 = 0, d2 = 0;
+		int count = remaining < D::BLOCK_VALUES ? remaining : D::BLOCK_VALUES;
+		int width = max_width;
+		Value d1 = 0, d2 = 0;
 		int produced = 0;
 		while (produced < count) {
-			if (width < 1 || width > 9) {
+			if (width < 1 || width > max_width) {
 				// only damaged data selects these widths
 				free_block();
 				ERR_PRINT("Sample has illegal BitWidth ");
@@ -141,35 +166,35 @@ bool SampleDecompressor_IT::decompress_8bit(uint8_t *p_dest, int p_length, bool 
 				break;
 			if (width < 7) {
 				if (v == (1u << (width - 1))) {
-					v = read_bits(3) + 1;
+					v = read_bits(D::ESCAPE_BITS) + 1;
 					if (overrun)
 						break;
 					width = ((int)v < width) ? (int)v : (int)v + 1;
 					continue;
 				}
-			} else if (width < 9) {
-				uint32_t border = (0xFFu >> (9 - width)) - 4;
-				if (v > border && v <= border + 8) {
+			} else if (width < max_width) {
+				uint32_t border = (D::TOP >> (max_width - width)) - D::BORDER;
+				if (v > border && v <= border + 2 * D::BORDER) {
 					v -= border;
 					width = ((int)v < width) ? (int)v : (int)v + 1;
 					continue;
 				}
 			} else {
-				if (v & 0x100) {
+				if (v & (1u << D::BITS)) {
 					width = (int)((v + 1) & 0xFF);
 					continue;
 				}
 			}
 			int value;
-			if (width < 8) {
+			if (width < D::BITS) {
 				value = (int)v;
 				if (v & (1u << (width - 1)))
 					value -= (1 << width);
 			} else {
-				value = (int)(int8_t)(uint8_t)(v & 0xFF);
+				value = D::BITS == 8 ? (int)(int8_t)(uint8_t)(v & 0xFF) : (int)(int16_t)(uint16_t)(v & 0xFFFF);
 			}
-			d1 = (uint8_t)(d1 + value);
-			d2 = (uint8_t)(d2 + d1);
+			d1 = (Value)(d1 + value);
+			d2 = (Value)(d2 + d1);
 			*dest++ = p_double_delta ? d2 : d1;
 			produced++;
 		}
@@ -185,71 +210,10 @@ bool SampleDecompressor_IT::decompress_8bit(uint8_t *p_dest, int p_length, bool 
 	return false;
 }
 
-bool SampleDecompressor_IT::decompress_16bit(int16_t *p_dest, int p_length, bool p_double_delta) {
-	if (!p_dest || p_length < 0)
-		return true;
-	memset(p_dest, 0, (size_t)p_length * sizeof(int16_t));
+bool SampleDecompressor_IT::decompress_8bit(uint8_t *p_dest, int p_length, bool p_double_delta) {
+	return decompress<ITDepth8>(p_dest, p_length, p_double_delta);
+}
 
-	int remaining = p_length;
-	int16_t *dest = p_dest;
-	while (remaining > 0) {
-		if (read_block())
-			return true;
-		int count = remaining < MAX_BLOCK_VALUES_16 ? remaining : MAX_BLOCK_VALUES_16;
-		int width = 17;
-		uint16_t d1 = 0, d2 = 0;
-		int produced = 0;
-		while (produced < count) {
-			if (width < 1 || width > 17) {
-				ERR_PRINT("Sample has illegal BitWidth ");
-				free_block();
-				return true;
-			}
-			uint32_t v = read_bits(width);
-			if (overrun)
-				break;
-			if (width < 7) {
-				if (v == (1u << (width - 1))) {
-					v = read_bits(4) + 1;
-					if (overrun)
-						break;
-					width = ((int)v < width) ? (int)v : (int)v + 1;
-					continue;
-				}
-			} else if (width < 17) {
-				uint32_t border = (0xFFFFu >> (17 - width)) - 8;
-				if (v > border && v <= border + 16) {
-					v -= border;
-					width = ((int)v < width) ? (int)v : (int)v + 1;
-					continue;
-				}
-			} else {
-				if (v & 0x10000) {
-					width = (int)((v + 1) & 0xFF);
-					continue;
-				}
-			}
-			int value;
-			if (width < 16) {
-				value = (int)v;
-				if (v & (1u << (width - 1)))
-					value -= (1 << width);
-			} else {
-				value = (int)(int16_t)(uint16_t)(v & 0xFFFF);
-			}
-			d1 = (uint16_t)(d1 + value);
-			d2 = (uint16_t)(d2 + d1);
-			*dest++ = (int16_t)(p_double_delta ? d2 : d1);
-			produced++;
-		}
-		if (overrun) {
-			// the block ends before its values do
-			free_block();
-			ERR_PRINT("Compressed sample block ends early");
-			return true;
-		}
-		free_block();
-		remaining -= count;
-	}
-	return false;
+bool SampleDecompressor_IT::decompress_16bit(int16_t *p_dest, int p_length, bool p_double_delta) {
+	return decompress<ITDepth16>(reinterpret_cast<uint16_t *>(p_dest), p_length, p_double_delta);
 }

@@ -23,6 +23,8 @@ class SampleDecompressor_IT {
 	bool overrun; // a read went past the end of the block buffer
 
 	uint32_t load_word(uint32_t p_index) const;
+	template <class D>
+	bool decompress(typename D::Value *p_dest, int p_length, bool p_double_delta);
 
 	SampleDecompressor_IT(const SampleDecompressor_IT &) = delete;
 	SampleDecompressor_IT &operator=(const SampleDecompressor_IT &) = delete;
