@@ -6,7 +6,12 @@
 
 #include <unistd.h>
 
+#include "gui/base/frame.h"
+#include "gui/base/skin.h"
+#include "gui/base/window.h"
+#include "gui/containers/box_container.h"
 #include "gui/drivers/painter_sdl.h"
+#include "gui/drivers/timer_sdl.h"
 
 // Opens a real 750 by 550 window on the X display (Xvfb in CI), draws framed
 // boxes and text through the painter, saves the screen as a BMP and checks
@@ -82,7 +87,95 @@ bool open_display() {
 	return false;
 }
 
+// A widget that draws itself as a framed button face with its caption.
+class CaptionWidget : public Widget {
+	String caption;
+
+public:
+	Point compute_minimum_size() override {
+		Painter *p = get_painter();
+		const StyleBox &sb = get_stylebox(SB_BUTTON_NORMAL);
+		int w = p->get_text_width(get_font(FONT_BUTTON), caption) + p->get_stylebox_min_size(sb, false).x + 8;
+		int h = p->get_font_height(get_font(FONT_BUTTON)) + p->get_stylebox_min_size(sb, false).y + 6;
+		return Point(w, h);
+	}
+	void draw(const Point &p_pos, const Point &p_size, const Rect &p_exposed) override {
+		(void)p_pos;
+		(void)p_exposed;
+		Painter *p = get_painter();
+		const StyleBox &sb = get_stylebox(SB_BUTTON_NORMAL);
+		p->draw_stylebox(sb, Point(), p_size);
+		FontID font = get_font(FONT_BUTTON);
+		int y = (p_size.y - p->get_font_height(font)) / 2 + p->get_font_ascent(font);
+		p->draw_text(font, Point(p->get_stylebox_margin(sb, StyleBox::MARGIN_LEFT) + 4, y), caption, get_color(COLOR_BUTTON_FONT));
+	}
+	explicit CaptionWidget(const char *p_caption) :
+			caption(p_caption) {}
+};
+
 } // namespace
+
+// The same, through the toolkit: a root window with a box of widgets, laid
+// out and drawn by the window's update pass.
+TEST(WindowSmoke, ToolkitTreeDrawsInARealWindow) {
+
+	const char *display = getenv("DISPLAY");
+	if (!display || !*display)
+		GTEST_SKIP() << "no X display";
+	if (!open_display())
+		GTEST_SKIP() << "SDL cannot open the display: " << SDL_GetError();
+
+	const SDL_VideoInfo *info = SDL_GetVideoInfo();
+	ASSERT_NE(info, nullptr);
+	SDL_Surface *screen = SDL_SetVideoMode(750, 550, info->vfmt->BitsPerPixel, SDL_RESIZABLE);
+	ASSERT_NE(screen, nullptr) << SDL_GetError();
+
+	PainterSDL *painter = new PainterSDL(screen);
+	TimerSDL *timer = new TimerSDL;
+	Skin *skin = new Skin;
+	Window *root = new Window(painter, timer, skin);
+	VBoxContainer *box = new VBoxContainer;
+	root->set_root_frame(box);
+	CaptionWidget *play = new CaptionWidget("Play song");
+	CaptionWidget *stop = new CaptionWidget("Stop");
+	box->add_frame(play);
+	box->add_frame(stop);
+	root->set_size(Point(750, 550));
+	root->show();
+	root->process_updates();
+
+	// both widgets got a place, one below the other, as wide as the box
+	Point play_pos = play->get_global_pos(), stop_pos = stop->get_global_pos();
+	EXPECT_GT(play->get_size().y, 0);
+	EXPECT_GT(stop_pos.y, play_pos.y);
+	EXPECT_EQ(play->get_size().x, stop->get_size().x);
+
+	SDL_Surface *shot = SDL_CreateRGBSurface(SDL_SWSURFACE, 750, 550, 24, 0xFF, 0xFF00, 0xFF0000, 0);
+	ASSERT_NE(shot, nullptr);
+	SDL_BlitSurface(screen, nullptr, shot, nullptr);
+	const char *keep = getenv("PLUMO_SMOKE_TREE_BMP");
+	const std::string path = keep ? std::string(keep) : std::string("/tmp/plumo_smoke_tree_") + std::to_string(getpid()) + ".bmp";
+	ASSERT_EQ(SDL_SaveBMP(shot, path.c_str()), 0);
+	SDL_FreeSurface(shot);
+	SDL_Surface *image = SDL_LoadBMP(path.c_str());
+	if (!keep)
+		unlink(path.c_str());
+	ASSERT_NE(image, nullptr);
+
+	// the button face colour fills each widget, and its caption is drawn in the button font colour
+	const StyleBox &face = skin->get_stylebox(SB_BUTTON_NORMAL);
+	Rect play_area(play_pos, play->get_size());
+	Color inside = pixel(image, play_area.x + play_area.w - 6, play_area.y + play_area.h / 2);
+	EXPECT_TRUE(near(inside, face.color_center)) << "button face";
+	EXPECT_GT(count_near(image, play_area, skin->get_color(COLOR_BUTTON_FONT)), 20) << "caption pixels";
+	SDL_FreeSurface(image);
+
+	delete root;
+	delete skin;
+	delete timer;
+	delete painter;
+	SDL_Quit();
+}
 
 TEST(WindowSmoke, RealWindowDrawsFramesAndText) {
 
