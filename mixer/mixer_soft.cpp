@@ -444,6 +444,9 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 
 	run_state.chorus_ring = chorus.get_ring();
 	run_state.chorus_send = v.chorus_send;
+	if (sends && v.chorus_send != 0) {
+		chorus_fed = true;
+	}
 	run_state.reverb_buffer = reverb_send_buffer;
 	run_state.reverb_send = v.reverb_send;
 
@@ -641,7 +644,17 @@ void Mixer_Soft::mix_chunk(int p_frames) {
 	}
 
 	if (cs.effects) {
-		chorus.process(out, n, effective_rate);
+		if (chorus_fed) {
+			chorus_fed = false;
+			chorus_idle_frames = 0;
+		} else if (chorus_idle_frames < Mixer_Soft_Chorus::RING_FRAMES) {
+			chorus_idle_frames += n;
+		}
+		if (chorus_idle_frames >= Mixer_Soft_Chorus::RING_FRAMES) {
+			chorus.advance(n, effective_rate);
+		} else {
+			chorus.process(out, n, effective_rate);
+		}
 		reverb.update_rate(effective_rate);
 		reverb.process(reverb_send_buffer, out, n);
 	}

@@ -106,6 +106,11 @@ private:
 
 	Mixer_Soft_Chorus chorus;
 	Mixer_Soft_Reverb reverb;
+	// a voice sent to the chorus ring since the last chunk
+	bool chorus_fed = false;
+	// frames of chunks since the last one fed: from RING_FRAMES on, the
+	// chunk clears have left the whole ring at zero
+	int chorus_idle_frames = Mixer_Soft_Chorus::RING_FRAMES;
 
 	SampleManager *sample_manager = nullptr;
 

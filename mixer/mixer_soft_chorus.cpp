@@ -82,3 +82,11 @@ void Mixer_Soft_Chorus::process(int32_t *p_mix, int p_frames, int p_rate) {
 	chorus_write_pos = (int)pos;
 	chorus_lfo_phase = phase;
 }
+
+void Mixer_Soft_Chorus::advance(int p_frames, int p_rate) {
+	if (p_frames <= 0)
+		return;
+	Figures f = compute_figures(p_rate);
+	chorus_write_pos = (int)(((uint32_t)chorus_write_pos + (uint32_t)p_frames) & RING_MASK);
+	chorus_lfo_phase += (uint32_t)p_frames * f.phase_step;
+}

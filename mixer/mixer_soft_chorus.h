@@ -60,6 +60,9 @@ public:
 	void prepare(int p_frames);
 	// Adds the delayed send into p_mix (n stereo frames) and advances the write position by n.
 	void process(int32_t *p_mix, int p_frames, int p_rate);
+	// What process does while the whole ring holds zeros: the write position
+	// and the oscillator advance by n, the mix is left as it is.
+	void advance(int p_frames, int p_rate);
 
 	// One oscillator value for a phase: -16384..16383.
 	static int lfo(uint32_t p_phase);

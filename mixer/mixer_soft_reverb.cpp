@@ -78,7 +78,7 @@ Mixer_Soft_Reverb::Mixer_Soft_Reverb() {
 }
 
 Mixer_Soft_Reverb::~Mixer_Soft_Reverb() {
-	delete[] line;
+	delete[] line_buffer;
 	delete[] preset_params;
 }
 
@@ -100,11 +100,11 @@ void Mixer_Soft_Reverb::update_rate(int p_rate) {
 void Mixer_Soft_Reverb::rebuild() {
 	memcpy(preset_params, preset_table[preset], sizeof(int32_t) * PARAM_COUNT);
 
-	delete[] line;
 	line = nullptr;
 	line_length = 0;
 	state[0] = state[1] = state[2] = state[3] = 0;
 	cursor = 0;
+	silent = true;
 
 	// the line grows with the rate; an unusable rate leaves the reverb silent
 	ERR_FAIL_COND(rate<1||rate>MAX_RATE);
@@ -117,12 +117,47 @@ void Mixer_Soft_Reverb::rebuild() {
 			longest = preset_params[i];
 	}
 	line_length = longest + 1;
-	line = new int32_t[line_length]();
+
+	int needed = line_length;
+	if (line_capacity_rate != rate) {
+		for (int p = 0; p < PRESET_COUNT; p++) {
+			for (int i = FIRST_TAP; i < PARAM_COUNT; i++) {
+				int64_t frames = ((int64_t)preset_table[p][i] * 8 * (int64_t)rate) / TABLE_RATE;
+				if (frames + 1 > needed)
+					needed = (int)(frames + 1);
+			}
+		}
+		line_capacity_rate = rate;
+	}
+	if (line_capacity < needed) {
+		delete[] line_buffer;
+		line_buffer = new int32_t[needed];
+		line_capacity = needed;
+	}
+	memset(line_buffer, 0, sizeof(int32_t) * line_length);
+	line = line_buffer;
+}
+
+bool Mixer_Soft_Reverb::is_line_silent() const {
+	int32_t any = state[0] | state[1] | state[2] | state[3];
+	for (int i = 0; i < line_length; i++)
+		any |= line[i];
+	return any == 0;
 }
 
 void Mixer_Soft_Reverb::process(const int32_t *p_input, int32_t *p_output, int p_frames) {
 	if (!line || p_frames <= 0)
 		return;
+
+	int32_t input_bits = 0;
+	for (int i = 0; i < p_frames * 2; i++)
+		input_bits |= p_input[i];
+	if (silent && input_bits == 0) {
+		// zeros in, zeros out: only the cursor moves
+		cursor = (int)(((int64_t)cursor + p_frames) % line_length);
+		return;
+	}
+	silent = false;
 
 	const int32_t *pp = preset_params;
 	const int32_t g1 = pp[1], g2 = pp[2], g3 = pp[3], g4 = pp[4], g5 = pp[5];
@@ -199,4 +234,7 @@ void Mixer_Soft_Reverb::process(const int32_t *p_input, int32_t *p_output, int p
 	state[1] = s1;
 	state[2] = s2;
 	state[3] = s3;
+
+	if (input_bits == 0 && (s0 | s1 | s2 | s3) == 0)
+		silent = is_line_silent();
 }

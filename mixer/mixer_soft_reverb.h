@@ -44,10 +44,19 @@ private:
 	int32_t *preset_params = nullptr; // PARAM_COUNT entries, taps converted to frames
 	int32_t *line = nullptr;
 	int line_length = 0;
+	// storage of the line, sized for the longest preset at the rate, so a
+	// preset change on the audio thread does not allocate
+	int32_t *line_buffer = nullptr;
+	int line_capacity = 0;
+	int line_capacity_rate = 0;
+	// the line and the state hold only zeros: silent input leaves them so
+	// and adds nothing to the output
+	bool silent = true;
 	int preset = 0;
 	int rate = 1;
 
 	void rebuild();
+	bool is_line_silent() const;
 
 public:
 	// 0..8; another value is refused with a report. The same preset does nothing.

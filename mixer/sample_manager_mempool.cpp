@@ -6,16 +6,17 @@
 #include <climits>
 #include <cstring>
 
+const SampleManager_MemPool::MemPool_Sample SampleManager_MemPool::foreign_slot;
+
 // The slot an id refers to, without any check of its state; ids that do not
 // point into this table resolve to a record with an invalid index.
-const SampleManager_MemPool::MemPool_Sample *SampleManager_MemPool::get_id_slot(Sample_ID p_id) const {
-	static const MemPool_Sample foreign;
+inline const SampleManager_MemPool::MemPool_Sample *SampleManager_MemPool::get_id_slot(Sample_ID p_id) const {
 	if (p_id.is_null())
 		return nullptr;
 	uintptr_t base = (uintptr_t)&mempool_samples[0];
 	uintptr_t addr = (uintptr_t)p_id.ref;
 	if (addr < base || addr >= base + sizeof(mempool_samples) || (addr - base) % sizeof(MemPool_Sample) != 0)
-		return &foreign;
+		return &foreign_slot;
 	return &mempool_samples[(addr - base) / sizeof(MemPool_Sample)];
 }
 

@@ -30,6 +30,7 @@ private:
 
 	MemPool_Sample mempool_samples[MAX_MALLOC_SAMPLES];
 	uint32_t next_check_id = 1;
+	static const MemPool_Sample foreign_slot; // index -1: what ids from elsewhere resolve to
 
 	const MemPool_Sample *get_id_slot(Sample_ID p_id) const;
 	MemPool_Sample *resolve(Sample_ID p_id); // reports a bad id
