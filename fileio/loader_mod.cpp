@@ -218,7 +218,8 @@ void Loader_MOD::convert_effect(uint8_t p_effect, uint8_t p_parameter, Note *p_c
 Note Loader_MOD::cell_from_file(uint8_t p_b0, uint8_t p_b1, uint8_t p_b2, uint8_t p_b3) {
 	Note cell;
 	int sample = (p_b0 & 0xF0) | (p_b2 >> 4);
-	cell.instrument = sample == 0 ? 255 : (uint8_t)(sample - 1);
+	// the high nibble can name up to 255: only 1..31 are samples of the file
+	cell.instrument = (sample == 0 || sample > SAMPLES) ? 255 : (uint8_t)(sample - 1);
 	cell.note = note_from_period(((p_b0 & 0x0F) << 8) | p_b1);
 	convert_effect(p_b2 & 0x0F, p_b3, &cell);
 	return cell;

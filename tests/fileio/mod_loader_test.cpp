@@ -172,6 +172,24 @@ ModSpec basic_spec() {
 	return spec;
 }
 
+TEST_F(MODLoaderTest, SampleNumbersBeyondTheFileAreNone) {
+	// the high nibble of the first byte reaches 255; a cell names one of 31 samples or none
+	const int cases[][2] = { { 31, 30 }, { 32, 255 }, { 0x63, 255 }, { 0xE3, 255 }, { 0xFF, 255 } };
+	for (const auto &c : cases) {
+		uint32_t cell = mod_cell(c[0], 428, 0, 0);
+		EXPECT_EQ(Loader_MOD::cell_from_file(cell >> 24, cell >> 16, cell >> 8, cell).instrument, c[1]) << c[0];
+	}
+
+	ModSpec spec;
+	std::vector<uint32_t> cells = empty_pattern(4);
+	cells[0] = mod_cell(0xE3, 428, 0xF, 0x06);
+	cells[1] = mod_cell(0x70, 0, 0, 0); // a sample number and nothing else
+	spec.patterns.push_back(cells);
+	ASSERT_EQ(load(mod_build(spec)), Loader::FILE_OK);
+	EXPECT_EQ(song->get_pattern(0)->get_note(0, 0), Note(60, 255, 255, A, 0x06));
+	EXPECT_TRUE(song->get_pattern(0)->get_note(1, 0).is_empty());
+}
+
 TEST_F(MODLoaderTest, LoadsSongPatternsAndSamples) {
 	ASSERT_EQ(load(mod_build(basic_spec())), Loader::FILE_OK);
 	EXPECT_STREQ(song->get_name(), "a mod song name");
