@@ -1,5 +1,7 @@
 #include "fileio/loader_it.h"
 
+#include <memory>
+
 #include "drivers/file_access_wrapper.h"
 #include "fileio/it_format.h"
 #include "song/error_macros.h"
@@ -39,10 +41,12 @@ bool Loader_IT::open_file(const char *p_path) {
 
 Loader::Error Loader_IT::load_song(const char *p_path, Song *p_song) {
 	ERR_FAIL_COND_V(!p_song, FILE_CANNOT_OPEN);
-	song = p_song;
 	if (open_file(p_path))
 		return FILE_CANNOT_OPEN;
 	variant_from_sample = false;
+	// built aside: a file that fails half-way leaves the song as it was
+	std::unique_ptr<Song> loaded(new Song);
+	song = loaded.get();
 
 	Error (Loader_IT::*steps[])() = {
 		&Loader_IT::load_header,
@@ -58,10 +62,13 @@ Loader::Error Loader_IT::load_song(const char *p_path, Song *p_song) {
 		if (err != FILE_OK) {
 			decompressor.free_block();
 			file->close();
+			song = nullptr;
 			return err;
 		}
 	}
 	file->close();
+	loader_replace_song(p_song, loaded.get());
+	song = nullptr;
 	return FILE_OK;
 }
 

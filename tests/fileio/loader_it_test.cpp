@@ -102,6 +102,26 @@ struct CorruptCase {
 	std::function<void(Song &, const std::string &)> check;
 };
 
+TEST_F(LoaderITTest, FailedLoadLeavesTheSongAsItWas) {
+	ITBytes b = base_file();
+	b.put32(smp_entry(b, 0), 0); // broken after the header and the orders were read
+	auto song = new_song();
+	song->set_name("mine");
+	song->set_order(0, 7);
+	Sample_ID id = SampleManager::get_singleton()->create(true, false, 10);
+	song->get_sample(0)->set_sample_id(id);
+	std::string log;
+	EXPECT_EQ(load_quiet(b, song.get(), &log), Loader::FILE_CORRUPTED);
+	EXPECT_STREQ(song->get_name(), "mine");
+	EXPECT_EQ(song->get_order(0), 7);
+	EXPECT_EQ(song->get_sample(0)->get_sample_id(), id);
+	EXPECT_TRUE(SampleManager::get_singleton()->check(id));
+	// a good file then replaces it whole
+	EXPECT_EQ(load_quiet(base_file(), song.get(), &log), Loader::FILE_OK);
+	EXPECT_STREQ(song->get_name(), "base");
+	EXPECT_FALSE(SampleManager::get_singleton()->check(id));
+}
+
 TEST_F(LoaderITTest, CorruptHeadersAndRecords) {
 	const ITBytes base = base_file();
 	auto truncate = [](size_t p_size) { return [p_size](ITBytes &b) { b.data.resize(p_size); }; };
@@ -123,7 +143,7 @@ TEST_F(LoaderITTest, CorruptHeadersAndRecords) {
 		{ "PatNum 65535", [](ITBytes &b) { b.put16(0x26, 65535); }, Loader::FILE_CORRUPTED, nullptr },
 		{ "sample offset past the end", [](ITBytes &b) { b.put32(smp_entry(b, 1), 0xFFFFFFF0u); }, Loader::FILE_CORRUPTED, nullptr },
 		{ "sample offset at the song header", [](ITBytes &b) { b.put32(smp_entry(b, 0), 0); }, Loader::FILE_CORRUPTED,
-				[](Song &s, const std::string &) { EXPECT_STREQ(s.get_name(), "base"); } },
+				[](Song &s, const std::string &) { EXPECT_STREQ(s.get_name(), ""); } }, // the song stays as it was
 		{ "sample header overlapping the end", [](ITBytes &b) { b.put32(smp_entry(b, 0), b.size() - 79); }, Loader::FILE_CORRUPTED, nullptr },
 		{ "instrument offset past the end", [](ITBytes &b) { b.put32(ins_entry(b, 1), b.size()); }, Loader::FILE_CORRUPTED, nullptr },
 		{ "instrument offset at a sample", [](ITBytes &b) { b.put32(ins_entry(b, 1), sample_at(b, 0)); }, Loader::FILE_CORRUPTED, nullptr },
