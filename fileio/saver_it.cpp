@@ -10,9 +10,11 @@
 
 namespace {
 
+// a sample without frames is written as one without data, as it loads back
 bool sample_holds_data(const Sample *p_sample) {
 	SampleManager *sm = SampleManager::get_singleton();
-	return p_sample && sm && !p_sample->get_sample_id().is_null() && sm->check(p_sample->get_sample_id());
+	return p_sample && sm && !p_sample->get_sample_id().is_null() && sm->check(p_sample->get_sample_id()) &&
+			sm->get_size(p_sample->get_sample_id()) > 0;
 }
 
 } // namespace

@@ -91,6 +91,23 @@ TEST_F(SaverITTest, EmptySongCounts) {
 	expect_songs_equal(*song, *loaded);
 }
 
+TEST_F(SaverITTest, SampleWithoutFramesIsWrittenWithoutData) {
+	auto song = new_song();
+	song->get_sample(0)->set_name("empty");
+	Sample_ID id = SampleManager::get_singleton()->create(true, false, 0);
+	ASSERT_FALSE(id.is_null());
+	song->get_sample(0)->set_sample_id(id);
+	ITBytes first = save_bytes(song.get(), "first.it");
+	uint32_t s0 = first.get32(0xC0 + 1 + 4);
+	EXPECT_EQ(first.data[s0 + 0x12] & 0x01, 0); // no data flag
+	auto loaded = new_song();
+	ASSERT_EQ(load_bytes(first, loaded.get()), Loader::FILE_OK);
+	EXPECT_TRUE(loaded->get_sample(0)->get_sample_id().is_null());
+	EXPECT_STREQ(loaded->get_sample(0)->get_name(), "empty");
+	ITBytes second = save_bytes(loaded.get(), "second.it");
+	EXPECT_TRUE(first.data == second.data);
+}
+
 TEST_F(SaverITTest, LastOrderEntryGivesFullOrderList) {
 	auto song = new_song();
 	song->set_order(199, 3);
