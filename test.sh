@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 ./deps.sh
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DPLUMO_TESTS=ON -DPLUMO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
-cmake --build build-test -j"$(nproc)"
+cmake --build build-test -j"${JOBS:-$(nproc)}"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -16,4 +16,4 @@ RUN=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
   RUN=(xvfb-run -a -s "-screen 0 1024x768x24")
 fi
-"${RUN[@]}" ctest -j"$(nproc)" --output-on-failure --timeout 600
+"${RUN[@]}" ctest -j"${JOBS:-$(nproc)}" --output-on-failure --timeout 600
