@@ -35,6 +35,24 @@ int clamp_int(int p_value, int p_min, int p_max) {
 	return p_value < p_min ? p_min : (p_value > p_max ? p_max : p_value);
 }
 
+// A non-zero parameter is remembered; zero recalls the memory.
+uint8_t recall(uint8_t &r_memory, uint8_t p_parameter) {
+	if (p_parameter) {
+		r_memory = p_parameter;
+	}
+	return r_memory;
+}
+
+// The two halves of a command parameter.
+struct Nibbles {
+	int high;
+	int low;
+};
+
+Nibbles nibbles(int p_value) {
+	return Nibbles{ (p_value >> 4) & 0x0F, p_value & 0x0F };
+}
+
 // 16-bit period that never wraps: the highest pitch stays at period 1
 uint16_t period_plus(uint16_t p_period, int p_amount) {
 	return (uint16_t)clamp_int((int)p_period + p_amount, 1, 0xFFFF);
@@ -97,9 +115,7 @@ void Player::run_effect(Channel &p_channel) {
 			}
 		} break;
 		case CMD_D: {
-			if (p) {
-				c.volume_slide_memory = p;
-			}
+			recall(c.volume_slide_memory, p);
 			do_volume_slide(c, c.volume_slide_memory);
 		} break;
 		case CMD_E: {
@@ -109,46 +125,37 @@ void Player::run_effect(Channel &p_channel) {
 			do_pitch_slide_up(c, p);
 		} break;
 		case CMD_G: {
-			if (p) {
-				c.porta_speed = p;
-			}
+			recall(c.porta_speed, p);
 			run_tone_portamento(c);
 		} break;
 		case CMD_H:
 		case CMD_U: {
 			if (tick0) {
-				if (p & 0x0F) {
-					c.vibrato_depth = p & 0x0F;
+				Nibbles n = nibbles(p);
+				if (n.low) {
+					c.vibrato_depth = (uint8_t)n.low;
 				}
-				if (p >> 4) {
-					c.vibrato_speed = (uint8_t)((p >> 4) * 4);
+				if (n.high) {
+					c.vibrato_speed = (uint8_t)(n.high * 4);
 				}
 			}
 			run_vibrato(c, c.command == CMD_U);
 		} break;
 		case CMD_I: {
-			if (p) {
-				c.tremor_memory = p;
-			}
+			recall(c.tremor_memory, p);
 			do_tremor(c);
 		} break;
 		case CMD_J: {
-			if (p) {
-				c.arpeggio_memory = p;
-			}
+			recall(c.arpeggio_memory, p);
 			do_arpeggio(c);
 		} break;
 		case CMD_K: {
-			if (p) {
-				c.volume_slide_memory = p;
-			}
+			recall(c.volume_slide_memory, p);
 			do_volume_slide(c, c.volume_slide_memory);
 			run_vibrato(c, false);
 		} break;
 		case CMD_L: {
-			if (p) {
-				c.volume_slide_memory = p;
-			}
+			recall(c.volume_slide_memory, p);
 			do_volume_slide(c, c.volume_slide_memory);
 			run_tone_portamento(c);
 		} break;
@@ -156,9 +163,7 @@ void Player::run_effect(Channel &p_channel) {
 			c.channel_volume = (int16_t)(p > 64 ? 64 : p);
 		} break;
 		case CMD_N: {
-			if (p) {
-				c.channel_volume_slide_memory = p;
-			}
+			recall(c.channel_volume_slide_memory, p);
 			do_channel_volume_slide(c);
 		} break;
 		case CMD_O: {
@@ -170,25 +175,20 @@ void Player::run_effect(Channel &p_channel) {
 			}
 		} break;
 		case CMD_P: {
-			if (p) {
-				c.pan_slide_memory = p;
-			}
+			recall(c.pan_slide_memory, p);
 			do_pan_slide(c);
 		} break;
 		case CMD_Q: {
 			do_retrigger(c);
 		} break;
 		case CMD_R: {
-			if (p) {
-				c.tremolo_memory = p;
-			}
+			Nibbles m = nibbles(recall(c.tremolo_memory, p));
 			if (tick0) {
-				uint8_t m = c.tremolo_memory;
-				if (m & 0x0F) {
-					c.tremolo_depth = m & 0x0F;
+				if (m.low) {
+					c.tremolo_depth = (uint8_t)m.low;
 				}
-				if (m >> 4) {
-					c.tremolo_speed = (uint8_t)((m >> 4) * 4);
+				if (m.high) {
+					c.tremolo_speed = (uint8_t)(m.high * 4);
 				}
 			}
 			do_tremolo(c);
@@ -198,14 +198,11 @@ void Player::run_effect(Channel &p_channel) {
 			run_s_command(c);
 		} break;
 		case CMD_T: {
-			if (p) {
-				c.tempo_memory = p;
-			}
-			int m = c.tempo_memory;
+			int m = recall(c.tempo_memory, p);
 			if (m < 32) {
 				if (!tick0) {
 					if (m & 0x10) {
-						tempo += m & 0x0F;
+						tempo += nibbles(m).low;
 					} else {
 						tempo -= m;
 					}
@@ -219,9 +216,7 @@ void Player::run_effect(Channel &p_channel) {
 			global_volume = p > 128 ? 128 : p;
 		} break;
 		case CMD_W: {
-			if (p) {
-				c.global_volume_slide_memory = p;
-			}
+			recall(c.global_volume_slide_memory, p);
 			do_global_volume_slide(c);
 		} break;
 		case CMD_X: {
@@ -229,16 +224,13 @@ void Player::run_effect(Channel &p_channel) {
 			c.note_pan = p;
 		} break;
 		case CMD_Y: {
-			if (p) {
-				c.panbrello_memory = p;
-			}
+			Nibbles m = nibbles(recall(c.panbrello_memory, p));
 			if (tick0) {
-				uint8_t m = c.panbrello_memory;
-				if (m & 0x0F) {
-					c.panbrello_depth = m & 0x0F;
+				if (m.low) {
+					c.panbrello_depth = (uint8_t)m.low;
 				}
-				if (m >> 4) {
-					c.panbrello_speed = m >> 4;
+				if (m.high) {
+					c.panbrello_speed = (uint8_t)m.high;
 				}
 			}
 			if (c.note_pan != PAN_SURROUND) {
@@ -325,11 +317,9 @@ void Player::do_pattern_loop(Channel &p_channel, int p_value) {
 
 void Player::run_s_command(Channel &p_channel) {
 	Channel &c = p_channel;
-	if (c.parameter) {
-		c.s_memory = c.parameter;
-	}
-	int x = c.s_memory >> 4;
-	int y = c.s_memory & 0x0F;
+	Nibbles n = nibbles(recall(c.s_memory, c.parameter));
+	int x = n.high;
+	int y = n.low;
 	bool tick0 = current_tick == 0;
 	switch (x) {
 		case 0x1: {
@@ -425,11 +415,7 @@ void Player::run_volume_column_effect(Channel &p_channel) {
 	}
 	int v = c.volume_parameter;
 	if (c.volume_command <= 3) {
-		if (v == 0) {
-			v = c.volume_column_memory;
-		} else {
-			c.volume_column_memory = (uint8_t)v;
-		}
+		v = recall(c.volume_column_memory, (uint8_t)v);
 	}
 	switch (c.volume_command) {
 		case 0: {
@@ -472,8 +458,9 @@ void Player::run_volume_column_effect(Channel &p_channel) {
 
 void Player::do_volume_slide(Channel &p_channel, uint8_t p_memory) {
 	Channel &c = p_channel;
-	int x = p_memory >> 4;
-	int y = p_memory & 0x0F;
+	Nibbles n = nibbles(p_memory);
+	int x = n.high;
+	int y = n.low;
 	bool tick0 = current_tick == 0;
 	int v = c.note_volume;
 	if (y && x) {
@@ -501,8 +488,9 @@ void Player::do_volume_slide(Channel &p_channel, uint8_t p_memory) {
 void Player::do_channel_volume_slide(Channel &p_channel) {
 	Channel &c = p_channel;
 	int m = c.channel_volume_slide_memory;
-	int x = m >> 4;
-	int y = m & 0x0F;
+	Nibbles n = nibbles(m);
+	int x = n.high;
+	int y = n.low;
 	bool tick0 = current_tick == 0;
 	int v = c.channel_volume;
 	if (m < 16) {
@@ -523,8 +511,9 @@ void Player::do_channel_volume_slide(Channel &p_channel) {
 
 void Player::do_global_volume_slide(Channel &p_channel) {
 	int m = p_channel.global_volume_slide_memory;
-	int x = m >> 4;
-	int y = m & 0x0F;
+	Nibbles n = nibbles(m);
+	int x = n.high;
+	int y = n.low;
 	bool tick0 = current_tick == 0;
 	int v = global_volume;
 	if (y && m > 15) {
@@ -552,8 +541,9 @@ void Player::do_global_volume_slide(Channel &p_channel) {
 void Player::do_pan_slide(Channel &p_channel) {
 	Channel &c = p_channel;
 	int m = c.pan_slide_memory;
-	int x = m >> 4;
-	int y = m & 0x0F;
+	Nibbles n = nibbles(m);
+	int x = n.high;
+	int y = n.low;
 	bool tick0 = current_tick == 0;
 	int pan = c.note_pan == PAN_SURROUND ? 128 : c.note_pan;
 	if (m < 16) {
@@ -576,18 +566,15 @@ void Player::do_pan_slide(Channel &p_channel) {
 
 void Player::do_pitch_slide_down(Channel &p_channel, uint8_t p_value) {
 	Channel &c = p_channel;
-	if (p_value) {
-		c.pitch_slide_memory = p_value;
-	}
-	int m = c.pitch_slide_memory;
+	int m = recall(c.pitch_slide_memory, p_value);
 	bool tick0 = current_tick == 0;
 	if (m >= 0xF0) {
 		if (tick0) {
-			c.period = period_plus(c.period, (m & 0x0F) * 4);
+			c.period = period_plus(c.period, nibbles(m).low * 4);
 		}
 	} else if (m >= 0xE0) {
 		if (tick0) {
-			c.period = period_plus(c.period, m & 0x0F);
+			c.period = period_plus(c.period, nibbles(m).low);
 		}
 	} else if (!tick0) {
 		c.period = period_plus(c.period, m * 4);
@@ -596,18 +583,15 @@ void Player::do_pitch_slide_down(Channel &p_channel, uint8_t p_value) {
 
 void Player::do_pitch_slide_up(Channel &p_channel, uint8_t p_value) {
 	Channel &c = p_channel;
-	if (p_value) {
-		c.pitch_slide_memory = p_value;
-	}
-	int m = c.pitch_slide_memory;
+	int m = recall(c.pitch_slide_memory, p_value);
 	bool tick0 = current_tick == 0;
 	if (m >= 0xF0) {
 		if (tick0) {
-			c.period = period_plus(c.period, -(m & 0x0F) * 4);
+			c.period = period_plus(c.period, -nibbles(m).low * 4);
 		}
 	} else if (m >= 0xE0) {
 		if (tick0) {
-			c.period = period_plus(c.period, -(m & 0x0F));
+			c.period = period_plus(c.period, -nibbles(m).low);
 		}
 	} else if (!tick0) {
 		c.period = period_plus(c.period, -m * 4);
@@ -741,8 +725,9 @@ void Player::do_tremor(Channel &p_channel) {
 	if (m == 0) {
 		return;
 	}
-	int on = m >> 4;
-	int off = m & 0x0F;
+	Nibbles n = nibbles(m);
+	int on = n.high;
+	int off = n.low;
 	int counter = (uint8_t)c.tremor_counter % (on + off);
 	c.volume = counter < on ? c.note_volume : 0;
 	c.tremor_counter = (int8_t)(counter + 1);
@@ -758,8 +743,8 @@ void Player::do_arpeggio(Channel &p_channel) {
 	int offset;
 	switch (current_tick % 3) {
 		case 0: offset = 0; break;
-		case 1: offset = m >> 4; break;
-		default: offset = m & 0x0F; break;
+		case 1: offset = nibbles(m).high; break;
+		default: offset = nibbles(m).low; break;
 	}
 	if (song->get_linear_slides()) {
 		c.effective_period = c.period - 64 * offset;
@@ -774,8 +759,9 @@ void Player::do_arpeggio(Channel &p_channel) {
 void Player::do_retrigger(Channel &p_channel) {
 	Channel &c = p_channel;
 	if (c.parameter) {
-		c.retrigger_speed = c.parameter & 0x0F;
-		c.retrigger_volume_mode = c.parameter >> 4;
+		Nibbles n = nibbles(c.parameter);
+		c.retrigger_speed = (uint8_t)n.low;
+		c.retrigger_volume_mode = (uint8_t)n.high;
 	}
 	if (c.retrigger_speed == 0) {
 		return;
