@@ -1,0 +1,42 @@
+#ifndef CONFIG_FILE_H
+#define CONFIG_FILE_H
+
+#include "interface/config_api.h"
+
+class FileAccessWrapper;
+
+// ConfigApi on a file at a path, read and written through a
+// FileAccessWrapper that the caller owns. Text is UTF-8 on disk; a line
+// that is not valid UTF-8 is read byte by byte (one character per byte).
+class ConfigFile : public ConfigApi {
+
+	FileAccessWrapper *file;
+	GUI::String path;
+	bool write_failed; // some write of the running save failed
+
+	void write_text(const GUI::String &p_text);
+	void write_bytes(const char *p_bytes, int p_count);
+	void interpret_line(const char *p_line, GUI::String &r_section);
+
+public:
+	enum {
+		CONFIG_LINE_MAX = 512 // 511 bytes of a line and the terminator
+	};
+
+	// bytes of a line (up to the first zero byte) as text: UTF-8 when they
+	// decode, otherwise one character per byte
+	static GUI::String decode_line(const char *p_bytes);
+
+	void set_path(const GUI::String &p_path);
+	const GUI::String &get_path() const { return path; }
+
+	void write_section(const GUI::String &p_name) override;
+	void write_entry(const GUI::String &p_key, const GUI::String &p_value, const GUI::String &p_comment) override;
+	bool save() override;
+	bool load() override;
+
+	explicit ConfigFile(FileAccessWrapper *p_file);
+	~ConfigFile() override;
+};
+
+#endif

@@ -1,0 +1,27 @@
+#ifndef TESTS_INTERFACE_TEMP_DIR_H
+#define TESTS_INTERFACE_TEMP_DIR_H
+
+#include <string>
+
+// A fresh folder under the system's temporary folder, removed with
+// everything in it when the object goes.
+class TempDir {
+	std::string path;
+
+public:
+	const std::string &get_path() const { return path; }
+	// p_name relative to the folder
+	std::string file(const std::string &p_name) const { return path + "/" + p_name; }
+	// writes p_bytes to p_name, making the folders on the way
+	void write(const std::string &p_name, const std::string &p_bytes) const;
+	std::string read(const std::string &p_name) const;
+	bool exists(const std::string &p_name) const;
+	void make_dir(const std::string &p_name) const;
+
+	TempDir();
+	~TempDir();
+	TempDir(const TempDir &) = delete;
+	TempDir &operator=(const TempDir &) = delete;
+};
+
+#endif
