@@ -1,0 +1,233 @@
+#include "gui/widgets/scroll_bar.h"
+
+#include "gui/base/keyboard.h"
+#include "gui/base/painter.h"
+#include "gui/widgets/pixel_math.h"
+
+namespace GUI {
+
+namespace {
+
+enum {
+	LEFT_BUTTON = 1,
+	WHEEL_UP = 4,
+	WHEEL_DOWN = 5,
+	FOCUS_BY_CLICK_AND_TAB = 2
+};
+
+} // namespace
+
+bool ScrollBar::can_focus_by_default = true;
+
+int ScrollBar::get_track_length() {
+
+	Painter *p = get_painter();
+	if (!p)
+		return 0;
+	const StyleBox &track = get_stylebox(is_horizontal() ? SB_SCROLLBAR_NORMAL_H : SB_SCROLLBAR_NORMAL_V);
+	if (is_horizontal())
+		return width - p->get_stylebox_margin(track, StyleBox::MARGIN_LEFT) - p->get_stylebox_margin(track, StyleBox::MARGIN_RIGHT);
+	return height - p->get_stylebox_margin(track, StyleBox::MARGIN_TOP) - p->get_stylebox_margin(track, StyleBox::MARGIN_BOTTOM);
+}
+
+double ScrollBar::get_ratio_at(const Point &p_pos) {
+
+	int length = get_track_length();
+	if (length <= 0)
+		return 0; // a track without length maps every point to its start
+	return (double)(is_horizontal() ? p_pos.x : p_pos.y) / length;
+}
+
+int ScrollBar::get_grabber_length() {
+
+	RangeBase *r = get_range();
+	double span = r->get_max() - r->get_min();
+	if (span == 0)
+		return 1;
+
+	int length = get_track_length();
+	int g = pixels_from(length * r->get_page() / span);
+	if (g > length)
+		g = length;
+
+	int least = get_constant(C_SCROLLBAR_GRABBER_SIZE);
+	if (least <= 0) {
+		Painter *p = get_painter();
+		const StyleBox &grabber = get_stylebox(is_horizontal() ? SB_SCROLLBAR_GRABBER_H : SB_SCROLLBAR_GRABBER_V);
+		Point m = p ? p->get_stylebox_min_size(grabber, false) : Point();
+		least = is_horizontal() ? m.x : m.y;
+	}
+	if (g < least)
+		g = least;
+	return g;
+}
+
+int ScrollBar::get_grabber_offset() {
+
+	return pixels_from(get_range()->get_unit_value() * get_track_length());
+}
+
+void ScrollBar::resized(const Point &p_size) {
+
+	width = p_size.x;
+	height = p_size.y;
+}
+
+void ScrollBar::draw(const Point &, const Point &, const Rect &p_exposed) {
+
+	Painter *p = get_painter();
+	if (!p)
+		return;
+
+	Point size(width, height);
+	const StyleBox &track = get_stylebox(is_horizontal() ? SB_SCROLLBAR_NORMAL_H : SB_SCROLLBAR_NORMAL_V);
+	p->draw_stylebox(track, Point(), size, p_exposed);
+	if (has_focus())
+		p->draw_stylebox(get_stylebox(SB_SCROLLBAR_FOCUS), Point(), size, p_exposed);
+
+	int left = p->get_stylebox_margin(track, StyleBox::MARGIN_LEFT);
+	int top = p->get_stylebox_margin(track, StyleBox::MARGIN_TOP);
+	int right = p->get_stylebox_margin(track, StyleBox::MARGIN_RIGHT);
+	int bottom = p->get_stylebox_margin(track, StyleBox::MARGIN_BOTTOM);
+	int along = get_grabber_offset();
+	int length = get_grabber_length();
+
+	const StyleBox &grabber = get_stylebox(is_horizontal() ? SB_SCROLLBAR_GRABBER_H : SB_SCROLLBAR_GRABBER_V);
+	if (is_horizontal())
+		p->draw_stylebox(grabber, Point(left + along, top), Point(length, height - top - bottom), p_exposed);
+	else
+		p->draw_stylebox(grabber, Point(left, top + along), Point(width - left - right, length), p_exposed);
+}
+
+void ScrollBar::mouse_button(const Point &p_pos, int p_button, bool p_pressed, int) {
+
+	RangeBase *r = get_range();
+
+	if (p_button == LEFT_BUTTON) {
+		if (p_pressed) {
+			dragging = true;
+			drag_start_ratio = (float)get_ratio_at(p_pos);
+			drag_start_unit = (float)r->get_unit_value();
+		} else {
+			dragging = false;
+		}
+		return;
+	}
+
+	if (!p_pressed)
+		return;
+	// the view follows the wheel: up shows what lies above (or to the left
+	// on a horizontal bar, where the wheel up moves right)
+	if (p_button == WHEEL_UP) {
+		if (is_horizontal())
+			r->step_up();
+		else
+			r->step_down();
+	} else if (p_button == WHEEL_DOWN) {
+		if (is_horizontal())
+			r->step_down();
+		else
+			r->step_up();
+	}
+}
+
+void ScrollBar::mouse_motion(const Point &p_pos, const Point &, int) {
+
+	if (!dragging)
+		return;
+
+	RangeBase *r = get_range();
+	double min = r->get_min();
+	double max = r->get_max();
+	double u = drag_start_unit + (get_ratio_at(p_pos) - drag_start_ratio);
+	double v = min + u * (max - min);
+	if (v < min)
+		v = min;
+	if (v > max - r->get_page())
+		v = max - r->get_page();
+	if (v != r->get_value())
+		r->set_value(v);
+}
+
+bool ScrollBar::key(unsigned long, unsigned long p_keycode, bool p_pressed, bool, int) {
+
+	if (!p_pressed)
+		return false;
+
+	RangeBase *r = get_range();
+	unsigned long back = is_horizontal() ? KEY_LEFT : KEY_UP;
+	unsigned long forward = is_horizontal() ? KEY_RIGHT : KEY_DOWN;
+
+	if (p_keycode == back)
+		r->set_value(r->get_value() - r->get_step());
+	else if (p_keycode == forward)
+		r->set_value(r->get_value() + r->get_step());
+	else if (p_keycode == KEY_HOME)
+		r->set_value(r->get_min());
+	else if (p_keycode == KEY_END)
+		r->set_value(r->get_max());
+	else
+		return false;
+	return true;
+}
+
+String ScrollBar::get_type() {
+
+	return "ScrollBar";
+}
+
+Point ScrollBar::compute_minimum_size() {
+
+	Painter *p = get_painter();
+	if (!p)
+		return Point();
+
+	const StyleBox &track = get_stylebox(is_horizontal() ? SB_SCROLLBAR_NORMAL_H : SB_SCROLLBAR_NORMAL_V);
+	Point margins = p->get_stylebox_min_size(track, false);
+	int grabber_size = get_constant(C_SCROLLBAR_GRABBER_SIZE);
+	Point across_extra;
+	if (grabber_size > 0)
+		across_extra = margins + Point(grabber_size, grabber_size);
+	else
+		across_extra = p->get_stylebox_min_size(get_stylebox(is_horizontal() ? SB_SCROLLBAR_GRABBER_H : SB_SCROLLBAR_GRABBER_V), true);
+
+	if (is_horizontal())
+		return Point(margins.x, margins.y + across_extra.y);
+	return Point(margins.x + across_extra.x, margins.y);
+}
+
+void ScrollBar::set_can_focus_by_default(bool p_can_focus) {
+
+	can_focus_by_default = p_can_focus;
+}
+
+bool ScrollBar::get_can_focus_by_default() {
+
+	return can_focus_by_default;
+}
+
+ScrollBar::ScrollBar(int p_orientation) :
+		orientation(p_orientation),
+		width(0),
+		height(0),
+		dragging(false),
+		drag_start_ratio(0),
+		drag_start_unit(0) {
+
+	if (is_horizontal())
+		set_fill_y(false);
+	else
+		set_fill_x(false);
+	if (can_focus_by_default)
+		set_focus_mode(FOCUS_BY_CLICK_AND_TAB);
+}
+
+HScrollBar::HScrollBar() :
+		ScrollBar(HORIZONTAL) {
+}
+
+VScrollBar::VScrollBar() :
+		ScrollBar(VERTICAL) {
+}
+
+} // namespace GUI
