@@ -1,5 +1,7 @@
 #include "fileio/saver_it.h"
 
+#include "fileio/save_target.h"
+
 #include "drivers/file_access_wrapper.h"
 #include "fileio/it_format.h"
 #include "song/error_macros.h"
@@ -52,11 +54,12 @@ Saver::Error Saver_IT::save_song(const char *p_path, Song *p_song) {
 		return SAVE_UNKNOWN_EXTENSION;
 	ERR_FAIL_COND_V(!p_song, SAVE_ERROR);
 	ERR_FAIL_COND_V(!file, SAVE_ERROR);
-	if (!open_temp(file, p_path))
+	SaveTarget target(file, p_path);
+	if (!target.is_open())
 		return SAVE_ERROR;
 	failed = false;
 	write_song();
-	if (!commit_temp(file, p_path, !failed))
+	if (!target.commit(!failed))
 		return SAVE_ERROR;
 	return SAVE_OK;
 }
@@ -284,7 +287,8 @@ Saver::Error Saver_IT::save_instrument(const char *p_path, Song *p_song, int p_i
 	ERR_FAIL_COND_V(!file, SAVE_ERROR);
 	Instrument copy = *p_song->get_instrument(p_instrument);
 	song = p_song;
-	if (!open_temp(file, p_path))
+	SaveTarget target(file, p_path);
+	if (!target.is_open())
 		return SAVE_ERROR;
 	failed = false;
 
@@ -325,7 +329,7 @@ Saver::Error Saver_IT::save_instrument(const char *p_path, Song *p_song, int p_i
 		file->seek_end();
 	}
 
-	if (!commit_temp(file, p_path, !failed))
+	if (!target.commit(!failed))
 		return SAVE_ERROR;
 	return SAVE_OK;
 }
@@ -338,11 +342,12 @@ Saver::Error Saver_IT::save_sample(const char *p_path, Sample *p_sample) {
 	if (!sample_holds_data(p_sample))
 		return SAVE_ERROR;
 	ERR_FAIL_COND_V(!file, SAVE_ERROR);
-	if (!open_temp(file, p_path))
+	SaveTarget target(file, p_path);
+	if (!target.is_open())
 		return SAVE_ERROR;
 	failed = false;
 	write_sample(p_sample);
-	if (!commit_temp(file, p_path, !failed))
+	if (!target.commit(!failed))
 		return SAVE_ERROR;
 	return SAVE_OK;
 }

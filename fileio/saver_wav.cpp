@@ -1,5 +1,7 @@
 #include "fileio/saver_wav.h"
 
+#include "fileio/save_target.h"
+
 #include "drivers/file_access_wrapper.h"
 #include "mixer/sample_manager.h"
 #include "song/error_macros.h"
@@ -38,7 +40,8 @@ Saver::Error Saver_WAV::save_sample(const char *p_path, Sample *p_sample) {
 	// sizes must fit the 32-bit fields of the file
 	ERR_FAIL_COND_V(data_size+pad+36>0xFFFFFFFFULL, SAVE_ERROR);
 
-	if (!open_temp(file, p_path)) {
+	SaveTarget target(file, p_path);
+	if (!target.is_open()) {
 		ERR_PRINT("NO WRITE!");
 		return SAVE_ERROR;
 	}
@@ -95,7 +98,7 @@ Saver::Error Saver_WAV::save_sample(const char *p_path, Sample *p_sample) {
 	if (pad)
 		file->store_8(0);
 
-	if (!commit_temp(file, p_path, written))
+	if (!target.commit(written))
 		return SAVE_ERROR;
 	return SAVE_OK;
 }

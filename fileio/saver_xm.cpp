@@ -1,5 +1,7 @@
 #include "fileio/saver_xm.h"
 
+#include "fileio/save_target.h"
+
 #include "drivers/file_access_wrapper.h"
 #include "fileio/loader_xm.h"
 #include "player/player_data_notes.h"
@@ -566,7 +568,8 @@ Saver::Error Saver_XM::save_song(const char *p_path, Song *p_song) {
 	int patterns = p_song->get_used_pattern_count();
 	int instrument_count = used_instrument_count(p_song, instruments);
 
-	if (!open_temp(file, p_path))
+	SaveTarget target(file, p_path);
+	if (!target.is_open())
 		return SAVE_ERROR;
 	bool ok = true;
 
@@ -612,7 +615,7 @@ Saver::Error Saver_XM::save_song(const char *p_path, Song *p_song) {
 			ok = false;
 	}
 
-	if (!commit_temp(file, p_path, ok))
+	if (!target.commit(ok))
 		return SAVE_ERROR;
 	return SAVE_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
+#include "drivers/safe_file_writer.h"
 #include "editing/sample_edit_ops.h"
 #include "editing/tracker_core.h"
 #include "fixtool/fix_options.h"
@@ -35,6 +36,11 @@ void fix_sample(SampleEditOps &p_ops, SampleManager *p_store, Sample_ID p_id, co
 }
 
 int run(const char *p_path, const FixOptions &p_options) {
+	// a folder, FIFO or device is refused before anything reads it
+	if (SafeFileWriter::check_target(p_path) == SafeFileWriter::ERR_NOT_REGULAR) {
+		puts("Error: FILE CAN'T OPEN");
+		return 255;
+	}
 	MemPool_Malloc pool;
 	FileAccess::make_default();
 	SampleManager_MemPool store;

@@ -1,5 +1,6 @@
 #include "fileio/format_registry.h"
 #include "it_song_fixture.h"
+#include "save_test_support.h"
 
 #include <cstring>
 
@@ -287,46 +288,6 @@ TEST_F(SaverITTest, InstrumentFileStoresUsedSamplesInNoteOrder) {
 	EXPECT_EQ(li->get_volume_envelope()->get_node_count(), 3);
 }
 
-// Writes through a real file but fails every write after a byte budget, the
-// way a full disk does.
-class FullDiskFile : public FileAccess {
-public:
-	long budget = 0;
-	bool full = false;
-	int open(const char *p_filename, int p_mode_flags) override {
-		full = false;
-		return FileAccess::open(p_filename, p_mode_flags);
-	}
-	void spend(long p_bytes) {
-		budget -= p_bytes;
-		if (budget < 0)
-			full = true;
-	}
-	int get_error() override { return full ? 8 : FileAccess::get_error(); }
-	void store_8(uint8_t p_byte) override {
-		spend(1);
-		if (!full)
-			FileAccess::store_8(p_byte);
-	}
-	void store_buffer(const void *p_src, int p_bytes) override {
-		spend(p_bytes);
-		if (!full)
-			FileAccess::store_buffer(p_src, p_bytes);
-	}
-	void store_16(uint16_t p_value) override {
-		store_8(p_value & 0xFF);
-		store_8(p_value >> 8);
-	}
-	void store_32(uint32_t p_value) override {
-		store_16(p_value & 0xFFFF);
-		store_16(p_value >> 16);
-	}
-	void close() override {
-		FileAccess::close();
-		// the close of a full disk fails as well
-	}
-};
-
 TEST_F(SaverITTest, FailedWritesKeepTheOldFile) {
 	auto song = new_song();
 	build_rich_song(song.get());
@@ -334,34 +295,32 @@ TEST_F(SaverITTest, FailedWritesKeepTheOldFile) {
 	std::vector<uint8_t> old = { 'o', 'l', 'd' };
 	ASSERT_TRUE(it_write_file(p, old));
 
-	FullDiskFile disk;
-	Saver_IT full_saver(&disk);
+	// a full disk: a child whose files may not grow beyond the budget
 	for (long budget : { 0L, 100L, 3000L }) {
 		SCOPED_TRACE(budget);
-		disk.budget = budget;
-		testing::internal::CaptureStdout();
-		EXPECT_EQ(full_saver.save_song(p.c_str(), song.get()), Saver::SAVE_ERROR);
-		disk.budget = budget;
-		EXPECT_EQ(full_saver.save_sample((p + "s").c_str(), song->get_sample(4)), Saver::SAVE_ERROR);
-		disk.budget = budget;
-		EXPECT_EQ(full_saver.save_instrument((p + "i").c_str(), song.get(), 0), Saver::SAVE_ERROR);
-		testing::internal::GetCapturedStdout();
+		EXPECT_EQ(run_with_file_size_limit(budget, [&] {
+			testing::internal::CaptureStdout();
+			bool refused = saver->save_song(p.c_str(), song.get()) == Saver::SAVE_ERROR &&
+					saver->save_sample((p + "s").c_str(), song->get_sample(4)) == Saver::SAVE_ERROR &&
+					saver->save_instrument((p + "i").c_str(), song.get(), 0) == Saver::SAVE_ERROR;
+			testing::internal::GetCapturedStdout();
+			return refused;
+		}),
+				0);
 		EXPECT_TRUE(it_read_file(p) == old);
-		EXPECT_FALSE(it_file_exists(p + ".tmp"));
 		EXPECT_FALSE(it_file_exists(p + "s"));
-		EXPECT_FALSE(it_file_exists(p + "s.tmp"));
-		EXPECT_FALSE(it_file_exists(p + "i.tmp"));
+		EXPECT_FALSE(it_file_exists(p + "i"));
+		EXPECT_EQ(files_left_beside(p), 0);
 	}
 	path("keep.its");
 	path("keep.iti");
 
 	// with room enough the same saver replaces the file
-	disk.budget = 1 << 30;
 	testing::internal::CaptureStdout();
-	EXPECT_EQ(full_saver.save_song(p.c_str(), song.get()), Saver::SAVE_OK);
+	EXPECT_EQ(saver->save_song(p.c_str(), song.get()), Saver::SAVE_OK);
 	testing::internal::GetCapturedStdout();
 	EXPECT_TRUE(it_read_file(p) == save_bytes(song.get(), "ref.it").data);
-	EXPECT_FALSE(it_file_exists(p + ".tmp"));
+	EXPECT_EQ(files_left_beside(p), 0);
 }
 
 TEST_F(SaverITTest, UnwritableFolderIsAnError) {

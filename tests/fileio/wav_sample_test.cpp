@@ -2,6 +2,7 @@
 #include "fileio/loader_wav.h"
 #include "fileio/saver_wav.h"
 #include "s3m_test_writer.h"
+#include "save_test_support.h"
 #include "song/song.h"
 
 #include <cstdlib>
@@ -324,15 +325,20 @@ TEST_F(WAVSampleTest, FailedSaveKeepsTheOldFile) {
 	ASSERT_EQ(load(wav_build(1, 8, 8000, { 1, 2, 3 }), &s), Loader::FILE_OK);
 	std::string target = path("keep.wav");
 	ASSERT_TRUE(it_write_file(target, { 'o', 'l', 'd' }));
-	// the temporary file cannot be made when a folder has its name
-	ASSERT_EQ(system(("mkdir -p '" + target + ".tmp'").c_str()), 0);
-	EXPECT_EQ(saver->save_sample(target.c_str(), &s), Saver::SAVE_ERROR);
-	rmdir((target + ".tmp").c_str());
+	// a full disk: the new file cannot grow beyond 20 bytes
+	EXPECT_EQ(run_with_file_size_limit(20, [&] {
+		testing::internal::CaptureStdout();
+		bool refused = saver->save_sample(target.c_str(), &s) == Saver::SAVE_ERROR;
+		testing::internal::GetCapturedStdout();
+		return refused;
+	}),
+			0);
 	EXPECT_EQ(it_read_file(target), std::vector<uint8_t>({ 'o', 'l', 'd' }));
+	EXPECT_EQ(files_left_beside(target), 0);
 	// and a save that works replaces it whole, leaving no temporary file
 	ASSERT_EQ(saver->save_sample(target.c_str(), &s), Saver::SAVE_OK);
 	EXPECT_EQ(it_read_file(target).size(), 48u);
-	EXPECT_FALSE(it_file_exists(target + ".tmp"));
+	EXPECT_EQ(files_left_beside(target), 0);
 }
 
 TEST_F(WAVSampleTest, RegistrySavesAndLoadsThroughWav) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,7 +231,35 @@ TEST_F(ToolTest, FailedSaveIsAnErrorAndLeavesTheFile) {
 	EXPECT_EQ(r.status, 255);
 	EXPECT_TRUE(ends_with(r.out, "Error: FILE CAN'T SAVE\n")) << r.out;
 	EXPECT_EQ(file_bytes(path), before);
-	EXPECT_FALSE(std::ifstream(path + ".tmp").good()); // nothing left behind
+	// nothing left behind
+	DIR *d = opendir(dir.c_str());
+	int entries = 0;
+	while (struct dirent *e = readdir(d))
+		entries += e->d_name[0] != '.';
+	closedir(d);
+	EXPECT_EQ(entries, 1);
+}
+
+// The tool's save: a FIFO or folder is refused before anything reads it; a
+// link is saved through; the permission bits stay.
+TEST_F(ToolTest, SaveTargets) {
+	std::string fifo = dir + "/pipe.it";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	ASSERT_EQ(mkdir((dir + "/folder.it").c_str(), 0700), 0);
+	for (const std::string &target : { fifo, dir + "/folder.it" }) {
+		ToolRun r = run_tool(target);
+		EXPECT_EQ(r.status, 255);
+		EXPECT_EQ(r.out, "Error: FILE CAN'T OPEN\n");
+	}
+	ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+	std::string link = dir + "/link.it";
+	ASSERT_EQ(symlink("song.it", link.c_str()), 0);
+	EXPECT_EQ(run_tool("-u " + link).status, 0);
+	struct stat st;
+	ASSERT_EQ(lstat(link.c_str(), &st), 0);
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
+	ASSERT_EQ(stat(path.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // Real modules: a run without flags keeps every sample as it was; "-h" leaves
