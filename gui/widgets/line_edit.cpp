@@ -2,6 +2,7 @@
 
 #include "gui/base/keyboard.h"
 #include "gui/base/painter.h"
+#include "gui/widgets/typed_character.h"
 
 namespace GUI {
 
@@ -11,8 +12,6 @@ const int MODIFIERS_MATCHED = KEY_MASK_ALT | KEY_MASK_META | KEY_MASK_CTRL;
 const int LEFT_BUTTON = 1;
 const int LEFT_BUTTON_HELD = 1; // bit 0 of a motion's button mask
 const unsigned long FIRST_PRINTABLE = 32;
-const unsigned long LAST_BMP_CHAR = 0xFFFF;
-const unsigned long LAST_UNICODE_CHAR = 0x10FFFF;
 
 String &clipboard_text() {
 
@@ -23,23 +22,6 @@ String &clipboard_text() {
 int margin_of(Painter *p_painter, const StyleBox &p_style, int p_side) {
 
 	return p_painter ? p_painter->get_stylebox_margin(p_style, p_side) : 0;
-}
-
-// A typed character as UTF-16: one unit, or a surrogate pair beyond the
-// basic plane; empty for a value that is no character.
-String typed_character(unsigned long p_unicode) {
-
-	if (p_unicode <= LAST_BMP_CHAR) {
-		if (p_unicode >= 0xD800 && p_unicode <= 0xDFFF)
-			return String();
-		return String((char16_t)p_unicode);
-	}
-	if (p_unicode > LAST_UNICODE_CHAR)
-		return String();
-	unsigned long v = p_unicode - 0x10000;
-	String s((char16_t)(0xD800 + (v >> 10)));
-	s += (char16_t)(0xDC00 + (v & 0x3FF));
-	return s;
 }
 
 } // namespace
