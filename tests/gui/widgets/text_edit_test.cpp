@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gui/base/keyboard.h"
+#include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/text_edit.h"
 #include "tests/gui/widget_harness.h"
 
@@ -323,4 +324,21 @@ TEST_F(TextEditFixture, WithoutWindowAndAfterShrinking) {
 	wide->set_value(80);
 	EXPECT_LE(edit->get_scroll_row(), 1);
 	EXPECT_LE(edit->get_cursor_row(), 1);
+}
+
+TEST_F(TextEditFixture, ScrollBarOnTheSameRangeFollowsAndDrives) {
+	GUI::ScrollBar *bar = h.place(new GUI::ScrollBar(GUI::ScrollBar::VERTICAL), Rect(200, 10, 12, 2 * MARGIN + VISIBLE * LINE_H));
+	bar->set_range(edit->get_range());
+	numbered_lines(40);
+	edit->set_cursor_row(39);
+	EXPECT_EQ(bar->get_range()->get_value(), 30);
+	int offset_at_end = bar->get_grabber_offset();
+	EXPECT_GT(offset_at_end, 0);
+
+	// the bar's own keys move the view, and the cursor with it
+	bar->grab_focus();
+	h.key_press(KEY_HOME);
+	EXPECT_EQ(edit->get_scroll_row(), 0);
+	EXPECT_EQ(edit->get_cursor_row(), VISIBLE - 1);
+	EXPECT_LT(bar->get_grabber_offset(), offset_at_end);
 }
