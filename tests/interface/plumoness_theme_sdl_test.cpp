@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "gui/containers/box_container.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/check_button.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/tab_bar.h"
+#include "interface/main_vu.h"
+#include "interface/playback_button.h"
+#include "tests/gui/widget_harness.h"
+#include "tests/interface/config_recorder.h"
+#include "tests/interface/theme_fixture.h"
+
+using GUI::Color;
+using GUI::Point;
+
+namespace {
+
+const char *SKINS_DIR = PLUMO_SOURCE_DIR "/skins";
+
+// Prints nothing but its section lines: no bitmap or font went missing.
+TEST(PlumonessTheme, LoadsCompletely) {
+	ThemeBench bench;
+	int base_fonts = bench.fonts_in_use();
+	bench.loader.set_base_dir(SKINS_DIR);
+	testing::internal::CaptureStdout();
+	bench.loader.load_theme("Plumoness");
+	std::string out = testing::internal::GetCapturedStdout();
+	std::string rest = out;
+	for (size_t p; (p = rest.find("reading section: ")) != std::string::npos;)
+		rest.erase(p, rest.find('\n', p) + 1 - p);
+	EXPECT_EQ(rest, "") << out;
+	EXPECT_NE(out.find("reading section: font_list"), std::string::npos);
+
+	EXPECT_EQ(bench.fonts_in_use(), base_fonts + 2); // two faces, each read once
+	FontID sans = bench.skin.get_font(GUI::FONT_LABEL);
+	FontID mono = bench.skin.get_font(FONT_PATTERN_EDITOR);
+	ASSERT_GT(sans, 0);
+	ASSERT_GT(mono, 0);
+	EXPECT_NE(sans, mono);
+	for (int id = 0; id < bench.skin.get_font_count(); id++) {
+		if (bench.skin.get_font_name(id)) {
+			EXPECT_GT(bench.skin.get_font(id), 0) << bench.skin.get_font_name(id);
+		}
+	}
+	for (char16_t c = 32; c < 127; c++) {
+		EXPECT_GT(bench.painter.get_char_width(sans, c), 0) << (int)c;
+		EXPECT_EQ(bench.painter.get_char_width(mono, c), 6) << (int)c;
+	}
+	EXPECT_EQ(bench.painter.get_font_height(sans), 11);
+	EXPECT_TRUE(bench.skin.get_stylebox(GUI::SB_BUTTON_NORMAL).color_center == Color(250, 248, 250));
+	EXPECT_TRUE(bench.skin.get_color(COLOR_VU_MAX) == Color(200, 70, 140));
+	EXPECT_EQ(bench.skin.get_constant(C_PLAYBACK_BUTTON_ARROW_SIZE), 11);
+}
+
+// A small screen of widgets in a theme (none: the built-in look).
+struct Showcase {
+	WidgetHarness h;
+	FileAccess file;
+	ConfigFile config;
+	SkinLoader loader;
+	MainVU *vu;
+	GUI::Label *title;
+
+	explicit Showcase(const char *p_theme) :
+			h(WidgetHarness::PAINTER_SURFACE, Point(420, 150), new PLSkin), config(&file), loader(&config, h.window) {
+		if (!FileAccessWrapper::create_func)
+			FileAccess::make_default();
+		if (p_theme) {
+			loader.set_base_dir(SKINS_DIR);
+			testing::internal::CaptureStdout();
+			loader.load_theme(p_theme);
+			testing::internal::GetCapturedStdout();
+		}
+		GUI::VBoxContainer *root = new GUI::VBoxContainer;
+		title = new GUI::Label("Plumo tracker: Song \"untitled\" - 125 BPM, speed 6");
+		root->add_frame(title);
+		GUI::HBoxContainer *transport = new GUI::HBoxContainer;
+		for (int t = 0; t < 6; t++)
+			transport->add_frame(new PlaybackButton(t, false));
+		vu = new MainVU;
+		transport->add_frame(vu, 1);
+		root->add_frame(transport);
+		GUI::HBoxContainer *row = new GUI::HBoxContainer;
+		row->add_frame(new GUI::Button("Open..."));
+		row->add_frame(new GUI::Button("Save As"));
+		row->add_frame(new GUI::CheckButton("Follow song"));
+		root->add_frame(row);
+		GUI::TabBar *tabs = new GUI::TabBar;
+		tabs->add_tab("Patterns");
+		tabs->add_tab("Samples");
+		tabs->add_tab("Instruments");
+		tabs->add_tab("Variables");
+		root->add_frame(tabs);
+		root->add_frame(new GUI::Label("0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+		root->add_frame(new GUI::Label("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"));
+		h.set_root(root);
+		vu->set_peaks(700, 420);
+		h.settle();
+		h.redraw_all();
+	}
+
+	void save(const std::string &p_name) {
+		const char *dir = getenv("PLUMO_SCREENSHOT_DIR");
+		if (dir && *dir)
+			SDL_SaveBMP(h.get_surface(), (std::string(dir) + "/" + p_name).c_str());
+	}
+};
+
+TEST(PlumonessTheme, DrawsTheWidgetsInItsColours) {
+	Showcase plain(nullptr);
+	plain.save("builtin.bmp");
+	Showcase themed("Plumoness");
+	themed.save("plumoness.bmp");
+
+	// the root background and the title's ink come from the theme
+	EXPECT_EQ(themed.h.pixel(themed.h.window->get_size().x - 2, themed.h.window->get_size().y - 2), Color(234, 229, 236));
+	GUI::Rect title = themed.h.frame_rect(themed.title);
+	EXPECT_GT(themed.h.count_pixels(title, Color(48, 36, 52)), 100);
+	// the meter shows both levels in the theme's shades
+	GUI::Rect vu = themed.h.frame_rect(themed.vu);
+	EXPECT_TRUE(themed.h.pixel(vu.x, vu.y) == Color(120, 200, 150));
+	EXPECT_TRUE(themed.h.pixel(vu.x + vu.w - 1, vu.y) == Color(40, 28, 44));
+}
+
+} // namespace
