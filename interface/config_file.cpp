@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "drivers/file_access_wrapper.h"
+#include "fileio/save_target.h"
 #include "song/error_macros.h"
 
 namespace {
@@ -80,19 +81,19 @@ void ConfigFile::write_entry(const GUI::String &p_key, const GUI::String &p_valu
 
 bool ConfigFile::save() {
 
-	ByteString target = path.utf8();
-	printf("saving config to: %s\n", target.get_data());
+	ByteString target_path = path.utf8();
+	printf("saving config to: %s\n", target_path.get_data());
 	if (path.empty())
 		return true;
-	if (file->open(target.get_data(), FileAccessWrapper::WRITE) != 0)
-		return true;
 
+	// the owners write into a temporary file beside the old one, which is
+	// replaced only when every write succeeded
+	SaveTarget target(file, target_path.get_data());
+	if (!target.is_open())
+		return true;
 	write_failed = false;
 	save_requested_signal.call();
-	file->close();
-	if (file->get_error() != 0)
-		write_failed = true;
-	return write_failed;
+	return !target.commit(!write_failed);
 }
 
 void ConfigFile::interpret_line(const char *p_line, GUI::String &r_section) {

@@ -5,9 +5,10 @@
 
 class FileAccessWrapper;
 
-// ConfigApi on a file at a path, read and written through a
-// FileAccessWrapper that the caller owns. Text is UTF-8 on disk; a line
-// that is not valid UTF-8 is read byte by byte (one character per byte).
+// ConfigApi on a file at a path, read through a FileAccessWrapper that the
+// caller owns. A save writes a new file beside the old one and puts it in
+// place only when every write succeeded. Text is UTF-8 on disk; a line that
+// is not valid UTF-8 is read byte by byte (one character per byte).
 class ConfigFile : public ConfigApi {
 
 	FileAccessWrapper *file;

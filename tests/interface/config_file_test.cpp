@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+#include <filesystem>
 
 #include "drivers/file_access.h"
 #include "interface/config_file.h"
@@ -213,6 +219,50 @@ TEST(ConfigFileWrite, UnwritableTargetReportsFailure) {
 	EXPECT_TRUE(config.save());
 	testing::internal::GetCapturedStdout();
 	EXPECT_FALSE(file.is_open());
+}
+
+// Saves p_entries entries in a child process whose files may not grow past
+// p_limit bytes, as on a full disk; the exit code is save's result.
+int save_with_size_limit(const std::string &p_path, int p_entries, rlim_t p_limit) {
+	pid_t pid = fork();
+	if (pid == 0) {
+		signal(SIGXFSZ, SIG_IGN);
+		struct rlimit lim = { p_limit, p_limit };
+		setrlimit(RLIMIT_FSIZE, &lim);
+		std::vector<std::vector<std::string> > entries;
+		for (int i = 0; i < p_entries; i++)
+			entries.push_back({ "key" + std::to_string(i), std::string(40, 'v'), "" });
+		FileAccess file;
+		ConfigFile config(&file);
+		SectionOwner owner(&config, "Big", entries);
+		config.set_path(text_of(p_path));
+		_exit(config.save() ? 1 : 0);
+	}
+	int status = 0;
+	waitpid(pid, &status, 0);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ConfigFileWrite, FailedSaveKeepsTheOldFile) {
+	TempDir dir;
+	const std::string old = "\n[Interface]\n\ntheme=Plumoness \n";
+	dir.write("plumo.cfg", old);
+	auto names = [&]() {
+		std::vector<std::string> out;
+		for (const auto &e : std::filesystem::directory_iterator(dir.get_path()))
+			out.push_back(e.path().filename().string());
+		return out;
+	};
+	for (int entries : { 200, 5000 }) { // failing in the buffer's flush and in a write
+		SCOPED_TRACE(entries);
+		EXPECT_EQ(save_with_size_limit(dir.file("plumo.cfg"), entries, 4096), 1);
+		EXPECT_EQ(dir.read("plumo.cfg"), old);
+		EXPECT_EQ(names(), std::vector<std::string>({ "plumo.cfg" }));
+	}
+	// under the limit the new file replaces the old one
+	EXPECT_EQ(save_with_size_limit(dir.file("plumo.cfg"), 10, 4096), 0);
+	EXPECT_EQ(dir.read("plumo.cfg").substr(0, 11), "\n[Big]\n\nkey");
+	EXPECT_EQ(names(), std::vector<std::string>({ "plumo.cfg" }));
 }
 
 } // namespace
