@@ -69,7 +69,7 @@ class SkinLoader : public GUI::SignalTarget {
 public:
 	enum {
 		// widest margin a theme may give a style box (a larger one is cut)
-		THEME_MARGIN_MAX = 256,
+		THEME_MARGIN_MAX = 32,
 		// largest constant a theme may set
 		THEME_CONSTANT_MAX = 4096,
 		// tallest font a theme may make

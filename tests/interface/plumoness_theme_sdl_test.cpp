@@ -65,12 +65,13 @@ struct Showcase {
 	MainVU *vu;
 	GUI::Label *title;
 
-	explicit Showcase(const char *p_theme) :
-			h(WidgetHarness::PAINTER_SURFACE, Point(420, 150), new PLSkin), config(&file), loader(&config, h.window) {
+	// p_theme null: the built-in look
+	explicit Showcase(const char *p_theme, const std::string &p_base = SKINS_DIR, const Point &p_size = Point(420, 150)) :
+			h(WidgetHarness::PAINTER_SURFACE, p_size, new PLSkin), config(&file), loader(&config, h.window) {
 		if (!FileAccessWrapper::create_func)
 			FileAccess::make_default();
 		if (p_theme) {
-			loader.set_base_dir(SKINS_DIR);
+			loader.set_base_dir(text_of(p_base));
 			testing::internal::CaptureStdout();
 			loader.load_theme(p_theme);
 			testing::internal::GetCapturedStdout();
@@ -101,7 +102,10 @@ struct Showcase {
 		vu->set_peaks(700, 420);
 		h.settle();
 		h.redraw_all();
+		root_frame = root;
 	}
+
+	GUI::Frame *root_frame = nullptr;
 
 	void save(const std::string &p_name) {
 		const char *dir = getenv("PLUMO_SCREENSHOT_DIR");
@@ -124,6 +128,34 @@ TEST(PlumonessTheme, DrawsTheWidgetsInItsColours) {
 	GUI::Rect vu = themed.h.frame_rect(themed.vu);
 	EXPECT_TRUE(themed.h.pixel(vu.x, vu.y) == Color(120, 200, 150));
 	EXPECT_TRUE(themed.h.pixel(vu.x + vu.w - 1, vu.y) == Color(40, 28, 44));
+}
+
+// Fonts without size, empty images, missing files, margins far too large:
+// the look falls back or is cut, and every widget still lays out and draws.
+TEST(PlumonessTheme, BrokenThemeStillDraws) {
+	TempDir dir;
+	dir.write("broken/empty.bmp", bmp_24bit(0, 0, {}));
+	dir.write("broken/flat.fnt", "[info]\nheight=0\nascent=0\n[characters]\n65=0,0,8,13,empty.bmp\n");
+	dir.write("broken/short.fnt", "[info]\nheight=11\nascent=0\n[characters]\n65=0,0,8,13,empty.bmp\n");
+	dir.write("broken/skin.cfg",
+			"[stylebox]\nname=wide\nmode=flat\nflat_margin=2147483647\nmargins=99999999999,99999999999,99999999999,99999999999\n"
+			"[stylebox]\nname=pic\nmode=bitmap\nbitmaps=999999,999999,999999,999999,empty.bmp\n"
+			"[stylebox_list]\nbutton_normal=wide\nbutton_pressed=pic\nplayback_button_normal=wide\n"
+			"tabbar_tab=pic\ncheckbutton_unchecked=wide\n"
+			"[font_list]\nlabel=flat.fnt\nbutton=short.fnt\ntabbar=missing.fnt\n"
+			"[bitmap_list]\nupdown=empty.bmp\n");
+	Showcase broken("broken", dir.get_path(), Point(800, 360));
+	EXPECT_EQ(broken.h.skin->get_font(GUI::FONT_LABEL), 0);
+	EXPECT_EQ(broken.h.skin->get_font(GUI::FONT_BUTTON), 0);
+	EXPECT_EQ(broken.h.skin->get_bitmap(GUI::BITMAP_UPDOWN), 0);
+	EXPECT_EQ(broken.h.skin->get_stylebox(GUI::SB_BUTTON_PRESSED).bitmap, -1);
+	EXPECT_EQ(broken.h.skin->get_stylebox(GUI::SB_BUTTON_NORMAL).margins[0], (int)SkinLoader::THEME_MARGIN_MAX);
+	GUI::Point min = broken.root_frame->get_minimum_size();
+	EXPECT_GT(min.x, 0);
+	EXPECT_GT(min.y, 0);
+	EXPECT_LT(min.x, 100000);
+	EXPECT_LT(min.y, 100000);
+	broken.save("broken.bmp");
 }
 
 } // namespace
