@@ -448,3 +448,22 @@ TEST(ArrowButton, SizeAndArrow) {
 	EXPECT_GT(bounds.h, 26 / 2);
 	EXPECT_GT(bounds.w, 0);
 }
+
+TEST(ArrowButton, HeldPressesRunNoTimer) {
+	// arrow buttons and scroll bars act once per press: holding them starts
+	// no repeat, so nothing can outlive a hidden or deleted widget
+	ButtonFixture f(new Button("unused"));
+	ArrowButton *arrow = f.h.place(new ArrowButton(UP), Rect(20, 80, 20, 20));
+	ButtonListener l;
+	l.listen(arrow);
+	f.h.mouse_press(f.h.center_of(arrow));
+	f.h.timer.advance(2000);
+	EXPECT_EQ(l.count("pressed"), 0);
+	arrow->hide();
+	f.h.timer.advance(2000);
+	delete arrow;
+	f.h.timer.advance(2000);
+	f.h.mouse_release(Point(30, 90));
+	EXPECT_EQ(l.count("pressed"), 0);
+	EXPECT_EQ(f.h.timer.created_count(), 0);
+}
