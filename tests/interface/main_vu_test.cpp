@@ -57,14 +57,13 @@ TEST(MainVU, PeaksRiseAndDecay) {
 	EXPECT_EQ(vu.get_peak_left(), 600);
 	EXPECT_EQ(vu.get_peak_right(), 100);
 
-	vu.set_peaks(1000, 40);
-	vu.decay(60); // 61 per 60 ms
-	EXPECT_EQ(vu.get_peak_left(), 939);
-	EXPECT_EQ(vu.get_peak_right(), 39);
-	vu.decay(60);
-	EXPECT_EQ(vu.get_peak_right(), 0);
-	vu.decay(1000000000); // no overflow, no negative level
-	EXPECT_EQ(vu.get_peak_left(), 0);
+	MainVU falling;
+	falling.set_peaks(1000, 40);
+	falling.decay(60); // 61 per 60 ms
+	EXPECT_EQ(falling.get_peak_left(), 939);
+	EXPECT_EQ(falling.get_peak_right(), 0);
+	falling.decay(1000000000); // no overflow, no negative level
+	EXPECT_EQ(falling.get_peak_left(), 0);
 }
 
 TEST(MainVU, SilenceLightsOnlyTheFirstColumn) {

@@ -88,6 +88,15 @@ TEST_F(LoaderTest, ColoursConstantsAndStrayEntries) {
 	EXPECT_EQ(bench.skin.get_constant(C_PATTERN_EDITOR_OSCS_HEIGHT), 20);
 	EXPECT_EQ(bench.skin.get_constant(C_PLAYBACK_BUTTON_ARROW_SIZE), 3);
 	EXPECT_EQ(bench.skin.get_constant(C_PLAYBACK_BUTTON_DISPLACEMENT), (int)SkinLoader::THEME_CONSTANT_MAX);
+
+	// entries before the first section line mean nothing, also after a
+	// theme whose last section was a colour list
+	theme("u", "[color_list]\nvu_min=1\n");
+	theme("v", "vu_min=9\npattern_editor_focus=9\n[constant_list]\n");
+	load("u");
+	load("v");
+	EXPECT_TRUE(bench.skin.get_color(COLOR_VU_MIN) == Color(50, 255, 20));
+	EXPECT_TRUE(bench.skin.get_color(COLOR_PATTERN_EDITOR_FOCUS) == Color(255, 50, 50));
 }
 
 TEST_F(LoaderTest, FontFileReadOnceForTwoEntries) {
