@@ -2,6 +2,7 @@
 // mixer, and reports how much faster than real time it ran.
 
 #include "drivers/file_access.h"
+#include "fileio/wav_chunk_writer.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/tracker_core.h"
 #include "mixer/mixer.h"
@@ -59,33 +60,9 @@ bool parse(int argc, char **argv, Options &o) {
 	return o.input && o.rate >= 1000 && o.rate <= 384000 && o.seconds > 0;
 }
 
-void put16(uint8_t *p_dst, uint32_t p_value) {
-	p_dst[0] = p_value & 0xFF;
-	p_dst[1] = (p_value >> 8) & 0xFF;
-}
-
-void put32(uint8_t *p_dst, uint32_t p_value) {
-	put16(p_dst, p_value & 0xFFFF);
-	put16(p_dst + 2, p_value >> 16);
-}
-
-// The RIFF header of 16-bit stereo PCM data of p_data_bytes bytes.
-bool write_wav_header(FILE *p_file, uint32_t p_data_bytes, int p_rate) {
-	uint8_t h[44];
-	memcpy(h, "RIFF", 4);
-	put32(h + 4, 36 + p_data_bytes);
-	memcpy(h + 8, "WAVEfmt ", 8);
-	put32(h + 16, 16);
-	put16(h + 20, 1); // PCM
-	put16(h + 22, 2);
-	put32(h + 24, (uint32_t)p_rate);
-	put32(h + 28, (uint32_t)p_rate * 4);
-	put16(h + 32, 4);
-	put16(h + 34, 16);
-	memcpy(h + 36, "data", 4);
-	put32(h + 40, p_data_bytes);
-	return fseek(p_file, 0, SEEK_SET) == 0 && fwrite(h, 1, sizeof(h), p_file) == sizeof(h);
-}
+// Frames of converted output written at once: large writes keep the
+// system-call cost per frame low.
+const int OUTPUT_BUFFER_FRAMES = 65536;
 
 } // namespace
 
@@ -110,16 +87,15 @@ int main(int argc, char **argv) {
 	mixer.set_interpolation(o.interpolation);
 	mixer.set_effects_enabled(o.effects);
 
-	FILE *out = nullptr;
+	FileAccess out;
+	WavChunkWriter writer(&out, WavChunkWriter::PCM_16, OUTPUT_BUFFER_FRAMES);
 	if (o.output) {
-		out = fopen(o.output, "wb");
-		if (!out || !write_wav_header(out, 0, o.rate)) {
+		if (out.open(o.output, FileAccessWrapper::WRITE) != FileAccess::OK) {
 			printf("Error: cannot write %s\n", o.output);
 			return 1;
 		}
+		writer.write_header((uint32_t)o.rate);
 	}
-	bool write_ok = true;
-	uint8_t bytes[Mixer::MAX_PROCESS_FRAMES * 4];
 	const int64_t limit = (int64_t)(o.seconds * o.rate);
 	int64_t frames = 0;
 	auto start = std::chrono::steady_clock::now();
@@ -129,21 +105,15 @@ int main(int argc, char **argv) {
 		int got = mixer.process(want);
 		if (got <= 0)
 			break;
-		const int32_t *buf = mixer.get_mix_buffer();
-		if (out) {
-			for (int i = 0; i < got * 2; i++) {
-				int32_t v = buf[i] >> 8;
-				put16(bytes + i * 2, (uint16_t)(int16_t)(v > 32767 ? 32767 : (v < -32768 ? -32768 : v)));
-			}
-			write_ok = write_ok && fwrite(bytes, 4, (size_t)got, out) == (size_t)got;
-		}
+		if (o.output)
+			writer.write(mixer.get_mix_buffer(), got);
 		frames += got;
 	}
 	core.player->stop();
-	if (out) {
-		write_ok = write_ok && frames * 4 <= 0xFFFFFFDBLL && write_wav_header(out, (uint32_t)(frames * 4), o.rate);
-		write_ok = fclose(out) == 0 && write_ok;
-		if (!write_ok) {
+	if (o.output) {
+		bool write_ok = writer.finish();
+		out.close();
+		if (!write_ok || out.get_error() != 0) {
 			printf("Error: cannot write %s\n", o.output);
 			return 1;
 		}

@@ -3,12 +3,20 @@
 #include "fileio/save_target.h"
 
 #include "drivers/file_access_wrapper.h"
+#include "fileio/wav_chunk_writer.h"
 #include "mixer/sample_manager.h"
 #include "song/error_macros.h"
 #include "song/sample.h"
 
 #include <cstddef>
 #include <vector>
+
+namespace {
+
+// Largest piece of the file given to one store_buffer call (its size is an int).
+const size_t MAX_STORE_BYTES = (size_t)1 << 30;
+
+} // namespace
 
 Saver_WAV::Saver_WAV(FileAccessWrapper *p_file) {
 	file = p_file;
@@ -38,7 +46,7 @@ Saver::Error Saver_WAV::save_sample(const char *p_path, Sample *p_sample) {
 	uint64_t data_size = (uint64_t)frames * block_align;
 	uint32_t pad = (uint32_t)(data_size & 1);
 	// sizes must fit the 32-bit fields of the file
-	ERR_FAIL_COND_V(data_size+pad+36>0xFFFFFFFFULL, SAVE_ERROR);
+	ERR_FAIL_COND_V(data_size + pad > WavChunkWriter::MAX_DATA_BYTES, SAVE_ERROR);
 
 	SaveTarget target(file, p_path);
 	if (!target.is_open()) {
@@ -46,19 +54,9 @@ Saver::Error Saver_WAV::save_sample(const char *p_path, Sample *p_sample) {
 		return SAVE_ERROR;
 	}
 
-	file->store_buffer("RIFF", 4);
-	file->store_32((uint32_t)data_size + pad + 36);
-	file->store_buffer("WAVE", 4);
-	file->store_buffer("fmt ", 4);
-	file->store_32(16);
-	file->store_16(1);
-	file->store_16((uint16_t)channels);
-	file->store_32(rate);
-	file->store_32(block_align * rate);
-	file->store_16((uint16_t)block_align);
-	file->store_16((uint16_t)(is_16 ? 16 : 8));
-	file->store_buffer("data", 4);
-	file->store_32((uint32_t)data_size);
+	// header, data and pad byte built in one buffer and written at once
+	std::vector<uint8_t> bytes((size_t)(WavChunkWriter::HEADER_BYTES + data_size + pad), 0);
+	WavChunkWriter::make_header(bytes.data(), (int)channels, is_16 ? 16 : 8, rate, (uint32_t)data_size, pad);
 
 	bool written = true;
 	if (frames > 0) {
@@ -70,33 +68,28 @@ Saver::Error Saver_WAV::save_sample(const char *p_path, Sample *p_sample) {
 				written = false;
 			} else {
 				// little-endian signed words, or unsigned bytes
-				const uint32_t CHUNK_VALUES = 16384;
-				std::vector<uint8_t> buf((size_t)CHUNK_VALUES * value_bytes);
-				uint32_t values = frames * channels;
-				uint32_t done = 0;
-				while (done < values) {
-					uint32_t count = values - done < CHUNK_VALUES ? values - done : CHUNK_VALUES;
-					if (is_16) {
-						const int16_t *src = (const int16_t *)ptr + done;
-						for (uint32_t v = 0; v < count; v++) {
-							uint16_t w = (uint16_t)src[v];
-							buf[2 * v] = (uint8_t)(w & 0xFF);
-							buf[2 * v + 1] = (uint8_t)(w >> 8);
-						}
-					} else {
-						const int8_t *src = (const int8_t *)ptr + done;
-						for (uint32_t v = 0; v < count; v++)
-							buf[v] = (uint8_t)src[v] ^ 0x80;
+				uint8_t *dst = bytes.data() + WavChunkWriter::HEADER_BYTES;
+				const uint32_t values = frames * channels;
+				if (is_16) {
+					const int16_t *src = (const int16_t *)ptr;
+					for (uint32_t v = 0; v < values; v++) {
+						uint16_t w = (uint16_t)src[v];
+						dst[2 * v] = (uint8_t)(w & 0xFF);
+						dst[2 * v + 1] = (uint8_t)(w >> 8);
 					}
-					file->store_buffer(buf.data(), (int)(count * value_bytes));
-					done += count;
+				} else {
+					const int8_t *src = (const int8_t *)ptr;
+					for (uint32_t v = 0; v < values; v++)
+						dst[v] = (uint8_t)src[v] ^ 0x80;
 				}
 			}
 			sm->unlock_data(id);
 		}
 	}
-	if (pad)
-		file->store_8(0);
+	for (size_t at = 0; written && at < bytes.size(); at += MAX_STORE_BYTES) {
+		size_t n = bytes.size() - at < MAX_STORE_BYTES ? bytes.size() - at : MAX_STORE_BYTES;
+		file->store_buffer(bytes.data() + at, (int)n);
+	}
 
 	if (!target.commit(written))
 		return SAVE_ERROR;
