@@ -1,0 +1,72 @@
+#!/bin/sh
+# Renders every module of a folder to WAV with bench/render --out and with
+# xmp -d wav, one file after the other in one run, and prints each program's
+# speed (audio seconds per wall second, load included) and their ratio, then
+# the geometric mean of the ratios.
+#
+#   bench/compare_xmp.sh [--effects] [RENDER] [MODULE_DIR]
+#
+# Linear interpolation at 44100 Hz; effects (chorus and reverb) are off
+# unless --effects is given. REPEAT=N keeps the fastest of N runs a file.
+set -u
+
+effects=--no-effects
+if [ "${1:-}" = "--effects" ]; then
+	effects=
+	shift
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+render=${1:-$here/../build-rel/bench/render}
+modules=${2:-$here/../../shared/modules}
+repeat=${REPEAT:-1}
+rate=44100
+[ -x "$render" ] || { echo "no render program: $render" >&2; exit 2; }
+[ -d "$modules" ] || { echo "no module folder: $modules" >&2; exit 2; }
+command -v xmp >/dev/null || { echo "xmp is missing: apt-get install xmp" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+now() { date +%s.%N; }
+
+# best_time OUTFILE COMMAND...: the fastest wall time of $repeat runs
+best_time() {
+	out=$1
+	shift
+	best=
+	i=0
+	while [ $i -lt "$repeat" ]; do
+		rm -f "$out"
+		t0=$(now)
+		"$@" >/dev/null 2>&1 || { echo fail; return; }
+		t1=$(now)
+		best=$(echo "$t0 $t1 ${best:-}" | awk '{ t = $2 - $1; if ($3 != "" && $3 < t) t = $3; printf "%.6f", t }')
+		i=$((i + 1))
+	done
+	echo "$best"
+}
+
+# seconds of 16-bit stereo audio in a WAV file
+audio_seconds() {
+	bytes=$(wc -c <"$1")
+	echo "$bytes" | awk -v r=$rate '{ printf "%.3f", ($1 - 44) / 4 / r }'
+}
+
+printf '%-44s %10s %10s %7s\n' "module" "render x" "xmp x" "ratio"
+: >"$work/ratios"
+for f in "$modules"/*/*.it "$modules"/*/*.xm "$modules"/*/*.s3m "$modules"/*/*.mod; do
+	[ -f "$f" ] || continue
+	# shellcheck disable=SC2086
+	tr=$(best_time "$work/r.wav" "$render" "$f" --out "$work/r.wav" --rate $rate --interp linear $effects)
+	tx=$(best_time "$work/x.wav" xmp -q --norc --nocmd -f $rate -i linear -d wav -o "$work/x.wav" "$f")
+	if [ "$tr" = fail ] || [ "$tx" = fail ]; then
+		printf '%-44s %s\n' "$(basename "$f")" "failed (render: $tr, xmp: $tx)"
+		continue
+	fi
+	ar=$(audio_seconds "$work/r.wav")
+	ax=$(audio_seconds "$work/x.wav")
+	echo "$ar $tr $ax $tx" | awk -v n="$(basename "$f")" '{
+		sr = $1 / $2; sx = $3 / $4; printf "%-44s %10.1f %10.1f %7.2f\n", n, sr, sx, sr / sx }'
+	echo "$ar $tr $ax $tx" | awk '{ print ($1 / $2) / ($3 / $4) }' >>"$work/ratios"
+done
+awk '{ s += log($1); n++ } END { if (n) printf "geometric mean of %d ratios: %.2f\n", n, exp(s / n) }' "$work/ratios"
