@@ -1,10 +1,13 @@
 // Mixes N looping voices for a fixed number of frames and prints the cost in
-// nanoseconds per voice-frame (linear interpolation, volume ramps on).
+// nanoseconds per voice-frame (linear interpolation, volume ramps on): plain
+// voices, voices through the resonant filter, and voices sent to the chorus
+// and the reverb, side by side. Time is the thread's processor time, so other
+// load on the machine counts as little as it can.
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "drivers/mempool_malloc.h"
 #include "mixer/mixer_soft.h"
@@ -16,6 +19,13 @@ const int MIX_RATE = 44100;
 const int BENCH_FRAMES = 44100 * 10; // output frames per round
 const int ROUNDS = 3;
 const int SAMPLE_FRAMES = 20000;
+
+// Processor time of this thread in nanoseconds.
+double thread_ns() {
+	timespec ts;
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+	return (double)ts.tv_sec * 1e9 + (double)ts.tv_nsec;
+}
 
 Sample_ID make_sample(SampleManager *p_sm, bool p_16bits, bool p_stereo) {
 	Sample_ID id = p_sm->create(p_16bits, p_stereo, SAMPLE_FRAMES);
@@ -90,15 +100,14 @@ double run_case(SampleManager *p_sm, Sample_ID p_sample, int p_voices, bool p_fi
 	int64_t checksum = 0;
 	double ns = 0;
 	for (int round = 0; round < ROUNDS; round++) {
-		auto start = std::chrono::steady_clock::now();
+		double start = thread_ns();
 		int left = BENCH_FRAMES;
 		while (left > 0) {
 			int done = mixer->process(left < 1024 ? left : 1024);
 			checksum += mixer->get_mix_buffer()[0];
 			left -= done;
 		}
-		auto end = std::chrono::steady_clock::now();
-		double t = std::chrono::duration<double, std::nano>(end - start).count();
+		double t = thread_ns() - start;
 		if (round == 0 || t < ns) {
 			ns = t;
 		}
@@ -133,23 +142,14 @@ int main() {
 	const int voice_counts[] = { 8, 32, 128 };
 
 	printf("mixer_bench: %i frames at %i Hz (best of %i), linear interpolation, volume ramps\n", BENCH_FRAMES, MIX_RATE, ROUNDS);
+	printf("ns/voice-frame         voices    plain  filtered  chorus+reverb\n");
 	for (const Format &f : formats) {
 		Sample_ID id = make_sample(&sample_manager, f.is16, f.stereo);
 		for (int n : voice_counts) {
-			double ns = run_case(&sample_manager, id, n, false);
-			printf("%-14s %4i voices: %6.3f ns/voice-frame\n", f.name, n, ns);
-		}
-		sample_manager.destroy(id);
-	}
-	{
-		Sample_ID id = make_sample(&sample_manager, true, false);
-		for (int n : voice_counts) {
-			double ns = run_case(&sample_manager, id, n, true);
-			printf("%-14s %4i voices: %6.3f ns/voice-frame (filtered)\n", "16-bit mono", n, ns);
-		}
-		for (int n : voice_counts) {
-			double ns = run_case(&sample_manager, id, n, false, true);
-			printf("%-14s %4i voices: %6.3f ns/voice-frame (chorus and reverb sends)\n", "16-bit mono", n, ns);
+			double plain = run_case(&sample_manager, id, n, false);
+			double filtered = run_case(&sample_manager, id, n, true);
+			double sends = run_case(&sample_manager, id, n, false, true);
+			printf("%-22s %6i %8.3f %9.3f %14.3f\n", f.name, n, plain, filtered, sends);
 		}
 		sample_manager.destroy(id);
 	}
