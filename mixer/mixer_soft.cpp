@@ -410,6 +410,7 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	const bool linear = cs.interpolation == 1;
 
 	Mixer_Soft_Run run_state;
+	run_state.src_end = data + (ptrdiff_t)(size + 1) * frame_bytes;
 	run_state.gain_left = ramp ? v.left_gain_prev * 512 : v.left_gain_prev;
 	run_state.gain_right = ramp ? v.right_gain_prev * 512 : v.right_gain_prev;
 	run_state.step_left = ramp ? step_left : 0;

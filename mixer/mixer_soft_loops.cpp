@@ -7,6 +7,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define MIXER_SOFT_AVX2 1
+#include <immintrin.h>
+#else
+#define MIXER_SOFT_AVX2 0
+#endif
 
 namespace {
 
@@ -247,6 +253,198 @@ int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count
 
 #endif
 
+#if MIXER_SOFT_AVX2
+
+// The four-frame path eight frames at a time, on processors with AVX2:
+// the same arithmetic lane by lane, so the same results.
+
+bool cpu_has_avx2() {
+	static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+	return has;
+}
+
+// Sample pairs of eight frames at the frame indices p_idx, as load_pairs
+// (scalar loads: gathers are slower on some processors).
+template <bool W16, bool STEREO>
+__attribute__((target("avx2"))) inline void load_pairs8(const void *p_src, __m256i p_idx, __m256i &r_left, __m256i &r_right) {
+	alignas(32) int32_t idx[8];
+	_mm256_store_si256((__m256i *)idx, p_idx);
+	if (!STEREO) {
+		const int bytes = W16 ? 2 : 1;
+		int32_t v[8];
+		for (int k = 0; k < 8; k++) {
+			memcpy(&v[k], (const uint8_t *)p_src + (ptrdiff_t)idx[k] * bytes, 4);
+		}
+		const __m256i g = _mm256_setr_epi32(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+		if (W16) {
+			r_left = g;
+		} else {
+			// bytes b0 b1 (and two more) -> b0 * 256, b1 * 256
+			r_left = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(g, 8), _mm256_set1_epi32(0xFF00)),
+					_mm256_and_si256(_mm256_slli_epi32(g, 16), _mm256_set1_epi32((int)0xFF000000u)));
+		}
+		r_right = r_left;
+	} else if (W16) {
+		int64_t q[8];
+		for (int k = 0; k < 8; k++) {
+			memcpy(&q[k], (const int16_t *)p_src + 2 * (ptrdiff_t)idx[k], 8);
+		}
+		__m256i a = _mm256_setr_epi64x(q[0], q[1], q[2], q[3]);
+		__m256i b = _mm256_setr_epi64x(q[4], q[5], q[6], q[7]);
+		// L0 R0 L1 R1 -> L0 L1 R0 R1 in each frame
+		a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 1, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+		b = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(b, _MM_SHUFFLE(3, 1, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+		// frames 0 1 4 5 | 2 3 6 7, put back in order
+		const __m256i l = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+		const __m256i r = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+		r_left = _mm256_permute4x64_epi64(l, _MM_SHUFFLE(3, 1, 2, 0));
+		r_right = _mm256_permute4x64_epi64(r, _MM_SHUFFLE(3, 1, 2, 0));
+	} else {
+		int32_t v[8];
+		for (int k = 0; k < 8; k++) {
+			memcpy(&v[k], (const int8_t *)p_src + 2 * (ptrdiff_t)idx[k], 4);
+		}
+		// bytes L0 R0 L1 R1 -> L0 * 256, L1 * 256 and R0 * 256, R1 * 256
+		const __m256i g = _mm256_setr_epi32(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+		const __m256i high_bytes = _mm256_set1_epi32((int)0xFF00FF00u);
+		r_left = _mm256_and_si256(_mm256_slli_epi32(g, 8), high_bytes);
+		r_right = _mm256_and_si256(g, high_bytes);
+	}
+}
+
+__attribute__((target("avx2"))) inline void add_send8(int32_t *p_bus, __m256i p_out, __m256i p_level) {
+	const __m256i send = _mm256_srai_epi32(_mm256_mullo_epi32(p_out, p_level), 8);
+	_mm256_storeu_si256((__m256i *)p_bus, _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)p_bus), send));
+}
+
+// As mix_linear_x4, in blocks of eight frames. 8-bit mono frames are read
+// four bytes at a time, so those blocks stop where that would pass p_src_end
+// (null: not known, nothing done).
+template <bool W16, bool STEREO, bool RAMP, bool SENDS>
+__attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void *p_src_end, int64_t &r_frac, int64_t p_inc, int p_count, int32_t *&r_dst, int32_t &r_gl, int32_t &r_gr, int32_t p_gl_step, int32_t p_gr_step, SendState &r_sends) {
+	int blocks = p_count >> 3;
+	if (SENDS) {
+		const int ring_room = ((Mixer_Soft_Run::CHORUS_RING_MASK + 1) - (r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK)) >> 4;
+		if (blocks > ring_room) {
+			blocks = ring_room;
+		}
+	}
+	if (!W16 && !STEREO) {
+		if (!p_src_end) {
+			return 0;
+		}
+		const int64_t avail = (const uint8_t *)p_src_end - (const uint8_t *)p_src;
+		const int64_t first = r_frac >> 13;
+		if (first + 4 > avail) {
+			return 0;
+		}
+		if (p_inc > 0) {
+			// frames whose index i keeps i + 4 <= avail
+			const int64_t frames = ((avail - 3) * 8192 - 1 - r_frac) / p_inc + 1;
+			if (frames < (int64_t)blocks * 8) {
+				blocks = (int)(frames >> 3);
+			}
+		}
+	}
+	if (blocks <= 0) {
+		return 0;
+	}
+	const int frames = blocks * 8;
+	// positions of the block must stay inside 32 bits
+	const int64_t frac_last = r_frac + (int64_t)(frames - 1) * p_inc;
+	if (frac_last != (int32_t)frac_last || r_frac != (int32_t)r_frac) {
+		return 0;
+	}
+	if (RAMP) {
+		int64_t gl_last = (int64_t)r_gl + (int64_t)(frames - 1) * p_gl_step;
+		int64_t gr_last = (int64_t)r_gr + (int64_t)(frames - 1) * p_gr_step;
+		if (gl_last != (int32_t)gl_last || gr_last != (int32_t)gr_last) {
+			return 0;
+		}
+		if (!fits_16(r_gl >> 9) || !fits_16(r_gr >> 9) || !fits_16(gl_last >> 9) || !fits_16(gr_last >> 9)) {
+			return 0;
+		}
+	} else if (!fits_16(r_gl) || !fits_16(r_gr)) {
+		return 0;
+	}
+
+	const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+	const __m256i mask_frac = _mm256_set1_epi32(8191);
+	const __m256i one = _mm256_set1_epi32(8192);
+	const __m256i mask_low = _mm256_set1_epi32(0xFFFF);
+	const int32_t inc32 = (int32_t)p_inc;
+	__m256i fracv = _mm256_add_epi32(_mm256_set1_epi32((int32_t)r_frac), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(inc32)));
+	const __m256i fracv_step = _mm256_set1_epi32((int)(8 * (uint32_t)inc32));
+
+	const uint32_t gl0 = (uint32_t)r_gl, gr0 = (uint32_t)r_gr;
+	const uint32_t gls = (uint32_t)p_gl_step, grs = (uint32_t)p_gr_step;
+	__m256i glv = _mm256_add_epi32(_mm256_set1_epi32((int)gl0), _mm256_mullo_epi32(lanes, _mm256_set1_epi32((int)gls)));
+	__m256i grv = _mm256_add_epi32(_mm256_set1_epi32((int)gr0), _mm256_mullo_epi32(lanes, _mm256_set1_epi32((int)grs)));
+	const __m256i glv_step = _mm256_set1_epi32((int)(8 * gls));
+	const __m256i grv_step = _mm256_set1_epi32((int)(8 * grs));
+	__m256i gml = _mm256_and_si256(glv, mask_low);
+	__m256i gmr = _mm256_and_si256(grv, mask_low);
+
+	const __m256i chorus_level = _mm256_set1_epi32(r_sends.chorus_send);
+	const __m256i reverb_level = _mm256_set1_epi32(r_sends.reverb_send);
+	int32_t *chorus_bus = SENDS ? r_sends.chorus_ring + (r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK) : nullptr;
+	int32_t *reverb_bus = SENDS ? r_sends.reverb_buffer + r_sends.reverb_index : nullptr;
+
+	int32_t *dst = r_dst;
+	for (int b = 0; b < blocks; b++) {
+		__m256i left, right;
+		load_pairs8<W16, STEREO>(p_src, _mm256_srai_epi32(fracv, 13), left, right);
+
+		const __m256i f = _mm256_and_si256(fracv, mask_frac);
+		const __m256i w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(one, f));
+		fracv = _mm256_add_epi32(fracv, fracv_step);
+
+		const __m256i xl = _mm256_srai_epi32(_mm256_madd_epi16(left, w), 13);
+		const __m256i xr = STEREO ? _mm256_srai_epi32(_mm256_madd_epi16(right, w), 13) : xl;
+
+		if (RAMP) {
+			gml = _mm256_and_si256(_mm256_srai_epi32(glv, 9), mask_low);
+			gmr = _mm256_and_si256(_mm256_srai_epi32(grv, 9), mask_low);
+			glv = _mm256_add_epi32(glv, glv_step);
+			grv = _mm256_add_epi32(grv, grv_step);
+		}
+		const __m256i ol = _mm256_srai_epi32(_mm256_madd_epi16(xl, gml), 10);
+		const __m256i orr = _mm256_srai_epi32(_mm256_madd_epi16(xr, gmr), 10);
+		// frames 0 1 | 4 5 and 2 3 | 6 7, put back in order
+		const __m256i lo = _mm256_unpacklo_epi32(ol, orr);
+		const __m256i hi = _mm256_unpackhi_epi32(ol, orr);
+		const __m256i out0 = _mm256_permute2x128_si256(lo, hi, 0x20);
+		const __m256i out1 = _mm256_permute2x128_si256(lo, hi, 0x31);
+
+		if (SENDS) {
+			add_send8(chorus_bus, out0, chorus_level);
+			add_send8(chorus_bus + 8, out1, chorus_level);
+			add_send8(reverb_bus, out0, reverb_level);
+			add_send8(reverb_bus + 8, out1, reverb_level);
+			chorus_bus += 16;
+			reverb_bus += 16;
+		}
+
+		_mm256_storeu_si256((__m256i *)dst, _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)dst), out0));
+		_mm256_storeu_si256((__m256i *)(dst + 8), _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(dst + 8)), out1));
+		dst += 16;
+	}
+
+	r_frac += (int64_t)frames * p_inc;
+	r_dst = dst;
+	if (RAMP) {
+		r_gl = (int32_t)(gl0 + (uint32_t)frames * gls);
+		r_gr = (int32_t)(gr0 + (uint32_t)frames * grs);
+	}
+	if (SENDS) {
+		r_sends.chorus_index += frames * 2;
+		r_sends.reverb_index += frames * 2;
+	}
+	return frames;
+}
+
+#endif
+
 template <bool W16, bool STEREO, bool LINEAR, bool FILTER, bool RAMP, bool SENDS>
 void mix_loop(Mixer_Soft_Run &p_run) {
 	const void *src = p_run.src;
@@ -281,7 +479,12 @@ void mix_loop(Mixer_Soft_Run &p_run) {
 #if defined(__SSE2__)
 	if constexpr (LINEAR && !FILTER) {
 		SendState sends = { chorus_ring, ci, chorus_send, reverb_buffer, ri, reverb_send };
-		n = mix_linear_x4<W16, STEREO, RAMP, SENDS>(src, frac, inc, count, dst, gl, gr, gl_step, gr_step, sends);
+#if MIXER_SOFT_AVX2
+		if (cpu_has_avx2()) {
+			n = mix_linear_x8<W16, STEREO, RAMP, SENDS>(src, p_run.src_end, frac, inc, count, dst, gl, gr, gl_step, gr_step, sends);
+		}
+#endif
+		n += mix_linear_x4<W16, STEREO, RAMP, SENDS>(src, frac, inc, count - n, dst, gl, gr, gl_step, gr_step, sends);
 		ci = sends.chorus_index;
 		ri = sends.reverb_index;
 	}

@@ -25,6 +25,7 @@ struct Mixer_Soft_Run {
 	};
 
 	const void *src = nullptr; // first frame of the run in the sample data
+	const void *src_end = nullptr; // end of the readable data (after the guard frame), null when not known
 	int64_t frac = 0; // 0..8191 at start, then position relative to src
 	int64_t inc = 0; // frames per output frame, 13 fraction bits
 	int count = 0;
