@@ -19,8 +19,9 @@ namespace {
 // so positions stay well inside 64 bits.
 const int64_t MAX_INCREMENT = (int64_t)1 << 44;
 // Longest run whose relative position stays inside 32 bits:
-// 8191 + (run - 1) * |inc| <= 2^31 - 1.
-const int64_t FRAC_RUN_SPAN = (int64_t)INT32_MAX - 8191;
+// FRAC_ONE - 1 + (run - 1) * |inc| <= 2^31 - 1.
+const int64_t FRAC_RUN_SPAN = (int64_t)INT32_MAX - (Mixer_Soft::FRAC_ONE - 1);
+const int64_t USEC_PER_SECOND = 1000000;
 
 inline int32_t wrap_add(int32_t p_a, int32_t p_b) {
 	return (int32_t)((uint32_t)p_a + (uint32_t)p_b);
@@ -52,9 +53,9 @@ int64_t Mixer_Soft::compute_increment(int p_c5_freq, int p_frequency, int p_rate
 	if (p_c5_freq <= 0 || p_frequency <= 0 || p_rate <= 0) {
 		return 0;
 	}
-	// a = c5 * 256 * frequency / 66976, b = a * 8192 / rate, increment = b >> 8;
-	// saturating where hostile values would overflow 64 bits
-	uint64_t x = (uint64_t)p_c5_freq * 256u;
+	// a = c5 * 256 * frequency / C5_FREQUENCY, b = a * FRAC_ONE / rate,
+	// increment = b >> 8; saturating where hostile values would overflow 64 bits
+	uint64_t x = (uint64_t)p_c5_freq << INCREMENT_EXTRA_BITS;
 	uint64_t a;
 	if ((uint64_t)p_frequency > UINT64_MAX / x) {
 		a = UINT64_MAX / (uint64_t)C5_FREQUENCY;
@@ -62,12 +63,12 @@ int64_t Mixer_Soft::compute_increment(int p_c5_freq, int p_frequency, int p_rate
 		a = x * (uint64_t)p_frequency / (uint64_t)C5_FREQUENCY;
 	}
 	int64_t b;
-	if (a > (uint64_t)INT64_MAX / 8192u) {
+	if (a > (uint64_t)INT64_MAX / FRAC_ONE) {
 		b = INT64_MAX / p_rate;
 	} else {
-		b = (int64_t)(a * 8192u) / p_rate;
+		b = (int64_t)(a * FRAC_ONE) / p_rate;
 	}
-	int64_t inc = b >> 8;
+	int64_t inc = b >> INCREMENT_EXTRA_BITS;
 	if (inc > MAX_INCREMENT) {
 		inc = MAX_INCREMENT;
 	}
@@ -77,11 +78,11 @@ int64_t Mixer_Soft::compute_increment(int p_c5_freq, int p_frequency, int p_rate
 void Mixer_Soft::compute_gains(int p_total_volume, int p_volume, int p_panning, int32_t &r_left, int32_t &r_right) {
 	int32_t v = p_total_volume * p_volume;
 	if (p_panning == PAN_SURROUND) {
-		r_left = v >> 8;
-		r_right = -(v >> 8);
+		r_left = v >> SURROUND_GAIN_SHIFT;
+		r_right = -(v >> SURROUND_GAIN_SHIFT);
 	} else {
-		r_left = ((255 - p_panning) * (v >> 7)) >> 8;
-		r_right = (p_panning * (v >> 7)) >> 8;
+		r_left = ((PAN_FULL - p_panning) * (v >> PAN_GAIN_SHIFT)) >> PAN_BITS;
+		r_right = (p_panning * (v >> PAN_GAIN_SHIFT)) >> PAN_BITS;
 	}
 }
 
@@ -126,8 +127,8 @@ void Mixer_Soft::setup_voice(int p_voice, Sample_ID p_sample, int p_start) {
 	}
 
 	v.sample = p_sample;
-	v.left_gain = 512;
-	v.right_gain = 512;
+	v.left_gain = START_GAIN;
+	v.right_gain = START_GAIN;
 	v.backwards = false;
 	v.position = (int64_t)p_start << FRAC_BITS;
 	v.increment = 0;
@@ -172,7 +173,7 @@ void Mixer_Soft::stop_voice(int p_voice) {
 		for (int k = 0; k < DECLICK_TAIL_FRAMES; k++) {
 			int32_t *ring = &declick_ring[((declick_pos + k) & (DECLICK_RING_FRAMES - 1)) * 2];
 			for (int c = 0; c < 2; c++) {
-				int32_t tail = (declick_scratch[k * 2 + c] >> 5) * (DECLICK_TAIL_FRAMES - k);
+				int32_t tail = (declick_scratch[k * 2 + c] >> DECLICK_TAIL_SHIFT) * (DECLICK_TAIL_FRAMES - k);
 				ring[c] = wrap_add(ring[c], tail);
 			}
 		}
@@ -197,8 +198,8 @@ void Mixer_Soft::set_voice_panning(int p_voice, int p_pan) {
 	if (p_pan != PAN_SURROUND) {
 		if (p_pan <= 0) {
 			p_pan = 1;
-		} else if (p_pan > 254) {
-			p_pan = 254;
+		} else if (p_pan > PAN_FULL - 1) {
+			p_pan = PAN_FULL - 1;
 		}
 	}
 	voices[p_voice].panning = p_pan;
@@ -400,8 +401,8 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 
 	// gain steps; a ramp runs when either side changes, so a hard-panned
 	// voice (far gain 0) ramps too
-	const int32_t step_left = (int32_t)(((int64_t)v.left_gain - v.left_gain_prev) * 512 / p_frames);
-	const int32_t step_right = (int32_t)(((int64_t)v.right_gain - v.right_gain_prev) * 512 / p_frames);
+	const int32_t step_left = (int32_t)(((int64_t)v.left_gain - v.left_gain_prev) * RAMP_SCALE / p_frames);
+	const int32_t step_right = (int32_t)(((int64_t)v.right_gain - v.right_gain_prev) * RAMP_SCALE / p_frames);
 	const ChunkSettings &cs = chunk_settings;
 	const bool ramp = cs.volume_ramp && ((step_left != 0 || step_right != 0) || (v.click && cs.declicker));
 	const bool sends = cs.effects && (v.reverb_send != 0 || v.chorus_send != 0) && p_destination == nullptr;
@@ -411,27 +412,27 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 
 	Mixer_Soft_Run run_state;
 	run_state.src_end = data + (ptrdiff_t)(size + 1) * frame_bytes;
-	run_state.gain_left = ramp ? v.left_gain_prev * 512 : v.left_gain_prev;
-	run_state.gain_right = ramp ? v.right_gain_prev * 512 : v.right_gain_prev;
+	run_state.gain_left = ramp ? v.left_gain_prev * RAMP_SCALE : v.left_gain_prev;
+	run_state.gain_right = ramp ? v.right_gain_prev * RAMP_SCALE : v.right_gain_prev;
 	run_state.step_left = ramp ? step_left : 0;
 	run_state.step_right = ramp ? step_right : 0;
 
 	if (filter) {
 		if (!v.filter_running) {
 			for (int c = 0; c < 3; c++) {
-				run_state.coeffs[c] = v.filter_coeffs[c] * 1024;
+				run_state.coeffs[c] = v.filter_coeffs[c] * COEFF_RUN_SCALE;
 			}
 			for (int h = 0; h < 4; h++) {
 				v.filter_history[h] = 0;
 			}
-		} else if (p_frames < 16) {
+		} else if (p_frames < MIN_COEFF_RAMP_FRAMES) {
 			for (int c = 0; c < 3; c++) {
-				run_state.coeffs[c] = v.filter_coeffs[c] * 1024;
+				run_state.coeffs[c] = v.filter_coeffs[c] * COEFF_RUN_SCALE;
 			}
 		} else {
 			for (int c = 0; c < 3; c++) {
-				run_state.coeffs[c] = v.filter_prev_coeffs[c] * 1024;
-				run_state.coeff_steps[c] = (int32_t)(((int64_t)v.filter_coeffs[c] - v.filter_prev_coeffs[c]) * 1024 / p_frames);
+				run_state.coeffs[c] = v.filter_prev_coeffs[c] * COEFF_RUN_SCALE;
+				run_state.coeff_steps[c] = (int32_t)(((int64_t)v.filter_coeffs[c] - v.filter_prev_coeffs[c]) * COEFF_RUN_SCALE / p_frames);
 			}
 		}
 		v.filter_running = true;
@@ -741,7 +742,7 @@ int Mixer_Soft::process(int p_frames) {
 				process_callback(process_userdata);
 			}
 			// at least one frame per interval, whatever the rate and interval
-			int64_t frames = (int64_t)callback_interval_us * (int64_t)get_safe_mix_rate() / 1000000;
+			int64_t frames = (int64_t)callback_interval_us * (int64_t)get_safe_mix_rate() / USEC_PER_SECOND;
 			if (frames < 1) {
 				frames = 1;
 			} else if (frames > INT_MAX) {

@@ -6,11 +6,12 @@
 
 #include "mixer/mixer.h"
 #include "mixer/mixer_soft_chorus.h"
+#include "mixer/mixer_soft_loops.h"
 #include "mixer/mixer_soft_reverb.h"
 #include "mixer/sample_manager.h"
 
 // Fixed-point software mixer with 128 voices. Positions and increments are
-// 64-bit with 13 fraction bits; gains have 1024 as unity.
+// 64-bit with FRAC_BITS fraction bits; gains have GAIN_UNITY as unity.
 class Mixer_Soft : public Mixer {
 public:
 	typedef Mixer_Soft_Reverb Reverb;
@@ -20,8 +21,24 @@ public:
 		MIX_BUFFER_INTS = 4096, // 1024 frames, doubled by oversampling, stereo
 		DECLICK_RING_FRAMES = 64,
 		DECLICK_TAIL_FRAMES = 32,
-		FRAC_BITS = 13,
+		DECLICK_TAIL_SHIFT = 5, // the tail fades out in DECLICK_TAIL_FRAMES = 1 << 5 steps
+		FRAC_BITS = Mixer_Soft_Run::FRAC_BITS,
 		FRAC_ONE = 1 << FRAC_BITS,
+		// increments are computed with this many more fraction bits, then dropped
+		INCREMENT_EXTRA_BITS = 8,
+		// gains: 1024 = unity; a ramping gain carries RAMP_SCALE more
+		GAIN_UNITY = 1 << Mixer_Soft_Run::GAIN_BITS,
+		RAMP_SCALE = 1 << Mixer_Soft_Run::RAMP_BITS,
+		START_GAIN = GAIN_UNITY / 2, // both gains of a voice just set up
+		// total volume times volume, shifted to a gain: centre, and before the pan product
+		SURROUND_GAIN_SHIFT = 8,
+		PAN_GAIN_SHIFT = 7,
+		PAN_FULL = 255, // panning 0 (left) .. 255 (right); voices keep 1..254
+		PAN_BITS = 8,
+		// running filter coefficients carry COEFF_RUN_SCALE more; chunks
+		// shorter than MIN_COEFF_RAMP_FRAMES take new coefficients at once
+		COEFF_RUN_SCALE = 1 << Mixer_Soft_Run::COEFF_RUN_BITS,
+		MIN_COEFF_RAMP_FRAMES = 16,
 		CLICK_THRESHOLD = 1000,
 		CLIP_MAX = 8388607,
 		MIN_MIX_RATE = 1,

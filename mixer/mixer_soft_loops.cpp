@@ -16,6 +16,15 @@
 
 namespace {
 
+const int FRAC_BITS = Mixer_Soft_Run::FRAC_BITS;
+const int FRAC_ONE = Mixer_Soft_Run::FRAC_ONE;
+const int FRAC_MASK = Mixer_Soft_Run::FRAC_MASK;
+const int GAIN_BITS = Mixer_Soft_Run::GAIN_BITS;
+const int RAMP_BITS = Mixer_Soft_Run::RAMP_BITS;
+const int COEFF_BITS = Mixer_Soft_Run::COEFF_BITS;
+const int COEFF_RUN_BITS = Mixer_Soft_Run::COEFF_RUN_BITS;
+const int SEND_BITS = Mixer_Soft_Run::SEND_BITS;
+
 // Sums wrap like two's-complement 32-bit values.
 inline int32_t wrap_add(int32_t p_a, int32_t p_b) {
 	return (int32_t)((uint32_t)p_a + (uint32_t)p_b);
@@ -27,13 +36,13 @@ inline int32_t read_value(const void *p_src, int64_t p_index) {
 	if (W16) {
 		return ((const int16_t *)p_src)[p_index];
 	} else {
-		return (int32_t)((const int8_t *)p_src)[p_index] * 256;
+		return (int32_t)((const int8_t *)p_src)[p_index] * (1 << Mixer_Soft_Run::BYTE_TO_WORD_BITS);
 	}
 }
 
 inline int32_t filter_frame(int32_t p_x, int32_t p_c0, int32_t p_c1, int32_t p_c2, int32_t &r_y1, int32_t &r_y2) {
-	int64_t acc = (int64_t)(p_c0 >> 10) * p_x + (int64_t)(p_c1 >> 10) * r_y1 + (int64_t)(p_c2 >> 10) * r_y2;
-	int32_t y = (int32_t)(acc >> 12);
+	int64_t acc = (int64_t)(p_c0 >> COEFF_RUN_BITS) * p_x + (int64_t)(p_c1 >> COEFF_RUN_BITS) * r_y1 + (int64_t)(p_c2 >> COEFF_RUN_BITS) * r_y2;
+	int32_t y = (int32_t)(acc >> COEFF_BITS);
 	r_y2 = r_y1;
 	r_y1 = y;
 	return y;
@@ -45,11 +54,11 @@ inline int32_t wrap_mul(int32_t p_a, int32_t p_b) {
 }
 
 inline int32_t apply_gain(int32_t p_x, int32_t p_gain) {
-	return wrap_mul(p_x, p_gain) >> 10;
+	return wrap_mul(p_x, p_gain) >> GAIN_BITS;
 }
 
 inline int32_t apply_send(int32_t p_level, int32_t p_value) {
-	return wrap_mul(p_level, p_value) >> 8;
+	return wrap_mul(p_level, p_value) >> SEND_BITS;
 }
 
 
@@ -57,7 +66,7 @@ inline int32_t apply_send(int32_t p_level, int32_t p_value) {
 
 // Four frames at a time for the unfiltered, linear loops. It
 // gives exactly the results of the per-frame code: the interpolation
-// s0 + (((s1 - s0) * f) >> 13) equals (s0 * (8192 - f) + s1 * f) >> 13, and
+// s0 + (((s1 - s0) * f) >> FRAC_BITS) equals (s0 * (8192 - f) + s1 * f) >> 13, and
 // gains that fit 16 bits multiply exactly as 16x16 products.
 
 template <bool W16, bool STEREO>
@@ -135,7 +144,7 @@ inline __m128i mul_low32(__m128i p_a, __m128i p_b, __m128i p_b_odd) {
 }
 
 inline void add_send(int32_t *p_bus, __m128i p_out, __m128i p_level, __m128i p_level_odd) {
-	const __m128i send = _mm_srai_epi32(mul_low32(p_out, p_level, p_level_odd), 8);
+	const __m128i send = _mm_srai_epi32(mul_low32(p_out, p_level, p_level_odd), SEND_BITS);
 	_mm_storeu_si128((__m128i *)p_bus, _mm_add_epi32(_mm_loadu_si128((const __m128i *)p_bus), send));
 }
 
@@ -162,15 +171,15 @@ int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count
 		if (gl_last != (int32_t)gl_last || gr_last != (int32_t)gr_last) {
 			return 0;
 		}
-		if (!fits_16(r_gl >> 9) || !fits_16(r_gr >> 9) || !fits_16(gl_last >> 9) || !fits_16(gr_last >> 9)) {
+		if (!fits_16(r_gl >> RAMP_BITS) || !fits_16(r_gr >> RAMP_BITS) || !fits_16(gl_last >> RAMP_BITS) || !fits_16(gr_last >> RAMP_BITS)) {
 			return 0;
 		}
 	} else if (!fits_16(r_gl) || !fits_16(r_gr)) {
 		return 0;
 	}
 
-	const __m128i mask_frac = _mm_set1_epi32(8191);
-	const __m128i one = _mm_set1_epi32(8192);
+	const __m128i mask_frac = _mm_set1_epi32(FRAC_MASK);
+	const __m128i one = _mm_set1_epi32(FRAC_ONE);
 	const __m128i mask_low = _mm_set1_epi32(0xFFFF);
 	const uint32_t inc32 = (uint32_t)(uint64_t)p_inc;
 	const uint32_t f0 = (uint32_t)(uint64_t)r_frac;
@@ -194,10 +203,10 @@ int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count
 	int64_t frac = r_frac;
 	int32_t *dst = r_dst;
 	for (int b = 0; b < blocks; b++) {
-		const int64_t i0 = frac >> 13;
-		const int64_t i1 = (frac + p_inc) >> 13;
-		const int64_t i2 = (frac + 2 * p_inc) >> 13;
-		const int64_t i3 = (frac + 3 * p_inc) >> 13;
+		const int64_t i0 = frac >> FRAC_BITS;
+		const int64_t i1 = (frac + p_inc) >> FRAC_BITS;
+		const int64_t i2 = (frac + 2 * p_inc) >> FRAC_BITS;
+		const int64_t i3 = (frac + 3 * p_inc) >> FRAC_BITS;
 		frac += 4 * p_inc;
 
 		__m128i left, right;
@@ -207,17 +216,17 @@ int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count
 		const __m128i w = _mm_or_si128(_mm_slli_epi32(f, 16), _mm_sub_epi32(one, f));
 		fracv = _mm_add_epi32(fracv, fracv_step);
 
-		const __m128i xl = _mm_srai_epi32(_mm_madd_epi16(left, w), 13);
-		const __m128i xr = STEREO ? _mm_srai_epi32(_mm_madd_epi16(right, w), 13) : xl;
+		const __m128i xl = _mm_srai_epi32(_mm_madd_epi16(left, w), FRAC_BITS);
+		const __m128i xr = STEREO ? _mm_srai_epi32(_mm_madd_epi16(right, w), FRAC_BITS) : xl;
 
 		if (RAMP) {
-			gml = _mm_and_si128(_mm_srai_epi32(glv, 9), mask_low);
-			gmr = _mm_and_si128(_mm_srai_epi32(grv, 9), mask_low);
+			gml = _mm_and_si128(_mm_srai_epi32(glv, RAMP_BITS), mask_low);
+			gmr = _mm_and_si128(_mm_srai_epi32(grv, RAMP_BITS), mask_low);
 			glv = _mm_add_epi32(glv, glv_step);
 			grv = _mm_add_epi32(grv, grv_step);
 		}
-		const __m128i ol = _mm_srai_epi32(_mm_madd_epi16(xl, gml), 10);
-		const __m128i orr = _mm_srai_epi32(_mm_madd_epi16(xr, gmr), 10);
+		const __m128i ol = _mm_srai_epi32(_mm_madd_epi16(xl, gml), GAIN_BITS);
+		const __m128i orr = _mm_srai_epi32(_mm_madd_epi16(xr, gmr), GAIN_BITS);
 		const __m128i out01 = _mm_unpacklo_epi32(ol, orr);
 		const __m128i out23 = _mm_unpackhi_epi32(ol, orr);
 
@@ -313,7 +322,7 @@ __attribute__((target("avx2"))) inline void load_pairs8(const void *p_src, __m25
 }
 
 __attribute__((target("avx2"))) inline void add_send8(int32_t *p_bus, __m256i p_out, __m256i p_level) {
-	const __m256i send = _mm256_srai_epi32(_mm256_mullo_epi32(p_out, p_level), 8);
+	const __m256i send = _mm256_srai_epi32(_mm256_mullo_epi32(p_out, p_level), SEND_BITS);
 	_mm256_storeu_si256((__m256i *)p_bus, _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)p_bus), send));
 }
 
@@ -334,13 +343,13 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 			return 0;
 		}
 		const int64_t avail = (const uint8_t *)p_src_end - (const uint8_t *)p_src;
-		const int64_t first = r_frac >> 13;
+		const int64_t first = r_frac >> FRAC_BITS;
 		if (first + 4 > avail) {
 			return 0;
 		}
 		if (p_inc > 0) {
 			// frames whose index i keeps i + 4 <= avail
-			const int64_t frames = ((avail - 3) * 8192 - 1 - r_frac) / p_inc + 1;
+			const int64_t frames = ((avail - 3) * FRAC_ONE - 1 - r_frac) / p_inc + 1;
 			if (frames < (int64_t)blocks * 8) {
 				blocks = (int)(frames >> 3);
 			}
@@ -361,7 +370,7 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 		if (gl_last != (int32_t)gl_last || gr_last != (int32_t)gr_last) {
 			return 0;
 		}
-		if (!fits_16(r_gl >> 9) || !fits_16(r_gr >> 9) || !fits_16(gl_last >> 9) || !fits_16(gr_last >> 9)) {
+		if (!fits_16(r_gl >> RAMP_BITS) || !fits_16(r_gr >> RAMP_BITS) || !fits_16(gl_last >> RAMP_BITS) || !fits_16(gr_last >> RAMP_BITS)) {
 			return 0;
 		}
 	} else if (!fits_16(r_gl) || !fits_16(r_gr)) {
@@ -369,8 +378,8 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 	}
 
 	const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-	const __m256i mask_frac = _mm256_set1_epi32(8191);
-	const __m256i one = _mm256_set1_epi32(8192);
+	const __m256i mask_frac = _mm256_set1_epi32(FRAC_MASK);
+	const __m256i one = _mm256_set1_epi32(FRAC_ONE);
 	const __m256i mask_low = _mm256_set1_epi32(0xFFFF);
 	const int32_t inc32 = (int32_t)p_inc;
 	__m256i fracv = _mm256_add_epi32(_mm256_set1_epi32((int32_t)r_frac), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(inc32)));
@@ -393,23 +402,23 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 	int32_t *dst = r_dst;
 	for (int b = 0; b < blocks; b++) {
 		__m256i left, right;
-		load_pairs8<W16, STEREO>(p_src, _mm256_srai_epi32(fracv, 13), left, right);
+		load_pairs8<W16, STEREO>(p_src, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
 
 		const __m256i f = _mm256_and_si256(fracv, mask_frac);
 		const __m256i w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(one, f));
 		fracv = _mm256_add_epi32(fracv, fracv_step);
 
-		const __m256i xl = _mm256_srai_epi32(_mm256_madd_epi16(left, w), 13);
-		const __m256i xr = STEREO ? _mm256_srai_epi32(_mm256_madd_epi16(right, w), 13) : xl;
+		const __m256i xl = _mm256_srai_epi32(_mm256_madd_epi16(left, w), FRAC_BITS);
+		const __m256i xr = STEREO ? _mm256_srai_epi32(_mm256_madd_epi16(right, w), FRAC_BITS) : xl;
 
 		if (RAMP) {
-			gml = _mm256_and_si256(_mm256_srai_epi32(glv, 9), mask_low);
-			gmr = _mm256_and_si256(_mm256_srai_epi32(grv, 9), mask_low);
+			gml = _mm256_and_si256(_mm256_srai_epi32(glv, RAMP_BITS), mask_low);
+			gmr = _mm256_and_si256(_mm256_srai_epi32(grv, RAMP_BITS), mask_low);
 			glv = _mm256_add_epi32(glv, glv_step);
 			grv = _mm256_add_epi32(grv, grv_step);
 		}
-		const __m256i ol = _mm256_srai_epi32(_mm256_madd_epi16(xl, gml), 10);
-		const __m256i orr = _mm256_srai_epi32(_mm256_madd_epi16(xr, gmr), 10);
+		const __m256i ol = _mm256_srai_epi32(_mm256_madd_epi16(xl, gml), GAIN_BITS);
+		const __m256i orr = _mm256_srai_epi32(_mm256_madd_epi16(xr, gmr), GAIN_BITS);
 		// frames 0 1 | 4 5 and 2 3 | 6 7, put back in order
 		const __m256i lo = _mm256_unpacklo_epi32(ol, orr);
 		const __m256i hi = _mm256_unpackhi_epi32(ol, orr);
@@ -490,8 +499,8 @@ void mix_loop(Mixer_Soft_Run &p_run) {
 	}
 #endif
 	for (; n < count; n++) {
-		const int64_t i = frac >> 13;
-		const int32_t f = (int32_t)(frac & 8191);
+		const int64_t i = frac >> FRAC_BITS;
+		const int32_t f = (int32_t)(frac & FRAC_MASK);
 
 		int32_t xl, xr;
 		if (STEREO) {
@@ -500,14 +509,14 @@ void mix_loop(Mixer_Soft_Run &p_run) {
 			if (LINEAR) {
 				const int32_t xl1 = read_value<W16>(src, 2 * i + 2);
 				const int32_t xr1 = read_value<W16>(src, 2 * i + 3);
-				xl = xl + (wrap_mul(xl1 - xl, f) >> 13);
-				xr = xr + (wrap_mul(xr1 - xr, f) >> 13);
+				xl = xl + (wrap_mul(xl1 - xl, f) >> FRAC_BITS);
+				xr = xr + (wrap_mul(xr1 - xr, f) >> FRAC_BITS);
 			}
 		} else {
 			xl = read_value<W16>(src, i);
 			if (LINEAR) {
 				const int32_t x1 = read_value<W16>(src, i + 1);
-				xl = xl + (wrap_mul(x1 - xl, f) >> 13);
+				xl = xl + (wrap_mul(x1 - xl, f) >> FRAC_BITS);
 			}
 			xr = xl;
 		}
@@ -526,8 +535,8 @@ void mix_loop(Mixer_Soft_Run &p_run) {
 
 		int32_t ol, orr;
 		if (RAMP) {
-			ol = apply_gain(xl, gl >> 9);
-			orr = apply_gain(xr, gr >> 9);
+			ol = apply_gain(xl, gl >> RAMP_BITS);
+			orr = apply_gain(xr, gr >> RAMP_BITS);
 		} else {
 			ol = apply_gain(xl, gl);
 			orr = apply_gain(xr, gr);

@@ -20,7 +20,17 @@ struct Mixer_Soft_Run {
 		FEATURE_COUNT = 64
 	};
 
+	// Fixed-point scales of the run's values
 	enum {
+		FRAC_BITS = 13, // fraction bits of positions and increments
+		FRAC_ONE = 1 << FRAC_BITS, // one frame
+		FRAC_MASK = FRAC_ONE - 1,
+		GAIN_BITS = 10, // gains: 1024 = unity
+		RAMP_BITS = 9, // extra fraction bits of gains while they ramp
+		COEFF_BITS = 12, // filter coefficients: 4096 = 1.0
+		COEFF_RUN_BITS = 10, // extra fraction bits of running filter coefficients
+		SEND_BITS = 8, // send levels: 256 = unity
+		BYTE_TO_WORD_BITS = 8, // 8-bit values scaled to the 16-bit range
 		CHORUS_RING_MASK = 16383, // ints of the chorus ring, minus one
 	};
 
@@ -31,13 +41,13 @@ struct Mixer_Soft_Run {
 	int count = 0;
 	int32_t *dst = nullptr; // stereo int32 frames, added to
 
-	// gains (1024 = unity; with a ramp they carry 9 more fraction bits)
+	// gains (GAIN_BITS; with a ramp they carry RAMP_BITS more fraction bits)
 	int32_t gain_left = 0;
 	int32_t gain_right = 0;
 	int32_t step_left = 0;
 	int32_t step_right = 0;
 
-	// filter coefficients c0, c1, c2 (4096 = 1.0) with 10 more fraction bits
+	// filter coefficients c0, c1, c2 (COEFF_BITS) with COEFF_RUN_BITS more fraction bits
 	int32_t coeffs[3] = { 0, 0, 0 };
 	int32_t coeff_steps[3] = { 0, 0, 0 };
 	int32_t *history = nullptr; // y1 left, y1 right, y2 left, y2 right
