@@ -64,6 +64,39 @@ bool parse(int argc, char **argv, Options &o) {
 // system-call cost per frame low.
 const int OUTPUT_BUFFER_FRAMES = 65536;
 
+// The software mixer, remembering the tick length the player asks for, so
+// that the render knows the frame at which each tick starts.
+class TickMixer : public Mixer_Soft {
+public:
+	int tick_usec = 0;
+	void set_process_callback_interval(int p_usec) override {
+		tick_usec = p_usec;
+		Mixer_Soft::set_process_callback_interval(p_usec);
+	}
+};
+
+// Runs the player's ticks for the mixer and notes the frame at which the
+// song end was first reported: the song ends where that tick starts.
+struct TickClock {
+	TickMixer *mixer = nullptr;
+	Player *player = nullptr;
+	int64_t tick_frame = 0; // frame at which the current tick started
+	int64_t next_tick_frame = 0;
+	int64_t end_frame = -1;
+
+	static void tick(void *p_userdata) {
+		TickClock &t = *(TickClock *)p_userdata;
+		t.tick_frame = t.next_tick_frame;
+		t.player->tick();
+		if (t.end_frame < 0 && t.player->song_end_reached()) {
+			t.end_frame = t.tick_frame;
+		}
+		// the mixer's own rounding of the interval
+		int64_t frames = (int64_t)t.mixer->tick_usec * t.mixer->get_mix_rate() / 1000000;
+		t.next_tick_frame += frames < 1 ? 1 : frames;
+	}
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -75,7 +108,7 @@ int main(int argc, char **argv) {
 	MemPool_Malloc pool;
 	FileAccess::make_default();
 	SampleManager_MemPool store;
-	Mixer_Soft mixer;
+	TickMixer mixer;
 	TrackerCore core(&mixer);
 
 	int err = core.formats.load_song(o.input, core.song);
@@ -99,12 +132,19 @@ int main(int argc, char **argv) {
 	const int64_t limit = (int64_t)(o.seconds * o.rate);
 	int64_t frames = 0;
 	auto start = std::chrono::steady_clock::now();
+	TickClock clock;
+	clock.mixer = &mixer;
+	clock.player = core.player;
+	mixer.set_process_callback(&TickClock::tick, &clock);
 	core.player->play_song();
-	while (frames < limit && !core.player->song_end_reached()) {
+	while (frames < limit && clock.end_frame < 0) {
 		int want = (int)(limit - frames < 1024 ? limit - frames : 1024);
 		int got = mixer.process(want);
 		if (got <= 0)
 			break;
+		if (clock.end_frame >= 0 && clock.end_frame < frames + got) {
+			got = (int)(clock.end_frame > frames ? clock.end_frame - frames : 0);
+		}
 		if (o.output)
 			writer.write(mixer.get_mix_buffer(), got);
 		frames += got;
@@ -120,6 +160,11 @@ int main(int argc, char **argv) {
 	}
 	double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	double audio = (double)frames / o.rate;
+	if (clock.end_frame >= 0) {
+		printf("song length: %.3f s\n", (double)clock.end_frame / o.rate);
+	} else {
+		printf("song length: more than %.3f s\n", audio);
+	}
 	printf("frames: %lld\n", (long long)frames);
 	printf("audio seconds: %.3f\n", audio);
 	printf("wall seconds: %.3f\n", wall);

@@ -95,7 +95,8 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 	jump_order = -1;
 	loop_jumped = false;
 	row_start = RowStart{ 0, 0, 0, -1, false };
-	row_start_song_end = false;
+	pending_end = END_NONE;
+	row_start_pending_end = END_NONE;
 	row_delay_rows = 0;
 	row_delay_ticks = 0;
 	row_delay_set = false;
@@ -154,6 +155,7 @@ void Player::reset() {
 	row_delay_rows = 0;
 	row_delay_ticks = 0;
 	row_delay_set = false;
+	pending_end = END_NONE;
 }
 
 void Player::stop() {
@@ -227,6 +229,7 @@ void Player::goto_next_order() {
 	}
 	AudioLock lock;
 	row = 0;
+	pending_end = END_NONE;
 	jump_order = -1; // a pending jump of this row would undo the move
 	int next = next_order_after(order);
 	if (next == -1) {
@@ -243,6 +246,7 @@ void Player::goto_previous_order() {
 	}
 	AudioLock lock;
 	row = 0;
+	pending_end = END_NONE;
 	jump_order = -1;
 	int previous = order;
 	int current = next_order_after(order);

@@ -218,7 +218,15 @@ private:
 	int jump_order;
 	bool loop_jumped;
 	RowStart row_start;
-	bool row_start_song_end; // song_end before the row's advance; a loop back restores it
+	// The song ends once its last row has played all its ticks: the row
+	// advance only marks the end, the next row read raises it.
+	enum PendingEnd {
+		END_NONE = 0,
+		END_WRAP = 1, // the order list wrapped: song_end, play goes on
+		END_STOP = 2 // no order follows: play stops
+	};
+	PendingEnd pending_end;
+	PendingEnd row_start_pending_end; // a loop back restores it
 	// pattern delays of the current row: SEx repeats (rows), S6x ticks
 	int row_delay_rows;
 	int row_delay_ticks;

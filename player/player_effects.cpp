@@ -289,7 +289,7 @@ void Player::do_pattern_break(Channel &p_channel) {
 	}
 	jump_order = o;
 	if (play_mode == PLAY_SONG && o <= row_start.order) {
-		song_end = true; // the break left the last order: the list wrapped
+		pending_end = END_WRAP; // the break left the last order: the list wrapped
 	}
 }
 
@@ -311,7 +311,7 @@ void Player::do_pattern_loop(Channel &p_channel, int p_value) {
 		jump_order = -1;
 		loop_jumped = true;
 		row = c.loop_start_row;
-		song_end = row_start_song_end; // the song goes on inside the loop
+		pending_end = row_start_pending_end; // the song goes on inside the loop
 	}
 }
 

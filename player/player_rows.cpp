@@ -47,6 +47,14 @@ void Player::process_tick() {
 				}
 			}
 		}
+		if (pending_end != END_NONE && play_mode == PLAY_SONG) {
+			song_end = true;
+			if (pending_end == END_STOP) {
+				play_mode = PLAY_NOTHING;
+				reset();
+			}
+		}
+		pending_end = END_NONE;
 		if (play_mode != PLAY_NOTHING) {
 			read_row();
 		}
@@ -72,7 +80,7 @@ void Player::read_row() {
 	}
 	jump_order = -1;
 	row_start = RowStart{ order, pattern, row, -1, loop_jumped };
-	row_start_song_end = song_end;
+	row_start_pending_end = pending_end;
 	loop_jumped = false;
 
 	Pattern *p = (pattern >= 0 && pattern < Song::MAX_PATTERNS) ? song->get_pattern(pattern) : nullptr;
@@ -88,13 +96,11 @@ void Player::read_row() {
 		if (play_mode == PLAY_SONG) {
 			int next = next_order_after(order);
 			if (next == -1) {
-				play_mode = PLAY_NOTHING;
-				reset();
-				song_end = true;
+				pending_end = END_STOP;
 			} else {
 				pattern = song->get_order(next);
 				if (next <= order) {
-					song_end = true;
+					pending_end = END_WRAP;
 				}
 				order = next;
 			}

@@ -100,8 +100,8 @@ TEST(PlayerMixerSoft, SongInMemoryRendersToItsEnd) {
 	int32_t peak = 0;
 	int frames = e.render(44100 * 5, peak);
 	EXPECT_TRUE(e.player->song_end_reached());
-	// the end is flagged when the last of 8 rows (6 ticks of 20 ms each) is read
-	EXPECT_NEAR(frames, 44100 * 84 / 100, 1024);
+	// the end is flagged once the last of 8 rows (6 ticks of 20 ms each) has played
+	EXPECT_NEAR(frames, 44100 * 96 / 100, 1024);
 	EXPECT_GT(peak, 1000);
 	EXPECT_LE(peak, 8388607);
 	EXPECT_EQ(e.player->get_current_order(), 0);

@@ -257,8 +257,8 @@ TEST_F(PlayerRows, PatternBreakOnLastOrderEndsSong) {
 	song->get_pattern(0)->set_length(2);
 	set_cell(1, 0, 3, Note(Note::EMPTY, 255, 255, cmd('C'), 0));
 	player->play_song();
-	run_ticks(6 * 5);
-	EXPECT_FALSE(player->song_end_reached());
+	run_ticks(6 * 6);
+	EXPECT_FALSE(player->song_end_reached()); // the last row plays all its ticks
 	run_ticks(1);
 	EXPECT_TRUE(player->song_end_reached());
 	EXPECT_EQ(player->get_current_pattern(), 0);
@@ -306,6 +306,8 @@ TEST_F(PlayerRows, OrderJumpBackLoopsWithoutSongEnd) {
 	set_cell(1, 0, 3, Note(Note::EMPTY, 255, 255, cmd('B'), 0));
 	player->play_song();
 	run_ticks(6 * 6);
+	EXPECT_FALSE(player->song_end_reached());
+	run_ticks(1);
 	EXPECT_TRUE(player->song_end_reached());
 }
 
@@ -335,9 +337,9 @@ TEST_F(PlayerRows, PatternLoopOnLastRowOfSongDelaysSongEnd) {
 	EXPECT_FALSE(player->song_end_reached());
 	EXPECT_EQ(player->get_current_order(), 1);
 	EXPECT_EQ(player->get_current_row(), 0);
-	run_ticks(6 * 3);
+	run_ticks(6 * 4);
 	EXPECT_FALSE(player->song_end_reached());
-	run_ticks(6);
+	run_ticks(1);
 	EXPECT_TRUE(player->song_end_reached());
 	EXPECT_EQ(player->get_current_order(), 0);
 }
@@ -563,4 +565,19 @@ TEST_F(PlayerNewNoteActions, DelayedNoteActsWhenItStarts) {
 	run_ticks(2);
 	EXPECT_EQ(player->get_channel_voice(0), 1);
 	EXPECT_EQ(voice(1).volume_envelope.position, 13);
+}
+
+TEST_F(PlayerRows, SongEndsAfterLastRowPlayedAllItsTicks) {
+	// two rows; the last one sets speed 10: the end comes after its tenth tick
+	song->set_order(0, 0);
+	song->get_pattern(0)->set_length(2);
+	set_cell(0, 0, 1, Note(Note::EMPTY, 255, 255, cmd('A'), 10));
+	player->play_song();
+	run_ticks(6 + 10);
+	EXPECT_FALSE(player->song_end_reached());
+	EXPECT_EQ(player->get_play_mode(), Player::PLAY_SONG);
+	run_ticks(1);
+	EXPECT_TRUE(player->song_end_reached());
+	EXPECT_EQ(player->get_current_order(), 0);
+	EXPECT_EQ(player->get_current_row(), 1); // row 0 of the next pass was read
 }

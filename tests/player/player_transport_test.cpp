@@ -193,6 +193,8 @@ TEST_F(PlayerTransport, SongEndOnWrap) {
 	run_ticks(6 * 2);
 	EXPECT_EQ(player->get_current_order(), 0);
 	EXPECT_EQ(player->get_current_pattern(), 2);
+	EXPECT_FALSE(player->song_end_reached()); // the last row has not played its ticks yet
+	run_ticks(1);
 	EXPECT_TRUE(player->song_end_reached());
 	EXPECT_EQ(player->get_play_mode(), Player::PLAY_SONG);
 }
@@ -203,7 +205,7 @@ TEST_F(PlayerTransport, SongStopsWhenOrderListEmptied) {
 	player->play_song();
 	run_ticks(1);
 	song->set_order(0, 255);
-	run_ticks(6);
+	run_ticks(12); // the row read before the change still wraps; the next one stops
 	EXPECT_EQ(player->get_play_mode(), Player::PLAY_NOTHING);
 	EXPECT_TRUE(player->song_end_reached());
 }
