@@ -6,7 +6,7 @@
 #include "gui/base/keyboard.h"
 #include "gui/base/painter.h"
 #include "gui/widgets/line_edit.h"
-#include "tests/gui/window_test_support.h"
+#include "tests/gui/widget_harness.h"
 
 using GUI::LineEdit;
 using GUI::Point;
@@ -16,37 +16,8 @@ using GUI::Window;
 
 namespace {
 
-const int GLYPH_W = 8;
-const int FONT_H = 13;
-const int FONT_ASC = 10;
-
-// Painter that also remembers every text it is asked to draw.
-struct TextPainter : public ProbePainter {
-	struct Text {
-		Point pos;
-		std::u16string text;
-		GUI::Color color;
-	};
-	std::vector<Text> texts;
-
-	using GUI::Painter::draw_text;
-	void draw_text(GUI::FontID p_font, const Point &p_pos, const String &p_text, const GUI::Color &p_color, int p_clip) override {
-		texts.push_back({ p_pos, std::u16string(p_text.c_str()), p_color });
-		GUI::Painter::draw_text(p_font, p_pos, p_text, p_color, p_clip);
-	}
-
-	// font 0: every glyph GLYPH_W wide
-	TextPainter() {
-		GUI::FontID f = create_font(FONT_H, FONT_ASC);
-		const char16_t extra[] = { 0xE9, 0x141, 0xD83D, 0xDE00 };
-		const int count = 95 + 4;
-		GUI::BitmapID b = create_bitmap(Point(GLYPH_W * count, FONT_H), 0, false);
-		for (int i = 0; i < 95; i++)
-			font_add_char(f, (char16_t)(32 + i), b, Rect(i * GLYPH_W, 0, GLYPH_W, FONT_H), 0);
-		for (int i = 0; i < 4; i++)
-			font_add_char(f, extra[i], b, Rect((95 + i) * GLYPH_W, 0, GLYPH_W, FONT_H), 0);
-	}
-};
+const int GLYPH_W = WidgetHarness::RECORDED_FONT_WIDTH;
+const int FONT_H = WidgetHarness::RECORDED_FONT_HEIGHT;
 
 struct SignalLog : public GUI::SignalTarget {
 	std::vector<std::string> lines;
@@ -67,36 +38,26 @@ struct SignalLog : public GUI::SignalTarget {
 	}
 };
 
-// A line editor 48 pixels wide: margins 2 + 2 on each side leave a text
-// area of 40 pixels, five glyphs.
+// A line editor 48 pixels wide at (10, 10): margins 2 + 2 on each side
+// leave a text area of 40 pixels, five glyphs.
 struct LineEditFixture : public ::testing::Test {
-	TextPainter painter;
-	NullTimer timer;
-	FlatSkin skin;
-	Window *root = nullptr;
-	PlaceContainer *top = nullptr;
+	EventLog log; // outlives the harness, whose widgets write to it
+	WidgetHarness h { WidgetHarness::PAINTER_RECORDING, Point(750, 550) };
 	LineEdit *edit = nullptr;
 	SignalLog signals;
-	EventLog log;
 
 	void SetUp() override {
 		LineEdit::set_clipboard(String());
-		root = new Window(&painter, &timer, &skin);
-		top = new PlaceContainer;
-		root->set_root_frame(top);
-		root->set_size(Point(750, 550));
-		edit = new LineEdit;
-		top->place(edit, Rect(10, 10, 48, 21));
+		edit = h.place(new LineEdit, Rect(10, 10, 48, 21));
 		signals.listen(edit);
-		settle();
 		edit->grab_focus();
+		h.settle();
 	}
-	void TearDown() override { delete root; }
 
-	void settle() { root->process_updates(); }
+	void settle() { h.settle(); }
 	// a press of a key without a character
-	void key(unsigned long p_code, int p_mods = 0) { root->key(0, p_code, true, false, p_mods); }
-	void type(char16_t p_char, int p_mods = 0) { root->key(p_char, KEY_A, true, false, p_mods); }
+	void key(unsigned long p_code, int p_mods = 0) { h.key_press(p_code, p_mods); }
+	void type(char16_t p_char, int p_mods = 0) { h.key_press(KEY_A, p_mods, p_char); }
 	void type_text(const char *p_text) {
 		for (const char *c = p_text; *c; c++)
 			type((char16_t)*c);
@@ -109,9 +70,14 @@ struct LineEditFixture : public ::testing::Test {
 	}
 	// x inside glyph i, p_offset pixels from its left edge
 	int glyph_x(int p_index, int p_offset) const { return 10 + 4 + p_index * GLYPH_W + p_offset; }
-	void press(int p_x) { root->mouse_button(Point(p_x, 20), 1, true, 0); }
-	void release(int p_x) { root->mouse_button(Point(p_x, 20), 1, false, 0); }
-	void drag(int p_x) { root->mouse_motion(Point(p_x, 20), Point(1, 0), 1); }
+	void press(int p_x) { h.mouse_press(Point(p_x, 20)); }
+	void release(int p_x) { h.mouse_release(Point(p_x, 20)); }
+	void drag(int p_x) { h.mouse_move(Point(p_x, 20)); }
+	// the cursor bar and selection fills drawn in the last full redraw
+	void redraw() {
+		h.get_recorder()->clear_screen_records();
+		h.redraw_all();
+	}
 };
 
 } // namespace
@@ -173,10 +139,12 @@ TEST_F(LineEditFixture, CursorKeysScrollTheWideText) {
 	EXPECT_EQ(edit->get_cursor_pos(), 0);
 	EXPECT_EQ(edit->get_scroll_pos(), 0);
 
-	settle();
+	h.auto_settle = false;
 	key(KEY_LEFT);
 	EXPECT_EQ(edit->get_cursor_pos(), 0);
-	EXPECT_GT(root->get_update_rect_count(), 0); // still redrawn
+	EXPECT_GT(h.window->get_update_rect_count(), 0); // still redrawn
+	h.auto_settle = true;
+	settle();
 	EXPECT_TRUE(signals.lines.empty());
 
 	// moving right scrolls only as far as needed
@@ -267,7 +235,7 @@ TEST_F(LineEditFixture, MouseDragSelectsByHalfGlyphRule) {
 	EXPECT_EQ(edit->get_cursor_pos(), 2);
 	release(glyph_x(3, 0));
 	// other buttons do nothing
-	root->mouse_button(Point(glyph_x(0, 0), 20), 3, true, 0);
+	h.mouse_press(Point(glyph_x(0, 0), 20), 3);
 	EXPECT_EQ(edit->get_cursor_pos(), 2);
 	EXPECT_TRUE(signals.lines.empty());
 }
@@ -422,9 +390,7 @@ TEST_F(LineEditFixture, ClipboardCopyCutPaste) {
 }
 
 TEST_F(LineEditFixture, ClipboardIsSharedByEditors) {
-	LineEdit *other = new LineEdit("tail");
-	top->place(other, Rect(10, 40, 80, 21));
-	settle();
+	LineEdit *other = h.place(new LineEdit("tail"), Rect(10, 40, 80, 21));
 	set("copy me", 0);
 	key(KEY_END, KEY_MASK_SHIFT);
 	key(KEY_C, KEY_MASK_CTRL);
@@ -447,7 +413,7 @@ TEST_F(LineEditFixture, ReadOnlyField) {
 	};
 	LineEdit::set_clipboard("zz");
 	for (const Case &c : edits) {
-		root->key(c.unicode, c.code, true, false, c.mods);
+		h.key_press(c.code, c.mods, c.unicode);
 		EXPECT_EQ(text(), "abc");
 	}
 	EXPECT_TRUE(signals.lines.empty());
@@ -462,9 +428,7 @@ TEST_F(LineEditFixture, ReadOnlyField) {
 }
 
 TEST_F(LineEditFixture, KeysLeftToTheWindow) {
-	ProbeWidget *next = new ProbeWidget("next", &log, 2);
-	top->place(next, Rect(10, 40, 20, 20));
-	settle();
+	ProbeWidget *next = h.place(new ProbeWidget("next", &log, 2), Rect(10, 40, 20, 20));
 	edit->grab_focus();
 	set("abc", 1);
 
@@ -488,12 +452,12 @@ TEST_F(LineEditFixture, KeysLeftToTheWindow) {
 
 	edit->grab_focus();
 	signals.lines.clear();
-	root->key('\r', KEY_RETURN, true, false, 0);
+	h.key_press(KEY_RETURN, 0, '\r');
 	EXPECT_EQ(signals.lines, std::vector<std::string>({ "entered qabc" }));
 }
 
 TEST_F(LineEditFixture, WindowHiddenEndsEditing) {
-	Window *child = new Window(root, Window::MODE_POPUP, Window::PLACEMENT_KEEP_ON_SCREEN);
+	Window *child = new Window(h.window, Window::MODE_POPUP, Window::PLACEMENT_KEEP_ON_SCREEN);
 	LineEdit *inner = new LineEdit("x");
 	child->set_root_frame(inner);
 	SignalLog inner_log;
@@ -508,7 +472,7 @@ TEST_F(LineEditFixture, WindowHiddenEndsEditing) {
 TEST_F(LineEditFixture, TypedUnicodeIsKept) {
 	type(0xE9);
 	type(0x141);
-	root->key(0x1F600, KEY_A, true, false, 0);
+	h.key_press(KEY_A, 0, 0x1F600);
 	const String &t = edit->get_text();
 	ASSERT_EQ(t.length(), 4);
 	EXPECT_EQ(t[0], 0xE9);
@@ -522,69 +486,56 @@ TEST_F(LineEditFixture, DrawsTextSelectionAndCursor) {
 	set("abcdefg", 1);
 	key(KEY_RIGHT, KEY_MASK_SHIFT);
 	key(KEY_RIGHT, KEY_MASK_SHIFT); // selection 1..3, cursor 3
-	settle();
-	painter.texts.clear();
-	painter.fills.clear();
-	root->redraw(Rect());
+	redraw();
+	ScreenRecordingPainter *r = h.get_recorder();
+	const Rect field(10, 10, 48, 21);
 
 	// five glyphs fit into the 40 pixel area; the sixth would cross its edge
-	ASSERT_EQ(painter.texts.size(), 5u);
+	EXPECT_EQ(r->glyph_text(field), "abcde");
 	const GUI::Color black(0, 0, 0), white(255, 255, 255), selection(70, 100, 255);
+	int glyph = 0;
+	for (const auto &b : r->screen_blits) {
+		if (b.bitmap != r->font_bitmap)
+			continue;
+		SCOPED_TRACE(glyph);
+		// top of the text line: margin 2 + inner margin 2 + (13 - 13) / 2
+		EXPECT_EQ(b.pos, Point(10 + 4 + glyph * GLYPH_W, 10 + 4));
+		EXPECT_EQ(b.tint, (glyph == 1 || glyph == 2) ? white : black);
+		glyph++;
+	}
+	EXPECT_EQ(glyph, 5);
 	for (int i = 0; i < 5; i++) {
 		SCOPED_TRACE(i);
-		// baseline: top 2 + inner 2 + (13 - 13) / 2 + ascent 10
-		EXPECT_EQ(painter.texts[i].pos, Point(4 + i * GLYPH_W, 14));
-		EXPECT_EQ(painter.texts[i].text, std::u16string(1, (char16_t)('a' + i)));
-		EXPECT_EQ(painter.texts[i].color, (i == 1 || i == 2) ? white : black);
+		EXPECT_EQ(r->fills_at(Rect(10 + 4 + i * GLYPH_W, 14, GLYPH_W, FONT_H)).size(), (i == 1 || i == 2) ? 1u : 0u);
 	}
-	int selection_fills = 0, cursor_fills = 0;
-	for (const auto &f : painter.fills) {
-		if (f.color == selection && f.size == Point(GLYPH_W, FONT_H)) {
-			EXPECT_TRUE(f.pos == Point(12, 4) || f.pos == Point(20, 4));
-			selection_fills++;
-		}
-		if (f.size == Point(1, FONT_H) && f.color == black) {
-			EXPECT_EQ(f.pos, Point(28, 4));
-			cursor_fills++;
-		}
-	}
-	EXPECT_EQ(selection_fills, 2);
-	EXPECT_EQ(cursor_fills, 1);
+	std::vector<RecordingPainter::Fill> bar = r->fills_at(Rect(10 + 4 + 3 * GLYPH_W, 14, 1, FONT_H));
+	ASSERT_EQ(bar.size(), 1u);
+	EXPECT_EQ(bar[0].color, black);
+	GUI::Color c;
+	ASSERT_TRUE(r->color_at(Point(10 + 4 + GLYPH_W + 3, 16), &c));
+	EXPECT_EQ(c, selection);
 
 	// without the focus: the selection stays, no cursor
-	root->set_focus(nullptr);
-	painter.fills.clear();
-	root->redraw(Rect());
-	cursor_fills = 0;
-	selection_fills = 0;
-	for (const auto &f : painter.fills) {
-		if (f.size == Point(1, FONT_H) && f.color == black)
-			cursor_fills++;
-		if (f.color == selection && f.size == Point(GLYPH_W, FONT_H))
-			selection_fills++;
-	}
-	EXPECT_EQ(cursor_fills, 0);
-	EXPECT_EQ(selection_fills, 2);
+	h.window->set_focus(nullptr);
+	redraw();
+	EXPECT_TRUE(r->fills_at(Rect(10 + 4 + 3 * GLYPH_W, 14, 1, FONT_H)).empty());
+	EXPECT_EQ(r->fills_at(Rect(10 + 4 + GLYPH_W, 14, GLYPH_W, FONT_H)).size(), 1u);
 }
 
 TEST_F(LineEditFixture, CursorAtEndDrawnAfterLastGlyph) {
 	set("ab", 2);
-	settle();
-	painter.fills.clear();
-	root->redraw(Rect());
-	int found = 0;
-	for (const auto &f : painter.fills) {
-		if (f.size == Point(1, FONT_H) && f.color == GUI::Color(0, 0, 0)) {
-			EXPECT_EQ(f.pos, Point(4 + 2 * GLYPH_W, 4));
-			found++;
-		}
-	}
-	EXPECT_EQ(found, 1);
+	redraw();
+	EXPECT_EQ(h.get_recorder()->fills_at(Rect(10 + 4 + 2 * GLYPH_W, 14, 1, FONT_H)).size(), 1u);
+	// scrolled: the cursor stays inside the area
+	set("abcdefghij", 10);
+	redraw();
+	EXPECT_EQ(h.get_recorder()->glyph_text(Rect(10, 10, 48, 21)), "ghij");
+	EXPECT_EQ(h.get_recorder()->fills_at(Rect(10 + 4 + 4 * GLYPH_W, 14, 1, FONT_H)).size(), 1u);
 }
 
 TEST_F(LineEditFixture, NarrowFieldKeepsScroll) {
 	// narrower than its margins: the cursor moves, the scroll stays
-	top->move(edit, Rect(10, 10, 6, 21));
+	h.root->move(edit, Rect(10, 10, 6, 21));
 	set("abcdef", 0);
 	settle();
 	key(KEY_END);
@@ -604,11 +555,11 @@ TEST_F(LineEditFixture, NarrowFieldKeepsScroll) {
 TEST_F(LineEditFixture, ResizeScrollsAgain) {
 	set("abcdefghij", 10);
 	EXPECT_EQ(edit->get_scroll_pos(), 6);
-	top->move(edit, Rect(10, 10, 8 + 10 * GLYPH_W + 1, 21));
+	h.root->move(edit, Rect(10, 10, 8 + 10 * GLYPH_W + 1, 21));
 	settle();
 	// a wide field scrolls back only when the cursor is before the view
 	EXPECT_EQ(edit->get_scroll_pos(), 6);
-	top->move(edit, Rect(10, 10, 8 + 2 * GLYPH_W + 1, 21));
+	h.root->move(edit, Rect(10, 10, 8 + 2 * GLYPH_W + 1, 21));
 	settle();
 	EXPECT_EQ(edit->get_scroll_pos(), 8);
 }
