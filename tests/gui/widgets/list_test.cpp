@@ -515,3 +515,20 @@ TEST_F(ListFixture, WithoutWindow) {
 	EXPECT_EQ(loose.get_editor_window(), nullptr);
 	EXPECT_LE(loose.get_scroll_row(), 2);
 }
+
+TEST_F(ListFixture, ResizedListKeepsViewInsideItems) {
+	numbered(30);
+	key(KEY_END);
+	EXPECT_EQ(list->get_scroll_row(), 20);
+	// twice the rows: the last page starts earlier
+	h.root->move(list, Rect(10, 10, WIDTH, 2 * MARGIN + 2 * VISIBLE * ROW_H));
+	h.settle();
+	EXPECT_EQ(list->get_visible_rows(), 2 * VISIBLE);
+	EXPECT_EQ(list->get_scroll_row(), 10);
+	EXPECT_EQ(list->get_range()->get_page(), 2 * VISIBLE);
+	h.root->move(list, Rect(10, 10, WIDTH, 2 * MARGIN + 3 * ROW_H));
+	h.settle();
+	EXPECT_EQ(list->get_scroll_row(), 10);
+	key(KEY_END);
+	EXPECT_EQ(list->get_scroll_row(), 27);
+}
