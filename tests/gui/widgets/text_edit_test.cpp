@@ -69,7 +69,7 @@ TEST_F(TextEditFixture, SetTextSplitsLinesAndDropsCarriageReturns) {
 	EXPECT_EQ(edit->get_cursor_row(), 0);
 	EXPECT_EQ(edit->get_cursor_col(), 0);
 	EXPECT_EQ(range_value(), 0);
-	EXPECT_EQ(changes.count, 3); // piece, line break, piece
+	EXPECT_EQ(changes.count, 3); // line, line break, line
 	EXPECT_EQ(line(5), "");
 	EXPECT_EQ(line(-1), "");
 	EXPECT_EQ(edit->get_type(), "Frame");
