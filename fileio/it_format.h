@@ -38,6 +38,7 @@ public:
 		FLAG_LINEAR_SLIDES = 8,
 		FLAG_OLD_EFFECTS = 16,
 		FLAG_COMPATIBLE_GXX = 32,
+		FLAG_EXTENDED_FILTER_RANGE = 0x1000, // set by some trackers: a wider filter range
 		// song header Special
 		SPECIAL_MESSAGE = 1,
 

@@ -11,7 +11,7 @@ void loader_replace_song(Song *p_target, Song *p_loaded) {
 
 	p_target->clear(true, true, true, true);
 
-	p_target->set_name(p_loaded->get_name());
+	p_target->set_name_field(p_loaded->get_name(), Song::MAX_NAME_LEN - 1);
 	p_target->set_message(p_loaded->get_message());
 	p_target->set_row_highlight_minor(p_loaded->get_row_highlight_minor());
 	p_target->set_row_highlight_major(p_loaded->get_row_highlight_major());
@@ -25,6 +25,9 @@ void loader_replace_song(Song *p_target, Song *p_loaded) {
 	p_target->set_compatible_gxx(p_loaded->get_compatible_gxx());
 	p_target->set_speed(p_loaded->get_speed());
 	p_target->set_tempo(p_loaded->get_tempo());
+	p_target->set_restart_order(p_loaded->get_restart_order());
+	p_target->set_saved_channel_count(p_loaded->get_saved_channel_count());
+	p_target->set_extended_filter_range(p_loaded->get_extended_filter_range());
 	p_target->set_reverb_mode(p_loaded->get_reverb_mode());
 	p_target->set_chorus_delay_ms(p_loaded->get_chorus_delay_ms());
 	p_target->set_chorus_separation_ms(p_loaded->get_chorus_separation_ms());

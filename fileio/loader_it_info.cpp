@@ -14,17 +14,16 @@ Loader::Error Loader_IT::load_header() {
 	char tag[4];
 	for (int i = 0; i < 4; i++)
 		tag[i] = (char)file->get_8();
-	if (!IT_Format::tag_is(tag, "IMPM")) {
-		ERR_PRINT("IT Loader Song: Failed Identifier");
+	// not this format: the next loader is asked, nothing is reported
+	if (!IT_Format::tag_is(tag, "IMPM"))
 		return FILE_UNRECOGNIZED;
-	}
 
 	song->clear(true, true, true, true);
 
 	char name[IT_Format::NAME_FIELD + 1];
 	file->get_buffer(name, IT_Format::NAME_FIELD);
 	name[IT_Format::NAME_FIELD] = 0; // a field without terminator is cut at its width
-	song->set_name(name);
+	song->set_name_field(name, IT_Format::NAME_FIELD);
 
 	uint8_t hl_minor = file->get_8();
 	uint8_t hl_major = file->get_8();
@@ -45,6 +44,7 @@ Loader::Error Loader_IT::load_header() {
 	song->set_old_effects(flags & IT_Format::FLAG_OLD_EFFECTS);
 	song->set_compatible_gxx(flags & IT_Format::FLAG_COMPATIBLE_GXX);
 	song->set_use_instruments(flags & IT_Format::FLAG_INSTRUMENTS);
+	song->set_extended_filter_range(flags & IT_Format::FLAG_EXTENDED_FILTER_RANGE);
 
 	// volumes and separation beyond their ranges are clamped
 	uint8_t global_volume = file->get_8();

@@ -72,7 +72,7 @@ Loader::Error Loader_IT::load_instrument_info(Instrument *p_instrument, uint8_t 
 	char name[IT_Format::NAME_FIELD + 1];
 	file->get_buffer(name, IT_Format::NAME_FIELD);
 	name[IT_Format::NAME_FIELD] = 0;
-	p_instrument->set_name(name);
+	p_instrument->set_name_field(name, IT_Format::NAME_FIELD);
 
 	uint8_t ifc = file->get_8();
 	p_instrument->set_filter_default_cutoff(ifc & 0x7F);

@@ -65,7 +65,7 @@ Loader::Error Loader_IT::load_sample_info(Sample *p_sample) {
 	// volumes and pan are 0..64
 	p_sample->set_global_volume(global_volume > 64 ? 64 : global_volume);
 	p_sample->set_default_volume(volume > 64 ? 64 : volume);
-	p_sample->set_name(name);
+	p_sample->set_name_field(name, IT_Format::NAME_FIELD);
 	uint8_t pan_amount = pan & 0x7F;
 	p_sample->set_pan(pan_amount > 64 ? 64 : pan_amount);
 	p_sample->set_pan_enabled((pan & 0x80) != 0);

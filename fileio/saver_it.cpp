@@ -19,6 +19,52 @@ bool sample_holds_data(const Sample *p_sample) {
 			sm->get_size(p_sample->get_sample_id()) > 0;
 }
 
+bool same_envelope(const Envelope *p_a, const Envelope *p_b) {
+	if (p_a->is_enabled() != p_b->is_enabled() || p_a->is_carry_enabled() != p_b->is_carry_enabled() ||
+			p_a->is_loop_enabled() != p_b->is_loop_enabled() || p_a->is_sustain_loop_enabled() != p_b->is_sustain_loop_enabled() ||
+			p_a->get_loop_begin() != p_b->get_loop_begin() || p_a->get_loop_end() != p_b->get_loop_end() ||
+			p_a->get_sustain_loop_begin() != p_b->get_sustain_loop_begin() ||
+			p_a->get_sustain_loop_end() != p_b->get_sustain_loop_end() || p_a->get_node_count() != p_b->get_node_count())
+		return false;
+	for (int i = 0; i < p_a->get_node_count(); i++) {
+		if (p_a->get_node(i)->tick != p_b->get_node(i)->tick || p_a->get_node(i)->value != p_b->get_node(i)->value)
+			return false;
+	}
+	return true;
+}
+
+// An instrument that holds nothing a fresh one does not: every field the
+// file keeps is at its default.
+bool instrument_is_blank(const Instrument *p_instrument) {
+	static const Instrument fresh;
+	const Instrument *a = p_instrument;
+	const Instrument *b = &fresh;
+	if (!a->is_empty() || a->get_name()[0] != 0 || a->get_new_note_action() != b->get_new_note_action() ||
+			a->get_duplicate_check_type() != b->get_duplicate_check_type() ||
+			a->get_duplicate_check_action() != b->get_duplicate_check_action() ||
+			a->get_volume_fadeout() != b->get_volume_fadeout() ||
+			a->get_pan_pitch_separation() != b->get_pan_pitch_separation() ||
+			a->get_pan_pitch_center() != b->get_pan_pitch_center() ||
+			a->get_volume_global_amount() != b->get_volume_global_amount() ||
+			a->get_pan_default_amount() != b->get_pan_default_amount() ||
+			a->get_pan_default_enabled() != b->get_pan_default_enabled() ||
+			a->get_volume_random_variation() != b->get_volume_random_variation() ||
+			a->get_pan_random_variation() != b->get_pan_random_variation() ||
+			a->get_filter_default_cutoff() != b->get_filter_default_cutoff() ||
+			a->get_filter_use_default_cutoff() != b->get_filter_use_default_cutoff() ||
+			a->get_filter_default_resonance() != b->get_filter_default_resonance() ||
+			a->get_filter_use_default_resonance() != b->get_filter_use_default_resonance() ||
+			a->get_pitch_use_as_filter() != b->get_pitch_use_as_filter())
+		return false;
+	for (int n = 0; n < Note::NOTES; n++) {
+		if (a->get_note_number(n) != b->get_note_number(n))
+			return false;
+	}
+	return same_envelope(a->get_volume_envelope(), b->get_volume_envelope()) &&
+			same_envelope(a->get_pan_envelope(), b->get_pan_envelope()) &&
+			same_envelope(a->get_pitch_filter_envelope(), b->get_pitch_filter_envelope());
+}
+
 } // namespace
 
 Saver_IT::Saver_IT(FileAccessWrapper *p_file) {
@@ -36,13 +82,13 @@ Saver_IT::Saver_IT(FileAccessWrapper *p_file) {
 Saver_IT::~Saver_IT() {
 }
 
+// p_name is a model name field of at least p_width bytes: written byte for
+// byte, zeros inside included
 void Saver_IT::write_name_field(const char *p_name, int p_width) {
 	char field[32];
 	memset(field, 0, sizeof(field));
-	if (p_name) {
-		for (int i = 0; i < p_width && i < (int)sizeof(field) && p_name[i]; i++)
-			field[i] = p_name[i];
-	}
+	if (p_name)
+		memcpy(field, p_name, (size_t)(p_width < (int)sizeof(field) ? p_width : (int)sizeof(field)));
 	file->store_buffer(field, p_width);
 }
 
@@ -84,14 +130,18 @@ void Saver_IT::compute_counts() {
 		}
 	}
 
+	// an instrument that maps no note is kept when it holds anything else,
+	// a name above all
 	ins_num = 1;
 	for (int i = Song::MAX_INSTRUMENTS - 1; i >= 0; i--) {
-		if (!song->get_instrument(i)->is_empty()) {
+		if (!instrument_is_blank(song->get_instrument(i))) {
 			ins_num = i + 1;
 			break;
 		}
 	}
 
+	// every pattern the order list names, every one with events and every
+	// one whose length is not the default
 	pat_num = 0;
 	for (int i = Song::MAX_PATTERNS - 1; i >= 0; i--) {
 		if (!song->get_pattern(i)->is_empty()) {
@@ -99,6 +149,17 @@ void Saver_IT::compute_counts() {
 			printf("pattern %i has stuff\n", i);
 			break;
 		}
+	}
+	for (int i = Song::MAX_PATTERNS - 1; i >= pat_num; i--) {
+		if (song->get_pattern(i)->get_length() != Pattern::DEFAULT_LENGTH) {
+			pat_num = i + 1;
+			break;
+		}
+	}
+	for (int i = 0; i < ord_num; i++) {
+		int order = song->get_order(i);
+		if (order < Song::MAX_PATTERNS && order >= pat_num)
+			pat_num = order + 1;
 	}
 
 	size_t len = strlen(song->get_message());
@@ -129,6 +190,8 @@ void Saver_IT::write_header() {
 		flags |= IT_Format::FLAG_OLD_EFFECTS;
 	if (song->get_compatible_gxx())
 		flags |= IT_Format::FLAG_COMPATIBLE_GXX;
+	if (song->get_extended_filter_range())
+		flags |= IT_Format::FLAG_EXTENDED_FILTER_RANGE;
 	file->store_16(flags);
 	file->store_16(message_length > 0 ? IT_Format::SPECIAL_MESSAGE : 0);
 	file->store_8(song->get_global_volume());
@@ -215,6 +278,8 @@ void Saver_IT::write_envelope(const Envelope *p_envelope, uint8_t p_extra_flags)
 		env_flags |= IT_Format::ENV_LOOP;
 	if (p_envelope->is_sustain_loop_enabled())
 		env_flags |= IT_Format::ENV_SUSTAIN;
+	if (p_envelope->is_carry_enabled())
+		env_flags |= IT_Format::ENV_CARRY;
 	int count = p_envelope->get_node_count();
 	file->store_8(env_flags);
 	file->store_8(count);

@@ -86,6 +86,13 @@ void Instrument::set_name(const char *p_name) {
 		name[i] = p_name[i];
 }
 
+void Instrument::set_name_field(const char *p_field, int p_len) {
+	memset(name, 0, sizeof(name));
+	if (!p_field || p_len <= 0)
+		return;
+	memcpy(name, p_field, (size_t)(p_len < MAX_NAME_LEN - 1 ? p_len : MAX_NAME_LEN - 1));
+}
+
 void Instrument::reset() {
 	for (int i = 0; i < Note::NOTES; i++) {
 		sample_number[i] = Note::EMPTY;

@@ -39,7 +39,7 @@ public:
 	static constexpr int MAX_PAN_RANDOM = 64;
 	static constexpr int MAX_FILTER_CUTOFF = 127;
 	static constexpr int MAX_FILTER_RESONANCE = 127;
-	static constexpr int MAX_NAME_LEN = 26;
+	static constexpr int MAX_NAME_LEN = 27; // the 26 bytes of the name field and a terminator
 
 private:
 	uint8_t sample_number[Note::NOTES];
@@ -126,7 +126,9 @@ public:
 	const Envelope *get_pitch_filter_envelope() const { return &pitch.envelope; }
 
 	const char *get_name() const { return name; }
-	void set_name(const char *p_name); // 25 characters at most; null empties
+	void set_name(const char *p_name); // 26 characters at most; null empties
+	// the field's bytes as they are, zeros inside included (p_len at most 26)
+	void set_name_field(const char *p_field, int p_len);
 
 	void reset();
 	bool is_empty() const; // every note maps to sample 255

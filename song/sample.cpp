@@ -10,6 +10,13 @@ void Sample::set_name(const char *p_name) {
 		name[i] = p_name[i];
 }
 
+void Sample::set_name_field(const char *p_field, int p_len) {
+	memset(name, 0, sizeof(name));
+	if (!p_field || p_len <= 0)
+		return;
+	memcpy(name, p_field, (size_t)(p_len < NAME_LEN ? p_len : NAME_LEN));
+}
+
 void Sample::reset() {
 	memset(name, 0, sizeof(name));
 	default_volume = 64;

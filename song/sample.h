@@ -10,7 +10,7 @@
 // destroy it, copying copies it into a new store entry.
 class Sample {
 public:
-	static constexpr int NAME_LEN = 25;
+	static constexpr int NAME_LEN = 26; // the bytes of the name field
 
 private:
 	char name[NAME_LEN + 1];
@@ -27,6 +27,8 @@ private:
 public:
 	const char *get_name() const { return name; }
 	void set_name(const char *p_name);
+	// the field's bytes as they are, zeros inside included (p_len at most NAME_LEN)
+	void set_name_field(const char *p_field, int p_len);
 
 	void set_default_volume(uint8_t p_volume) { default_volume = p_volume; }
 	uint8_t get_default_volume() const { return default_volume; }

@@ -21,6 +21,13 @@ void Song::set_name(const char *p_name) {
 	copy_text(name, MAX_NAME_LEN, p_name);
 }
 
+void Song::set_name_field(const char *p_field, int p_len) {
+	memset(name, 0, sizeof(name));
+	if (!p_field || p_len <= 0)
+		return;
+	memcpy(name, p_field, (size_t)(p_len < MAX_NAME_LEN - 1 ? p_len : MAX_NAME_LEN - 1));
+}
+
 void Song::set_message(const char *p_message) {
 	copy_text(message, MAX_MESSAGE_LEN, p_message);
 }
@@ -172,6 +179,9 @@ void Song::clear(bool p_patterns_and_orders, bool p_samples, bool p_instruments,
 		variables.global_volume = 128;
 		variables.speed = 6;
 		variables.tempo = 125;
+		variables.restart_order = 0;
+		variables.saved_channel_count = 0;
+		variables.extended_filter_range = false;
 		for (int i = 0; i < MAX_CHANNELS; i++) {
 			channel_settings[i].pan = 32;
 			channel_settings[i].volume = 64;

@@ -21,7 +21,7 @@ public:
 	static constexpr int MAX_CHANNELS = Pattern::WIDTH;
 	static constexpr int ORDER_BREAK = 254; // skipped by playback
 	static constexpr int ORDER_NONE = 255; // empty / end of the used list
-	static constexpr int MAX_NAME_LEN = 26; // with the terminator
+	static constexpr int MAX_NAME_LEN = 27; // the 26 bytes of the title field and a terminator
 	static constexpr int MAX_MESSAGE_LEN = 8000; // with the terminator
 	static constexpr int MIN_SPEED = 1;
 	static constexpr int MAX_SPEED = 255;
@@ -55,6 +55,10 @@ public:
 		int global_volume;
 		int speed;
 		int tempo;
+		// kept for the file formats, not used by playback
+		int restart_order; // where an XM song starts again after its end
+		int saved_channel_count; // channels an XM save keeps at least (0: those in use)
+		bool extended_filter_range; // an IT header flag some trackers set
 	};
 
 	struct ChannelSettings {
@@ -95,6 +99,8 @@ private:
 
 public:
 	void set_name(const char *p_name);
+	// the field's bytes as they are, zeros inside included (p_len at most 26)
+	void set_name_field(const char *p_field, int p_len);
 	const char *get_name() const { return name; }
 	void set_message(const char *p_message);
 	const char *get_message() const { return message; }
@@ -120,6 +126,13 @@ public:
 	bool get_old_effects() const { return variables.old_effects; }
 	void set_compatible_gxx(bool p_compatible) { variables.compatible_gxx = p_compatible; }
 	bool get_compatible_gxx() const { return variables.compatible_gxx; }
+
+	void set_restart_order(int p_order) { variables.restart_order = p_order; }
+	int get_restart_order() const { return variables.restart_order; }
+	void set_saved_channel_count(int p_channels) { variables.saved_channel_count = p_channels; }
+	int get_saved_channel_count() const { return variables.saved_channel_count; }
+	void set_extended_filter_range(bool p_extended) { variables.extended_filter_range = p_extended; }
+	bool get_extended_filter_range() const { return variables.extended_filter_range; }
 
 	void set_speed(int p_speed);
 	int get_speed() const { return variables.speed; }

@@ -199,9 +199,10 @@ TEST_F(LoaderITTest, CorruptHeadersAndRecords) {
 			 memset(b.data.data() + b.get32(ins_entry(b, 0)) + 0x20, 'I', 26);
 		 },
 				Loader::FILE_OK, [](Song &s, const std::string &) {
-					EXPECT_EQ(std::string(s.get_name()), std::string(25, 'N'));
-					EXPECT_EQ(std::string(s.get_sample(0)->get_name()), std::string(25, 'S'));
-					EXPECT_EQ(std::string(s.get_instrument(0)->get_name()), std::string(25, 'I'));
+					// every byte of a full field is kept
+					EXPECT_EQ(std::string(s.get_name()), std::string(26, 'N'));
+					EXPECT_EQ(std::string(s.get_sample(0)->get_name()), std::string(26, 'S'));
+					EXPECT_EQ(std::string(s.get_instrument(0)->get_name()), std::string(26, 'I'));
 				} },
 		{ "pattern of 0 rows", [](ITBytes &b) { b.put16(pattern_at(b, 1) + 2, 0); }, Loader::FILE_OK,
 				[](Song &s, const std::string &) { EXPECT_EQ(s.get_pattern(1)->get_length(), 64); } },
@@ -237,7 +238,8 @@ TEST_F(LoaderITTest, WrongTagLeavesTheSongUntouched) {
 	song->get_pattern(0)->set_note(0, 0, Note(1));
 	std::string log;
 	EXPECT_EQ(load_quiet(b, song.get(), &log), Loader::FILE_UNRECOGNIZED);
-	EXPECT_NE(log.find("\"IT Loader Song: Failed Identifier\""), std::string::npos);
+	// not this format: nothing is reported, the next loader is asked
+	EXPECT_EQ(log, "");
 	EXPECT_STREQ(song->get_name(), "keep me");
 	EXPECT_EQ(song->get_pattern(0)->get_note(0, 0).note, 1);
 }

@@ -126,7 +126,7 @@ TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 		EXPECT_EQ(song->get_mixing_volume(), c.mixing);
 		EXPECT_EQ(song->get_stereo(), c.stereo);
 		EXPECT_EQ(song->get_old_effects(), c.old_effects);
-		EXPECT_STREQ(song->get_name(), "header test song name is ");
+		EXPECT_STREQ(song->get_name(), "header test song name is l");
 		EXPECT_EQ(song->get_speed(), 3);
 		EXPECT_EQ(song->get_tempo(), 150);
 		EXPECT_EQ(song->get_row_highlight_minor(), 4);

@@ -291,7 +291,7 @@ TEST_F(WAVSampleTest, LoadReplacesTheSlotAndNamesIt) {
 	std::string back = sub + "\\snare drum with a very long name.wav";
 	ASSERT_TRUE(it_write_file(back, wav_build(1, 16, 22050, { 1, 0, 2, 0 })));
 	ASSERT_EQ(loader->load_sample(back.c_str(), &s), Loader::FILE_OK);
-	EXPECT_STREQ(s.get_name(), "snare drum with a very lo");
+	EXPECT_STREQ(s.get_name(), "snare drum with a very lon");
 	remove(p.c_str());
 	remove(back.c_str());
 	rmdir(sub.c_str());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -149,7 +150,10 @@ TEST(Instrument, RangeCheckedSetters) {
 TEST(Instrument, NameIsCutAndNullEmpties) {
 	Instrument ins;
 	ins.set_name("abcdefghijklmnopqrstuvwxyz0123");
-	EXPECT_STREQ(ins.get_name(), "abcdefghijklmnopqrstuvwxy");
+	EXPECT_STREQ(ins.get_name(), "abcdefghijklmnopqrstuvwxyz");
+	// a name field keeps its bytes, zeros inside included
+	ins.set_name_field("\0ab\0c", 5);
+	EXPECT_EQ(memcmp(ins.get_name(), "\0ab\0c\0", 6), 0);
 	ins.set_name(nullptr);
 	EXPECT_STREQ(ins.get_name(), "");
 }

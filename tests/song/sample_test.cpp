@@ -64,10 +64,13 @@ TEST_F(SampleTest, NewSlotHasDefaults) {
 	expect_defaults(s);
 }
 
-TEST_F(SampleTest, NameKeepsAtMost25Characters) {
+TEST_F(SampleTest, NameKeepsAtMost26Characters) {
 	Sample s;
 	s.set_name("abcdefghijklmnopqrstuvwxyz1234");
-	EXPECT_STREQ(s.get_name(), "abcdefghijklmnopqrstuvwxy");
+	EXPECT_STREQ(s.get_name(), "abcdefghijklmnopqrstuvwxyz");
+	// a name field keeps its bytes, zeros inside included
+	s.set_name_field("  \0I Have No Tomatoes\0\0\0\0\0xx", 30);
+	EXPECT_EQ(memcmp(s.get_name(), "  \0I Have No Tomatoes\0\0\0\0\0\0", 27), 0);
 	s.set_name("ab");
 	EXPECT_STREQ(s.get_name(), "ab");
 	EXPECT_EQ(memcmp(s.get_name() + 2, "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24), 0);

@@ -265,7 +265,7 @@ TEST_F(SongTest, ChannelSettingChecks) {
 
 TEST_F(SongTest, NameAndMessageAreCut) {
 	song.set_name("abcdefghijklmnopqrstuvwxyz0123");
-	EXPECT_STREQ(song.get_name(), "abcdefghijklmnopqrstuvwxy");
+	EXPECT_STREQ(song.get_name(), "abcdefghijklmnopqrstuvwxyz");
 	song.set_name(nullptr);
 	EXPECT_STREQ(song.get_name(), "");
 
