@@ -496,14 +496,21 @@ Loader::Error Loader_XM::load_instruments(uint64_t p_pos) {
 	for (int i = 0; i < count; i++) {
 		uint8_t head[INSTRUMENT_BASE_LEN + 4];
 		memset(head, 0, sizeof(head));
+		// some trackers end the file inside the header of the last, empty
+		// instrument (short of its sample count) or leave the last ones out
+		if (pos + INSTRUMENT_BASE_LEN > file_size)
+			break;
 		if (!read_at(pos, INSTRUMENT_BASE_LEN, head))
 			return FILE_CORRUPTED;
 		uint32_t size = le32(head);
 		uint16_t samples = le16(head + 27);
 		if (size < INSTRUMENT_BASE_LEN)
 			size = samples ? (uint32_t)INSTRUMENT_HEADER_LEN : (uint32_t)INSTRUMENT_BASE_LEN;
-		if (pos + size > file_size)
-			return FILE_CORRUPTED;
+		if (pos + size > file_size) {
+			if (samples != 0)
+				return FILE_CORRUPTED;
+			size = (uint32_t)(file_size - pos);
+		}
 
 		Instrument *ins = song->get_instrument(i);
 		char ins_name[INSTRUMENT_NAME_LEN + 1];

@@ -31,6 +31,8 @@ public:
 		INSTRUMENT_HEADER_LEN = 263, // what a full instrument header holds
 		INSTRUMENT_BODY_LEN = 210, // note table to the reserved word
 		SAMPLE_HEADER_LEN = 40,
+		SAMPLE_PACKED_MARK = 0xAD, // reserved byte of a sample stored as 4-bit deltas
+		PACKED_TABLE_LEN = 16,
 		SAMPLE_NAME_LEN = 22,
 		MAX_SAMPLES_PER_INSTRUMENT = 16,
 		ENVELOPE_POINTS = 12,
@@ -103,6 +105,8 @@ private:
 	Error load_pattern(Pattern *p_pattern, uint16_t p_rows, uint64_t p_pos, uint32_t p_size);
 	Error load_instruments(uint64_t p_pos);
 	Error load_sample_data(Sample *p_sample, uint64_t p_pos, uint32_t p_bytes, bool p_16bits, uint32_t p_loop_start, uint32_t p_loop_length, uint8_t p_type, int p_c5_freq);
+	Error load_packed_sample_data(Sample *p_sample, uint64_t p_pos, uint32_t p_frames, uint32_t p_available, uint32_t p_loop_start, uint32_t p_loop_length, uint8_t p_type, int p_c5_freq);
+	void set_sample_loop(Sample_ID p_id, uint32_t p_frames, uint32_t p_loop_start, uint32_t p_loop_length, uint8_t p_type, int p_c5_freq);
 	int take_free_slot(); // -1 when none is left
 	// The instrument body shared by songs and instrument files: note table,
 	// envelopes, fadeout, then the sample headers and their data. In a song

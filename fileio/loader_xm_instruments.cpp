@@ -147,9 +147,12 @@ Loader::Error Loader_XM::load_instrument_body(Instrument *p_instrument, bool p_i
 			return FILE_CORRUPTED;
 		uint32_t bytes = le32(h);
 		uint64_t this_data = data_pos;
-		if (this_data + bytes > file_size)
+		// 4-bit delta packed 8-bit data: a table of 16 steps, then two frames a byte
+		bool packed = h[17] == SAMPLE_PACKED_MARK && !(h[14] & 0x10);
+		uint32_t stored = packed ? PACKED_TABLE_LEN + (uint32_t)(((uint64_t)bytes + 1) / 2) : bytes;
+		if (this_data + stored > file_size)
 			return FILE_CORRUPTED;
-		data_pos += bytes;
+		data_pos += stored;
 
 		// the note table names samples 0..15 only; more than fit the song are skipped
 		int slot = s < MAX_SAMPLES_PER_INSTRUMENT ? take_free_slot() : -1;
@@ -169,7 +172,8 @@ Loader::Error Loader_XM::load_instrument_body(Instrument *p_instrument, bool p_i
 		vibrato_from_file(body + BODY_VIBRATO, smp);
 
 		int c5 = c5_freq_from_file((int8_t)h[16], (int8_t)h[13]);
-		Error err = load_sample_data(smp, this_data, bytes, (h[14] & 0x10) != 0, le32(h + 4), le32(h + 8), h[14], c5);
+		Error err = packed ? load_packed_sample_data(smp, this_data, bytes, stored, le32(h + 4), le32(h + 8), h[14], c5)
+						   : load_sample_data(smp, this_data, bytes, (h[14] & 0x10) != 0, le32(h + 4), le32(h + 8), h[14], c5);
 		if (err != FILE_OK)
 			return err;
 	}
@@ -235,6 +239,58 @@ Loader::Error Loader_XM::load_sample_data(Sample *p_sample, uint64_t p_pos, uint
 		done += n;
 	}
 
+	set_sample_loop(id, frames, p_loop_start, p_loop_length, p_type, p_c5_freq);
+	return FILE_OK;
+}
+
+Loader::Error Loader_XM::load_packed_sample_data(Sample *p_sample, uint64_t p_pos, uint32_t p_frames, uint32_t p_available, uint32_t p_loop_start, uint32_t p_loop_length, uint8_t p_type, int p_c5_freq) {
+	SampleManager *sm = SampleManager::get_singleton();
+	ERR_FAIL_COND_V(!sm, FILE_OUT_OF_MEMORY);
+	uint8_t table[PACKED_TABLE_LEN];
+	memset(table, 0, sizeof(table));
+	uint32_t table_len = p_available < PACKED_TABLE_LEN ? p_available : (uint32_t)PACKED_TABLE_LEN;
+	if (!read_at(p_pos, table_len, table))
+		return FILE_CORRUPTED;
+	// frames beyond the data the file holds are not kept
+	uint64_t held = ((uint64_t)p_available - table_len) * 2;
+	uint32_t frames = held < p_frames ? (uint32_t)held : p_frames;
+
+	Sample_ID id = sm->create(false, false, (int)frames);
+	if (id.is_null()) {
+		WARN_PRINT("XM Loader: no memory for a sample");
+		return FILE_OK;
+	}
+	p_sample->set_sample_id(id);
+
+	const uint32_t CHUNK = 32768; // bytes, two frames each
+	std::vector<uint8_t> raw;
+	std::vector<int8_t> out;
+	int8_t value = 0;
+	uint32_t done = 0;
+	while (done < frames) {
+		uint32_t n = frames - done;
+		if (n > CHUNK * 2)
+			n = CHUNK * 2;
+		raw.resize((n + 1) / 2);
+		if (!read_at(p_pos + PACKED_TABLE_LEN + done / 2, (uint32_t)raw.size(), raw.data()))
+			return FILE_CORRUPTED;
+		out.resize(n);
+		for (uint32_t i = 0; i < n; i++) {
+			uint8_t b = raw[i / 2];
+			value = (int8_t)(uint8_t)(value + table[(i & 1) ? b >> 4 : b & 0x0F]);
+			out[i] = value;
+		}
+		sm->store_data(id, (int)done, out.data(), (int)n);
+		done += n;
+	}
+	set_sample_loop(id, frames, p_loop_start, p_loop_length, p_type, p_c5_freq);
+	return FILE_OK;
+}
+
+void Loader_XM::set_sample_loop(Sample_ID p_id, uint32_t p_frames, uint32_t p_loop_start, uint32_t p_loop_length, uint8_t p_type, int p_c5_freq) {
+	SampleManager *sm = SampleManager::get_singleton();
+	Sample_ID id = p_id;
+	uint32_t frames = p_frames;
 	uint64_t loop_end = (uint64_t)p_loop_start + p_loop_length;
 	if (loop_end > frames)
 		loop_end = frames;
@@ -246,7 +302,6 @@ Loader::Error Loader_XM::load_sample_data(Sample *p_sample, uint64_t p_pos, uint
 	sm->set_loop_end(id, (int)loop_end);
 	sm->set_loop_type(id, type);
 	sm->set_c5_freq(id, p_c5_freq);
-	return FILE_OK;
 }
 
 Loader::Error Loader_XM::load_instrument(const char *p_path, Song *p_song, int p_instrument) {

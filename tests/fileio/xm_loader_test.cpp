@@ -5,6 +5,7 @@
 #include "fileio/loader_it.h"
 #include "xm_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -611,3 +612,48 @@ TEST_F(XMLoaderTest, ReachedThroughTheRegistryAfterIT) {
 }
 
 } // namespace
+
+// What other trackers write: a file that ends inside its last, empty
+// instruments, and samples stored as 4-bit deltas over a table of 16 steps.
+TEST_F(XMLoaderHostileTest, OtherTrackersFilesLoad) {
+	XMSongSpec spec = basic_song();
+	XMInstrumentSpec empty = instrument("empty", {});
+	empty.header_size = 33;
+	spec.instruments.push_back(empty);
+	spec.instruments.push_back(instrument("last", {}));
+	spec.instrument_count = 5; // the last two are left out of the file
+	ITBytes b = xm_song_bytes(spec);
+	b.data.resize(b.size() - 10); // and the file ends inside the third one
+	auto song = xm_new_song();
+	ASSERT_EQ(load(b, song.get()), Loader::FILE_OK);
+	EXPECT_STREQ(song->get_instrument(1)->get_name(), "empty");
+	expect_data(song->get_sample(0), { 1, 2, 3, -4 }, false);
+
+	// steps 0..7, -8..-1; bytes 0x21 0xF3 0x08 give +1 +2 +3 -1 -8 +0
+	std::vector<int> raw;
+	for (int k = 0; k < 16; k++)
+		raw.push_back(k < 8 ? k : k - 16);
+	raw.insert(raw.end(), { 0x21, 0xF3, 0x08 });
+	XMSampleSpec packed;
+	packed.name = "packed";
+	int sum = 0;
+	for (int r : raw) {
+		sum += r; // the writer stores differences: the bytes come out as given
+		packed.values.push_back(sum);
+	}
+	packed.length_bytes = 6; // frames
+	XMSongSpec spec2 = basic_song();
+	spec2.instruments = { instrument("packed", { packed, sample8({ 9, 8 }) }) };
+	ITBytes b2 = xm_song_bytes(spec2);
+	// the reserved byte before the sample name marks the packing
+	const std::string name = "packed";
+	auto at = std::search(b2.data.begin(), b2.data.end(), name.begin(), name.end());
+	at = std::search(at + 1, b2.data.end(), name.begin(), name.end());
+	ASSERT_TRUE(at != b2.data.end());
+	*(at - 1) = 0xAD;
+	// the plain sample's data follows the 16 + 3 packed bytes
+	auto song2 = xm_new_song();
+	ASSERT_EQ(load(b2, song2.get()), Loader::FILE_OK);
+	expect_data(song2->get_sample(0), { 1, 3, 6, 5, -3, -3 }, false);
+	expect_data(song2->get_sample(1), { 9, 8 }, false);
+}
