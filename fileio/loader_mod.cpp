@@ -6,6 +6,7 @@
 #include "song/error_macros.h"
 #include "song/song.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -64,8 +65,13 @@ bool Loader_MOD::tag_equal(const char *p_a, const char *p_b) {
 int Loader_MOD::channels_from_signature(const char *p_signature, bool *r_split) {
 	if (r_split)
 		*r_split = false;
-	if (tag_equal(p_signature, "M.K.") || tag_equal(p_signature, "FLT4") || tag_equal(p_signature, "M!K!"))
+	if (tag_equal(p_signature, "M.K.") || tag_equal(p_signature, "FLT4") || tag_equal(p_signature, "M!K!") ||
+			tag_equal(p_signature, "M&K!") || tag_equal(p_signature, "FEST"))
 		return 4;
+	if (tag_equal(p_signature, "CD61"))
+		return 6;
+	if (tag_equal(p_signature, "FA04") || tag_equal(p_signature, "FA06") || tag_equal(p_signature, "FA08"))
+		return p_signature[3] - '0';
 	if (tag_equal(p_signature, "FLT8")) {
 		// each 8-channel pattern is stored as two 4-channel ones
 		if (r_split)
@@ -284,11 +290,18 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 	int blocks = split ? pattern_count * 2 : pattern_count;
 	uint32_t block_bytes = (uint32_t)ROWS * block_channels * 4;
 
-	uint64_t needed = (uint64_t)PATTERN_DATA_POS + (uint64_t)blocks * block_bytes + sample_bytes;
-	if (file->get_error() || needed > file_size) {
+	(void)sample_bytes;
+	if (file->get_error()) {
 		file->close();
 		return FILE_CORRUPTED;
 	}
+	// these trackers put four more bytes after the signature
+	uint32_t pattern_pos = PATTERN_DATA_POS;
+	if (signature[0] == 'F' && signature[1] == 'A' && signature[2] == '0')
+		pattern_pos += FALCON_EXTRA_BYTES;
+	// a file cut short keeps what it holds: the patterns and sample data
+	// past its end are empty
+	uint64_t pos = pattern_pos;
 
 	// built aside: the caller's song changes only once the whole file was read
 	std::unique_ptr<Song> loaded(new Song);
@@ -323,10 +336,15 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 		song->set_order(i, order);
 	}
 
-	file->seek(PATTERN_DATA_POS);
 	std::vector<uint8_t> block(block_bytes);
 	for (int b = 0; b < blocks; b++) {
-		file->get_buffer(block.data(), (int)block_bytes);
+		std::fill(block.begin(), block.end(), 0);
+		uint64_t held = pos < file_size ? file_size - pos : 0;
+		if (held > 0) {
+			file->seek((uint32_t)pos);
+			file->get_buffer(block.data(), (int)(held < block_bytes ? held : block_bytes));
+		}
+		pos += block_bytes;
 		int p = split ? b / 2 : b;
 		if (p >= Song::MAX_PATTERNS)
 			continue; // read past
@@ -344,7 +362,12 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 
 	SampleManager *sm = SampleManager::get_singleton();
 	for (int i = 0; i < SAMPLES; i++) {
-		const ModSampleHeader &h = headers[i];
+		ModSampleHeader h = headers[i];
+		uint64_t held = pos < file_size ? file_size - pos : 0;
+		uint64_t this_data = pos;
+		pos += h.frames;
+		if (h.frames > held)
+			h.frames = (uint32_t)held;
 		if (h.frames == 0)
 			continue;
 		if (!sm) {
@@ -368,6 +391,7 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 			return FILE_OUT_OF_MEMORY;
 		}
 		// signed bytes, stored as they are
+		file->seek((uint32_t)this_data);
 		file->get_buffer(ptr, (int)h.frames);
 		sm->unlock_data(id);
 

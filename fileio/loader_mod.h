@@ -10,8 +10,8 @@ class FileAccessWrapper;
 
 // Reads 31-sample Amiga-style modules (.mod) into the song model in sample
 // mode. The song is built in a scratch object and replaces the target only
-// when the whole file was read; a file shorter than its header says is
-// corrupted.
+// when the whole file was read; a file shorter than its header says keeps
+// what it holds.
 class Loader_MOD : public Loader {
 public:
 	enum {
@@ -20,6 +20,7 @@ public:
 		ROWS = 64,
 		SIGNATURE_POS = 1080,
 		PATTERN_DATA_POS = 1084,
+		FALCON_EXTRA_BYTES = 4, // after the FA04, FA06 and FA08 signatures
 		PERIODS = 72,
 		FIRST_NOTE = 36 // the note of period index 0
 	};

@@ -56,6 +56,8 @@ TEST_F(MODLoaderTest, Signatures) {
 	};
 	const Case cases[] = {
 		{ "M.K.", 4, false }, { "FLT4", 4, false }, { "M!K!", 4, false }, { "FLT8", 8, true }, { "CD81", 8, false },
+		{ "M&K!", 4, false }, { "FEST", 4, false }, { "CD61", 6, false }, { "FA04", 4, false }, { "FA06", 6, false },
+		{ "FA08", 8, false }, { "FA05", 0, false },
 		{ "1CHN", 1, false }, { "6CHN", 6, false }, { "9CHN", 9, false }, { "TDZ1", 1, false }, { "TDZ3", 3, false },
 		{ "TDZ9", 9, false }, { "01CH", 1, false }, { "08CH", 8, false }, { "12CH", 12, false }, { "32CH", 32, false },
 		{ "33CH", 0, false }, { "00CH", 0, false }, { "0CHN", 0, false }, { "TDZ0", 0, false }, { "M.K ", 0, false },
@@ -338,22 +340,55 @@ TEST_F(MODLoaderTest, NotAModLeavesTheSongAlone) {
 	expect_marker_song(*song);
 }
 
-TEST_F(MODLoaderTest, TruncatedFilesAreCorruptedAndChangeNothing) {
+// A file cut short keeps what it holds: patterns and sample data past its
+// end are empty, a sample cut inside its data is as long as the data held.
+TEST_F(MODLoaderTest, FilesCutShortLoadWhatTheyHold) {
 	ModSpec spec = basic_spec();
 	std::vector<uint8_t> full = mod_build(spec);
 	size_t data_pos = mod_sample_data_pos(spec);
-	const size_t cuts[] = { 1084, 1084 + 1024 + 7, data_pos - 1, data_pos + 3, full.size() - 1 };
-	for (size_t cut : cuts) {
-		SCOPED_TRACE(cut);
+	struct Case {
+		size_t cut;
+		bool pattern1; // the first cell of pattern 1 is held
+		int first_frames; // frames of sample 0
+		int second_frames;
+	};
+	const Case cases[] = {
+		{ 1084, false, 0, 0 }, { 1084 + 1024 + 7, true, 0, 0 }, { data_pos - 1, true, 0, 0 },
+		{ data_pos + 3, true, 3, 0 }, { data_pos + 8 + 4, true, 8, 4 }, { full.size() - 1, true, 8, 10 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.cut);
 		fill_marker_song(song.get());
-		EXPECT_EQ(load(std::vector<uint8_t>(full.begin(), full.begin() + cut)), Loader::FILE_CORRUPTED);
-		expect_marker_song(*song);
+		ASSERT_EQ(load(std::vector<uint8_t>(full.begin(), full.begin() + c.cut)), Loader::FILE_OK);
+		EXPECT_STREQ(song->get_name(), "a mod song name");
+		EXPECT_EQ(song->get_pattern(1)->get_note(0, 0).instrument, c.pattern1 ? 1 : 255);
+		Sample_ID first = sample_id(0), second = sample_id(1);
+		EXPECT_EQ(first.is_null() ? 0 : sm->get_size(first), c.first_frames);
+		EXPECT_EQ(second.is_null() ? 0 : sm->get_size(second), c.second_frames);
+		if (c.first_frames == 3) {
+			EXPECT_EQ(sm->get_data(first, 2), 0);
+		}
 	}
 	// an order entry past the song length names a pattern the file does not hold
 	spec.orders[100] = 60;
 	fill_marker_song(song.get());
-	EXPECT_EQ(load(mod_build(spec)), Loader::FILE_CORRUPTED);
-	expect_marker_song(*song);
+	EXPECT_EQ(load(mod_build(spec)), Loader::FILE_OK);
+	EXPECT_EQ(song->get_order(0), 0);
+}
+
+// These trackers keep four bytes between the signature and the patterns.
+TEST_F(MODLoaderTest, FalconSignatureSkipsFourBytes) {
+	ModSpec spec = basic_spec();
+	spec.signature = "FA04";
+	std::vector<uint8_t> bytes = mod_build(spec);
+	const uint8_t extra[4] = { 0x00, 0x40, 0x00, 0x00 };
+	bytes.insert(bytes.begin() + 1084, extra, extra + 4);
+	ASSERT_EQ(load(bytes), Loader::FILE_OK);
+	EXPECT_EQ(song->get_pattern(0)->get_note(0, 0).instrument, 0);
+	EXPECT_EQ(song->get_pattern(0)->get_note(0, 0).command, A);
+	EXPECT_EQ(song->get_pattern(0)->get_note(3, 63), Note(36, 1, 64, 255, 0));
+	EXPECT_EQ(sm->get_data(sample_id(0), 0), -128 * 256);
+	EXPECT_EQ(sm->get_data(sample_id(1), 9), 40 * 256);
 }
 
 TEST_F(MODLoaderTest, DamagedFilesNeverCrash) {
