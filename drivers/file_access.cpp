@@ -1,6 +1,6 @@
 #include "drivers/file_access.h"
 
-#include "song/error_macros.h"
+#include "core/error_macros.h"
 
 #include <cstring>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "drivers/mempool_malloc.h"
 
-#include "song/error_macros.h"
+#include "core/error_macros.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #ifndef MEMPOOL_MALLOC_H
 #define MEMPOOL_MALLOC_H
 
-#include "drivers/mempool_wrapper.h"
+#include "core/mempool_wrapper.h"
 
 struct MemPool_Entry {
 	void *mem = nullptr; // null = entry free

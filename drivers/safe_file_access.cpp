@@ -1,6 +1,6 @@
 #include "drivers/safe_file_access.h"
 
-#include "song/error_macros.h"
+#include "core/error_macros.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "drivers/sound_driver_sdl.h"
 
+#include "core/error_macros.h"
 #include "mixer/mixer.h"
-#include "song/error_macros.h"
 
 #include <stdint.h>
 #include <stdio.h>

@@ -1,7 +1,7 @@
 #ifndef SOUND_DRIVER_SDL_H
 #define SOUND_DRIVER_SDL_H
 
-#include "mixer/sound_driver.h"
+#include "core/sound_driver.h"
 
 #include <SDL/SDL.h>
 

@@ -1,7 +1,7 @@
 #include "editing/note_preview.h"
 
+#include "core/audio_lock.h"
 #include "mixer/mixer.h"
-#include "mixer/sound_driver_manager.h"
 #include "player/player.h"
 #include "song/note.h"
 

@@ -1,7 +1,7 @@
 #ifndef NOTE_PREVIEW_H
 #define NOTE_PREVIEW_H
 
-#include "mixer/sample_manager.h"
+#include "core/sample_manager.h"
 
 class Player;
 class Mixer;

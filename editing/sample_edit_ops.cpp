@@ -1,6 +1,6 @@
 #include "editing/sample_edit_ops.h"
 
-#include "mixer/sound_driver_manager.h"
+#include "core/audio_lock.h"
 
 namespace {
 

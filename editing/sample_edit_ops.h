@@ -1,8 +1,8 @@
 #ifndef SAMPLE_EDIT_OPS_H
 #define SAMPLE_EDIT_OPS_H
 
+#include "core/sample_manager.h"
 #include "editing/sample_selection.h"
-#include "mixer/sample_manager.h"
 
 #include <cstdint>
 

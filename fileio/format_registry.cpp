@@ -1,7 +1,7 @@
 #include "fileio/format_registry.h"
 
-#include "mixer/sound_driver_manager.h"
-#include "song/error_macros.h"
+#include "core/audio_lock.h"
+#include "core/error_macros.h"
 
 FormatRegistry::FormatRegistry() {
 	loader_count = 0;

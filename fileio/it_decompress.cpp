@@ -1,7 +1,7 @@
 #include "fileio/it_decompress.h"
 
+#include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
-#include "song/error_macros.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #ifndef IT_DECOMPRESS_H
 #define IT_DECOMPRESS_H
 
-#include "drivers/mempool_wrapper.h"
+#include "core/mempool_wrapper.h"
 
 #include <cstdint>
 

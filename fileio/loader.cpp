@@ -1,7 +1,7 @@
 #include "fileio/loader.h"
 
+#include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
-#include "song/error_macros.h"
 #include "song/song.h"
 
 void loader_replace_song(Song *p_target, Song *p_loaded) {

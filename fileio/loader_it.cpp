@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/it_format.h"
-#include "song/error_macros.h"
 #include "song/song.h"
 
 Loader_IT::Loader_IT(FileAccessWrapper *p_file) :

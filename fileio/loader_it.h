@@ -1,9 +1,9 @@
 #ifndef LOADER_IT_H
 #define LOADER_IT_H
 
+#include "core/sample_manager.h"
 #include "fileio/it_decompress.h"
 #include "fileio/loader.h"
-#include "mixer/sample_manager.h"
 
 #include <cstdint>
 

@@ -2,10 +2,10 @@
 
 #include "fileio/loader_it.h"
 
+#include "core/error_macros.h"
+#include "core/mempool_wrapper.h"
 #include "drivers/file_access_wrapper.h"
-#include "drivers/mempool_wrapper.h"
 #include "fileio/it_format.h"
-#include "song/error_macros.h"
 #include "song/song.h"
 
 #include <cstring>

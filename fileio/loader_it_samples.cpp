@@ -2,10 +2,10 @@
 
 #include "fileio/loader_it.h"
 
+#include "core/error_macros.h"
+#include "core/sample_manager.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/it_format.h"
-#include "mixer/sample_manager.h"
-#include "song/error_macros.h"
 #include "song/song.h"
 
 #include <climits>

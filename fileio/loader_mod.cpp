@@ -1,9 +1,9 @@
 #include "fileio/loader_mod.h"
 
+#include "core/error_macros.h"
+#include "core/sample_manager.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/loader.h"
-#include "mixer/sample_manager.h"
-#include "song/error_macros.h"
 #include "song/song.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "fileio/loader_wav.h"
 
+#include "core/error_macros.h"
+#include "core/sample_manager.h"
 #include "drivers/file_access_wrapper.h"
-#include "mixer/sample_manager.h"
-#include "song/error_macros.h"
 #include "song/sample.h"
 
 #include <climits>

@@ -1,9 +1,9 @@
 #include "fileio/loader_xm.h"
 
+#include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/loader.h"
 #include "player/player_data_notes.h"
-#include "song/error_macros.h"
 
 #include <cstring>
 #include <memory>

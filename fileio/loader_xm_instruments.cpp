@@ -1,7 +1,7 @@
 #include "fileio/loader_xm.h"
 
+#include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
-#include "song/error_macros.h"
 
 #include <cstring>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "fileio/save_target.h"
 
+#include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/it_format.h"
-#include "song/error_macros.h"
 #include "song/song.h"
 
 #include <cstdio>

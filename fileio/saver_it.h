@@ -1,8 +1,8 @@
 #ifndef SAVER_IT_H
 #define SAVER_IT_H
 
+#include "core/sample_manager.h"
 #include "fileio/saver.h"
-#include "mixer/sample_manager.h"
 
 #include <cstdint>
 

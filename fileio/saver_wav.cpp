@@ -2,10 +2,10 @@
 
 #include "fileio/save_target.h"
 
+#include "core/error_macros.h"
+#include "core/sample_manager.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/wav_chunk_writer.h"
-#include "mixer/sample_manager.h"
-#include "song/error_macros.h"
 #include "song/sample.h"
 
 #include <cstddef>

@@ -2,10 +2,10 @@
 
 #include "fileio/save_target.h"
 
+#include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/loader_xm.h"
 #include "player/player_data_notes.h"
-#include "song/error_macros.h"
 #include "song/song.h"
 
 #include <cstdio>

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/save_target.h"
-#include "song/error_macros.h"
 
 namespace {
 

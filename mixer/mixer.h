@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "mixer/sample_manager.h"
+#include "core/sample_manager.h"
 
 // Voice mixer driven by the player and pulled by the sound driver.
 //

@@ -9,9 +9,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/error_macros.h"
 #include "mixer/mixer_soft_filter.h"
 #include "mixer/mixer_soft_loops.h"
-#include "song/error_macros.h"
 
 namespace {
 

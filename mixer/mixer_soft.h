@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/sample_manager.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_soft_chorus.h"
 #include "mixer/mixer_soft_loops.h"
 #include "mixer/mixer_soft_reverb.h"
-#include "mixer/sample_manager.h"
 
 // Fixed-point software mixer with 128 voices. Positions and increments are
 // 64-bit with FRAC_BITS fraction bits; gains have GAIN_UNITY as unity.

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "core/error_macros.h"
 #include "mixer/mixer_soft.h"
-#include "song/error_macros.h"
 
 const float Mixer_Soft_Filter::damping_table[DAMPING_TABLE_SIZE] = {
 	1.00000f, 0.97864f, 0.95774f, 0.93729f, 0.91727f, 0.89768f, 0.87851f, 0.85975f,

@@ -1,6 +1,6 @@
 #include "mixer/mixer_soft_reverb.h"
 
-#include "song/error_macros.h"
+#include "core/error_macros.h"
 
 #include <string.h>
 

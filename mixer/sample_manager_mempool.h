@@ -1,8 +1,8 @@
 #ifndef SAMPLE_MANAGER_MEMPOOL_H
 #define SAMPLE_MANAGER_MEMPOOL_H
 
-#include "drivers/mempool_wrapper.h"
-#include "mixer/sample_manager.h"
+#include "core/mempool_wrapper.h"
+#include "core/sample_manager.h"
 
 // The sample store on the memory pool: a fixed table of slots, one block each.
 class SampleManager_MemPool : public SampleManager {

@@ -1,9 +1,9 @@
 #include "player/player.h"
 
+#include "core/audio_lock.h"
+#include "core/error_macros.h"
+#include "core/sample_manager.h"
 #include "mixer/mixer.h"
-#include "mixer/sample_manager.h"
-#include "mixer/sound_driver_manager.h"
-#include "song/error_macros.h"
 #include "song/song.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "player/player.h"
 
-#include "mixer/sample_manager.h"
+#include "core/sample_manager.h"
 #include "song/song.h"
 
 const uint8_t player_half_sine_table[32] = {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "core/sample_manager.h"
 #include "mixer/mixer.h"
-#include "mixer/sample_manager.h"
 #include "song/song.h"
 
 const int8_t player_autovibrato_table[128] = {

@@ -1,8 +1,8 @@
 #include "player/player.h"
 
+#include "core/error_macros.h"
+#include "core/sample_manager.h"
 #include "mixer/mixer.h"
-#include "mixer/sample_manager.h"
-#include "song/error_macros.h"
 #include "song/song.h"
 
 namespace {

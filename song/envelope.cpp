@@ -1,7 +1,7 @@
 #include "song/envelope.h"
 
-#include "mixer/sound_driver_manager.h"
-#include "song/error_macros.h"
+#include "core/audio_lock.h"
+#include "core/error_macros.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "song/instrument.h"
 
-#include "song/error_macros.h"
+#include "core/error_macros.h"
 
 #include <cstring>
 

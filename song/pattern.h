@@ -1,7 +1,7 @@
 #ifndef PATTERN_H
 #define PATTERN_H
 
-#include "drivers/mempool_wrapper.h"
+#include "core/mempool_wrapper.h"
 #include "song/note.h"
 
 #include <cstdint>

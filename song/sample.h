@@ -1,7 +1,7 @@
 #ifndef SAMPLE_H
 #define SAMPLE_H
 
-#include "mixer/sample_manager.h"
+#include "core/sample_manager.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "song/song.h"
 
-#include "song/error_macros.h"
+#include "core/error_macros.h"
 
 #include <cstdio>
 #include <cstring>

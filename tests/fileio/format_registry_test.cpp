@@ -1,5 +1,6 @@
+#include "core/audio_lock.h"
+#include "core/sound_driver_manager.h"
 #include "fileio/format_registry.h"
-#include "mixer/sound_driver_manager.h"
 
 #include <gtest/gtest.h>
 

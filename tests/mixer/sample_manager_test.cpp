@@ -1,6 +1,7 @@
+#include "core/audio_lock.h"
+#include "core/sound_driver_manager.h"
 #include "drivers/mempool_malloc.h"
 #include "mixer/sample_manager_mempool.h"
-#include "mixer/sound_driver_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
+#include "core/audio_lock.h"
+#include "core/sound_driver_manager.h"
 #include "drivers/mempool_malloc.h"
-#include "mixer/sound_driver_manager.h"
 #include "song/pattern.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #ifndef SOUND_DRIVER_MANAGER_H
 #define SOUND_DRIVER_MANAGER_H
 
-#include "mixer/sound_driver.h"
+#include "core/sound_driver.h"
 
 // Registry of the sound drivers, the current one and the shared parameters.
 // Main thread only. The manager never deletes a driver.
@@ -21,19 +21,6 @@ public:
 	static SoundDriverParams *get_params();
 	static void lock_driver();
 	static void unlock_driver();
-};
-
-// The audio lock of the engine: recursive, a no-op without a registered driver.
-void lock_audio();
-void unlock_audio();
-
-// Holds the audio lock for a scope.
-class AudioLock {
-public:
-	AudioLock() { lock_audio(); }
-	~AudioLock() { unlock_audio(); }
-	AudioLock(const AudioLock &) = delete;
-	AudioLock &operator=(const AudioLock &) = delete;
 };
 
 #endif

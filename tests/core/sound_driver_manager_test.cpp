@@ -1,4 +1,5 @@
-#include "mixer/sound_driver_manager.h"
+#include "core/audio_lock.h"
+#include "core/sound_driver_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "song/error_macros.h"
+#include "core/error_macros.h"
 
 #include <cstdio>
 

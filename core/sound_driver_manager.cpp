@@ -1,6 +1,6 @@
-#include "mixer/sound_driver_manager.h"
+#include "core/sound_driver_manager.h"
 
-#include "song/error_macros.h"
+#include "core/error_macros.h"
 
 namespace {
 
@@ -73,12 +73,4 @@ void SoundDriverManager::unlock_driver() {
 		return;
 	ERR_FAIL_INDEX(current_driver, sound_driver_count);
 	sound_drivers[current_driver]->unlock();
-}
-
-void lock_audio() {
-	SoundDriverManager::lock_driver();
-}
-
-void unlock_audio() {
-	SoundDriverManager::unlock_driver();
 }

@@ -1,4 +1,4 @@
-#include "song/error_macros.h"
+#include "core/error_macros.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,11 @@ TEST(ErrorReports, Formats) {
 	ERR_PRINT("Can't get event list");
 	WARN_PRINT("careful");
 	std::string out = testing::internal::GetCapturedStdout();
-	EXPECT_NE(out.find("***ERROR*** -  tests/drivers/error_macros_test.cpp:"), std::string::npos) << out;
+	EXPECT_NE(out.find("***ERROR*** -  tests/core/error_macros_test.cpp:"), std::string::npos) << out;
 	EXPECT_NE(out.find(" INVALID INDEX 250/200\n"), std::string::npos);
 	EXPECT_NE(out.find(" COND FAILED: p_column>=WIDTH\n"), std::string::npos);
 	EXPECT_NE(out.find(" MESSAGE: \"Can't get event list\"\n"), std::string::npos);
-	EXPECT_NE(out.find("***WARN*** tests/drivers/error_macros_test.cpp:"), std::string::npos);
+	EXPECT_NE(out.find("***WARN*** tests/core/error_macros_test.cpp:"), std::string::npos);
 	EXPECT_EQ(guarded(5), 5);
 }
 

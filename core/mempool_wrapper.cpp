@@ -1,4 +1,4 @@
-#include "drivers/mempool_wrapper.h"
+#include "core/mempool_wrapper.h"
 
 MemPool_Wrapper *MemPool_Wrapper::singleton = nullptr;
 
