@@ -581,3 +581,18 @@ TEST_F(PlayerRows, SongEndsAfterLastRowPlayedAllItsTicks) {
 	EXPECT_EQ(player->get_current_order(), 0);
 	EXPECT_EQ(player->get_current_row(), 1); // row 0 of the next pass was read
 }
+
+TEST_F(PlayerRows, FinishedPatternLoopStartsAgainAfterItsEnd) {
+	// SB1 on rows 2 and 4 of one channel: rows 0-2 twice, then 3-4 twice, then
+	// 5-7; the second loop does not go back to row 0
+	song->set_order(0, 0);
+	song->get_pattern(0)->set_length(8);
+	set_cell(0, 0, 2, Note(Note::EMPTY, 255, 255, cmd('S'), 0xB1));
+	set_cell(0, 0, 4, Note(Note::EMPTY, 255, 255, cmd('S'), 0xB1));
+	player->play_song();
+	run_ticks(6 * 13);
+	EXPECT_FALSE(player->song_end_reached());
+	EXPECT_EQ(channel(0).loop_start_row, 5);
+	run_ticks(1);
+	EXPECT_TRUE(player->song_end_reached());
+}
