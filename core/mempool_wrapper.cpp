@@ -11,4 +11,7 @@ MemPool_Wrapper::MemPool_Wrapper() {
 }
 
 MemPool_Wrapper::~MemPool_Wrapper() {
+	// nothing may reach a pool that is gone
+	if (singleton == this)
+		singleton = nullptr;
 }

@@ -37,7 +37,8 @@ public:
 	virtual void finish() = 0;
 	virtual void set_params(SoundDriverParams *p_params) = 0;
 
-	virtual ~SoundDriver() {}
+	// a driver leaves the manager's registry when it goes
+	virtual ~SoundDriver();
 };
 
 #endif

@@ -21,6 +21,21 @@ void SoundDriverManager::register_driver(SoundDriver *p_driver) {
 	sound_drivers[sound_driver_count++] = p_driver;
 }
 
+void SoundDriverManager::unregister_driver(SoundDriver *p_driver) {
+	for (int i = 0; i < sound_driver_count; i++) {
+		if (sound_drivers[i] != p_driver)
+			continue;
+		for (int j = i + 1; j < sound_driver_count; j++)
+			sound_drivers[j - 1] = sound_drivers[j];
+		sound_drivers[--sound_driver_count] = nullptr;
+		if (current_driver > i)
+			current_driver--;
+		else if (current_driver == i)
+			current_driver = 0;
+		return;
+	}
+}
+
 int SoundDriverManager::get_driver_count() {
 	return sound_driver_count;
 }

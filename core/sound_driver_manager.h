@@ -12,6 +12,9 @@ public:
 	};
 
 	static void register_driver(SoundDriver *p_driver);
+	// Drops a driver from the registry (done by its destructor); the current
+	// index keeps pointing at the same driver, or at the first when it was it.
+	static void unregister_driver(SoundDriver *p_driver);
 	static int get_driver_count();
 	static SoundDriver *get_driver(int p_index = -1); // -1 = current
 	static int get_current_driver_index();

@@ -23,14 +23,16 @@ FormatRegistry::~FormatRegistry() {
 	}
 }
 
-void FormatRegistry::add_loader(Loader *p_loader) {
-	ERR_FAIL_COND(loader_count>=MAX_LOADERS);
+bool FormatRegistry::add_loader(Loader *p_loader) {
+	ERR_FAIL_COND_V(loader_count>=MAX_LOADERS, true);
 	loaders[loader_count++] = p_loader;
+	return false;
 }
 
-void FormatRegistry::add_saver(Saver *p_saver) {
-	ERR_FAIL_COND(saver_count>=MAX_SAVERS);
+bool FormatRegistry::add_saver(Saver *p_saver) {
+	ERR_FAIL_COND_V(saver_count>=MAX_SAVERS, true);
 	savers[saver_count++] = p_saver;
+	return false;
 }
 
 Loader::Error FormatRegistry::load_song(const char *p_path, Song *p_song) {

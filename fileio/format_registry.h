@@ -24,9 +24,9 @@ private:
 	FormatRegistry &operator=(const FormatRegistry &) = delete;
 
 public:
-	// A loader or saver beyond the tenth is refused and stays the caller's.
-	void add_loader(Loader *p_loader);
-	void add_saver(Saver *p_saver);
+	// A loader or saver beyond the tenth is refused (true) and stays the caller's.
+	bool add_loader(Loader *p_loader);
+	bool add_saver(Saver *p_saver);
 
 	int get_loader_count() const { return loader_count; }
 	int get_saver_count() const { return saver_count; }

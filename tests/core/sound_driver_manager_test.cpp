@@ -97,6 +97,33 @@ TEST(SoundDriverManager, SixthRegistrationIsRefused) {
 	EXPECT_EQ(d[5].params, nullptr);
 }
 
+TEST(SoundDriverManager, DestroyedDriverLeavesTheRegistry) {
+	CountingDriver a, c;
+	SoundDriverManager::register_driver(&a);
+	{
+		CountingDriver b;
+		SoundDriverManager::register_driver(&b);
+		SoundDriverManager::register_driver(&c);
+		EXPECT_FALSE(SoundDriverManager::init_driver(2));
+		EXPECT_EQ(SoundDriverManager::get_driver_count(), 3);
+	}
+	EXPECT_EQ(SoundDriverManager::get_driver_count(), 2);
+	EXPECT_EQ(SoundDriverManager::get_driver(0), &a);
+	EXPECT_EQ(SoundDriverManager::get_driver(1), &c);
+	EXPECT_EQ(SoundDriverManager::get_driver(-1), &c); // still the current one
+	{
+		AudioLock lock;
+		EXPECT_EQ(c.level, 1);
+	}
+	{
+		CountingDriver d;
+		SoundDriverManager::register_driver(&d);
+		EXPECT_FALSE(SoundDriverManager::init_driver(2));
+	}
+	EXPECT_EQ(SoundDriverManager::get_current_driver_index(), 0); // the current one went
+	EXPECT_EQ(SoundDriverManager::get_driver(-1), &a);
+}
+
 TEST(SoundDriverManager, InitDriverIndices) {
 	CountingDriver a;
 	SoundDriverManager::register_driver(&a);

@@ -14,8 +14,13 @@ struct PoolTest : ::testing::Test {
 
 TEST_F(PoolTest, RegistersAsSingleton) {
 	EXPECT_EQ(MemPool_Wrapper::get_singleton(), pool.get());
-	MemPool_Malloc second;
-	EXPECT_EQ(MemPool_Wrapper::get_singleton(), &second);
+	{
+		MemPool_Malloc second;
+		EXPECT_EQ(MemPool_Wrapper::get_singleton(), &second);
+	}
+	EXPECT_EQ(MemPool_Wrapper::get_singleton(), nullptr); // never a pool that is gone
+	pool.reset();
+	EXPECT_EQ(MemPool_Wrapper::get_singleton(), nullptr);
 }
 
 TEST_F(PoolTest, AllocIsZeroFilledAndCountsTotal) {

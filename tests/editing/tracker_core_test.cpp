@@ -1,5 +1,7 @@
 #include "editing/tracker_core.h"
 
+#include "core/audio_lock.h"
+#include "core/sound_driver_manager.h"
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
@@ -18,6 +20,13 @@
 #include "song/song.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +78,114 @@ TEST_F(TrackerCoreTest, DestroyingWhilePlayingStopsFirst) {
 	EXPECT_FALSE(store.check(id));
 	mixer.process(1024); // stopped voices only finish their declick tail
 	EXPECT_EQ(mixer.get_active_voice_count(), 0);
+}
+
+TEST_F(TrackerCoreTest, WithoutFileAccessNothingIsRegistered) {
+	FileAccessWrapper *(*saved)() = FileAccessWrapper::create_func;
+	FileAccessWrapper::create_func = nullptr;
+	testing::internal::CaptureStdout();
+	TrackerCore core(&mixer);
+	std::string out = testing::internal::GetCapturedStdout();
+	FileAccessWrapper::create_func = saved;
+	EXPECT_NE(out.find("no file access"), std::string::npos) << out;
+	EXPECT_EQ(core.file_access, nullptr);
+	EXPECT_EQ(core.formats.get_loader_count(), 0);
+	EXPECT_EQ(core.formats.get_saver_count(), 0);
+	EXPECT_EQ(core.formats.load_song("song.it", core.song), Loader::FILE_UNRECOGNIZED);
+	EXPECT_EQ(core.formats.save_song("song.it", core.song), Saver::SAVE_UNKNOWN_EXTENSION);
+}
+
+// A sound driver whose lock is a real recursive mutex, as SDL's is: the
+// thread below takes it around every mix like SDL's audio thread does.
+class MutexDriver : public SoundDriver {
+public:
+	std::recursive_mutex mutex;
+	void lock() override { mutex.lock(); }
+	void unlock() override { mutex.unlock(); }
+	const char *get_name() override { return "Mutex"; }
+	int get_output_peak_left() override { return 0; }
+	int get_output_peak_right() override { return 0; }
+	bool is_active() override { return true; }
+	bool init() override { return false; }
+	void finish() override {}
+	void set_params(SoundDriverParams *) override {}
+};
+
+// Pulls frames from the mixer under the audio lock until stopped.
+class AudioThread {
+	Mixer *mixer;
+	std::atomic<bool> running{ true };
+	std::atomic<int> mixes{ 0 };
+	std::thread thread;
+
+public:
+	explicit AudioThread(Mixer *p_mixer) :
+			mixer(p_mixer), thread([this] {
+				while (running) {
+					AudioLock lock;
+					mixer->process(256);
+					mixes++;
+				}
+			}) {}
+	~AudioThread() { stop(); }
+	void stop() {
+		running = false;
+		if (thread.joinable())
+			thread.join();
+	}
+	// waits until the thread has mixed p_count more times
+	void wait_mixes(int p_count) {
+		int target = mixes + p_count;
+		while (mixes < target)
+			std::this_thread::yield();
+	}
+};
+
+// A looped saw on sample 0 and a note on every channel of pattern 0.
+void make_playing_song(Song *p_song, SampleManager *p_store) {
+	const int frames = 2000;
+	Sample_ID id = p_store->create(true, false, frames);
+	for (int f = 0; f < frames; f++)
+		p_store->set_data(id, f, (int16_t)((f % 100) * 300 - 15000));
+	p_store->set_loop_type(id, SampleManager::LOOP_FORWARD);
+	p_store->set_loop_end(id, frames);
+	p_song->get_sample(0)->set_sample_id(id);
+	p_song->get_sample(0)->set_default_volume(64);
+	p_song->get_sample(0)->set_global_volume(64);
+	p_song->set_order(0, 0);
+	for (int c = 0; c < 8; c++)
+		p_song->get_pattern(0)->set_note(c, 0, Note(48 + c, 0));
+}
+
+TEST_F(TrackerCoreTest, SongReplacedAndCoreDestroyedWhileTheAudioThreadMixes) {
+	MutexDriver driver;
+	SoundDriverManager::register_driver(&driver);
+	char path[] = "/tmp/plumo_tracker_core_XXXXXX.it";
+	int fd = mkstemps(path, 3);
+	ASSERT_GE(fd, 0);
+	close(fd);
+
+	for (int round = 0; round < 30; round++) {
+		TrackerCore *core = new TrackerCore(&mixer);
+		make_playing_song(core->song, &store);
+		ASSERT_EQ(core->formats.save_song(path, core->song), Saver::SAVE_OK);
+		AudioThread audio(&mixer);
+		core->player->play_song();
+		audio.wait_mixes(8);
+		EXPECT_GT(mixer.get_active_voice_count(), 0);
+
+		// the loaded song replaces the playing one
+		EXPECT_EQ(core->formats.load_song(path, core->song), Loader::FILE_OK);
+		core->player->play_song();
+		audio.wait_mixes(8);
+		EXPECT_GT(mixer.get_active_voice_count(), 0);
+
+		delete core;
+		audio.wait_mixes(8); // the mixer goes on without player or song
+		audio.stop();
+		EXPECT_EQ(mixer.get_active_voice_count(), 0);
+	}
+	unlink(path);
 }
 
 } // namespace

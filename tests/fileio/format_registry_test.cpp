@@ -120,9 +120,9 @@ TEST(FormatRegistryTest, OwnsAndDeletesInOrderAndRefusesAnEleventh) {
 	{
 		FormatRegistry reg;
 		for (int i = 0; i < 10; i++)
-			reg.add_saver(new DyingSaver(&log, i));
+			EXPECT_FALSE(reg.add_saver(new DyingSaver(&log, i)));
 		testing::internal::CaptureStdout();
-		reg.add_saver(&extra);
+		EXPECT_TRUE(reg.add_saver(&extra)); // refused: still the caller's
 		testing::internal::GetCapturedStdout();
 		EXPECT_EQ(reg.get_saver_count(), 10);
 		EXPECT_EQ(reg.save_song("a.it", nullptr), Saver::SAVE_UNKNOWN_EXTENSION);

@@ -1,0 +1,7 @@
+#include "core/sound_driver.h"
+
+#include "core/sound_driver_manager.h"
+
+SoundDriver::~SoundDriver() {
+	SoundDriverManager::unregister_driver(this);
+}
