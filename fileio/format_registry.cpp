@@ -38,12 +38,15 @@ bool FormatRegistry::add_saver(Saver *p_saver) {
 Loader::Error FormatRegistry::load_song(const char *p_path, Song *p_song) {
 	AudioLock lock;
 	Loader::Error res = Loader::FILE_UNRECOGNIZED;
+	last_song_does_not_fit = false;
 	for (int i = 0; i < loader_count; i++) {
 		if (!loaders[i] || !loaders[i]->can_load_song())
 			continue;
 		res = loaders[i]->load_song(p_path, p_song);
-		if (res != Loader::FILE_UNRECOGNIZED)
+		if (res != Loader::FILE_UNRECOGNIZED) {
+			last_song_does_not_fit = res == Loader::FILE_OK && loaders[i]->get_song_does_not_fit();
 			break;
+		}
 	}
 	return res;
 }

@@ -19,6 +19,7 @@ private:
 	int loader_count;
 	Saver *savers[MAX_SAVERS];
 	int saver_count;
+	bool last_song_does_not_fit = false;
 
 	FormatRegistry(const FormatRegistry &) = delete;
 	FormatRegistry &operator=(const FormatRegistry &) = delete;
@@ -34,6 +35,8 @@ public:
 	Saver *get_saver(int p_index) const { return p_index >= 0 && p_index < saver_count ? savers[p_index] : nullptr; }
 
 	Loader::Error load_song(const char *p_path, Song *p_song);
+	// the last song load succeeded without keeping all of the file
+	bool get_last_song_does_not_fit() const { return last_song_does_not_fit; }
 	Loader::Error load_sample(const char *p_path, Sample *p_sample);
 	Loader::Error load_instrument(const char *p_path, Song *p_song, int p_instrument);
 

@@ -4,6 +4,8 @@
 #include "drivers/file_access_wrapper.h"
 #include "song/song.h"
 
+#include <cstdio>
+
 void loader_replace_song(Song *p_target, Song *p_loaded) {
 	ERR_FAIL_COND(!p_target);
 	ERR_FAIL_COND(!p_loaded);
@@ -51,6 +53,12 @@ void loader_replace_song(Song *p_target, Song *p_loaded) {
 	}
 	for (int i = 0; i < Song::MAX_INSTRUMENTS; i++)
 		*p_target->get_instrument(i) = *p_loaded->get_instrument(i);
+}
+
+void Loader::note_does_not_fit(const char *p_what) {
+	if (!song_does_not_fit)
+		printf("Warning: the file holds more than a song can (%s): saving it would lose part of it\n", p_what);
+	song_does_not_fit = true;
 }
 
 bool Loader::open_for_reading(FileAccessWrapper *p_file, const char *p_path, uint32_t &r_size) {

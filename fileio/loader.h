@@ -33,7 +33,18 @@ public:
 	// (with the file closed) when it cannot be opened or measured.
 	static bool open_for_reading(FileAccessWrapper *p_file, const char *p_path, uint32_t &r_size);
 
+	// True after a song load that succeeded but could not keep everything
+	// the file holds (more instruments, samples, patterns, orders or
+	// channels than a song has, or content that had to be dropped): saving
+	// such a song would lose part of the file.
+	bool get_song_does_not_fit() const { return song_does_not_fit; }
+
 	virtual ~Loader() {}
+
+protected:
+	bool song_does_not_fit = false;
+	// marks the song being loaded as not fitting; the warning is printed once a load
+	void note_does_not_fit(const char *p_what);
 };
 
 // Moves a song that was loaded aside into p_target, replacing what it held;

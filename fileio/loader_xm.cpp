@@ -5,6 +5,7 @@
 #include "fileio/loader.h"
 #include "player/player_data_notes.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -170,11 +171,29 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 		case XM_FX_JUMP:
 			command = CMD_B;
 			break;
-		case XM_FX_SET_VOLUME:
-			// the note's volume, as the volume column sets it (channel volume would persist)
-			r_cell.volume = p_parameter > 64 ? 64 : p_parameter;
+		case XM_FX_SET_VOLUME: {
+			// the note's volume, as the volume column sets it (channel volume
+			// would persist). A panning or volume slide already in the volume
+			// column moves to the free command column instead of being lost.
+			int v = r_cell.volume;
 			parameter = 0;
-			break;
+			if (v >= VOL_PAN_FIRST && v <= VOL_PAN_LAST) {
+				command = CMD_X;
+				parameter = (uint8_t)((v - VOL_PAN_FIRST) * 255 / (VOL_PAN_LAST - VOL_PAN_FIRST));
+			} else if (v >= VOL_FINE_UP_FIRST && v <= VOL_SLIDE_DOWN_LAST) {
+				int amount = (v - VOL_FINE_UP_FIRST) % 10;
+				command = CMD_D;
+				if (v <= VOL_FINE_UP_FIRST + 9)
+					parameter = (uint8_t)((amount << 4) | 0x0F);
+				else if (v <= VOL_FINE_UP_FIRST + 19)
+					parameter = (uint8_t)(0xF0 | amount);
+				else if (v <= VOL_FINE_UP_FIRST + 29)
+					parameter = (uint8_t)(amount << 4);
+				else
+					parameter = (uint8_t)amount;
+			}
+			r_cell.volume = p_parameter > 64 ? 64 : p_parameter;
+		} break;
 		case XM_FX_BREAK:
 			// the row is written as two decimal digits
 			command = CMD_C;
@@ -183,17 +202,18 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 		case XM_FX_EXTENDED:
 			parameter = 0;
 			switch (hi) {
+				// a fine slide of 0 repeats the last one: the command's own memory
 				case 0x1:
-					if (lo) {
-						command = CMD_F;
-						parameter = (uint8_t)(0xF0 | lo);
-					}
+					command = CMD_F;
+					parameter = lo ? (uint8_t)(0xF0 | lo) : 0;
 					break;
 				case 0x2:
-					if (lo) {
-						command = CMD_E;
-						parameter = (uint8_t)(0xF0 | lo);
-					}
+					command = CMD_E;
+					parameter = lo ? (uint8_t)(0xF0 | lo) : 0;
+					break;
+				case 0x5: // finetune for this note, as S3M spells it
+					command = CMD_S;
+					parameter = (uint8_t)(0x20 | lo);
 					break;
 				case 0x4: // vibrato waveform
 					command = CMD_S;
@@ -212,23 +232,21 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 					parameter = (uint8_t)(0x80 | lo);
 					break;
 				case 0x9:
+					// retrigger every lo ticks; the volume nibble 0 tells it
+					// from the multi retrigger (which says "no change" with 8)
 					if (lo) {
 						command = CMD_Q;
 						parameter = (uint8_t)lo;
 					}
 					break;
 				case 0xA:
-					if (lo) {
-						command = CMD_D;
-						parameter = (uint8_t)((lo << 4) | 0x0F);
-					}
+					command = CMD_D;
+					parameter = lo ? (uint8_t)((lo << 4) | 0x0F) : 0;
 					break;
 				case 0xB:
-					if (lo) {
-						// DFF would slide up: the finest slide down the command has is DFE
-						command = CMD_D;
-						parameter = (uint8_t)(0xF0 | (lo == 0x0F ? 0x0E : lo));
-					}
+					// DFF would slide up: the finest slide down the command has is DFE
+					command = CMD_D;
+					parameter = lo ? (uint8_t)(0xF0 | (lo == 0x0F ? 0x0E : lo)) : 0;
 					break;
 				case 0xC: // note cut
 					command = CMD_S;
@@ -264,8 +282,14 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 			parameter = (uint8_t)(hi ? up << 4 : down);
 		} break;
 		case XM_FX_KEY_OFF:
-			if (r_cell.note == Note::EMPTY)
+			// key off on tick p_parameter: a note-off, delayed past tick 0
+			if (r_cell.note == Note::EMPTY) {
 				r_cell.note = Note::OFF;
+				if (p_parameter) {
+					command = CMD_S;
+					parameter = (uint8_t)(0xD0 | (p_parameter > 0x0F ? 0x0F : p_parameter));
+				}
+			}
 			break;
 		case XM_FX_PAN_SLIDE: {
 			// the file slides right by the high nibble, else left by the low
@@ -281,16 +305,19 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 				parameter = (uint8_t)(step << 4);
 		} break;
 		case XM_FX_RETRIG:
+			// 0 and 8 both keep the volume: 8 marks the multi retrigger
 			command = CMD_Q;
+			if (hi == 0)
+				parameter = (uint8_t)(0x80 | lo);
 			break;
 		case XM_FX_TREMOR:
 			command = CMD_I;
 			break;
 		case XM_FX_EXTRA_FINE:
 			parameter = 0;
-			if ((hi == 1 || hi == 2) && lo) {
+			if (hi == 1 || hi == 2) {
 				command = hi == 1 ? CMD_F : CMD_E;
-				parameter = (uint8_t)(0xE0 | lo);
+				parameter = lo ? (uint8_t)(0xE0 | lo) : 0;
 			}
 			break;
 		default:
@@ -309,8 +336,11 @@ Note Loader_XM::cell_from_file(uint8_t p_note, uint8_t p_instrument, uint8_t p_v
 	return cell;
 }
 
+// The file tunes a sample in 128ths of a semitone from 8363 Hz: the rate is
+// kept to the hertz, finer than one such step, so every finetune comes back.
 int Loader_XM::c5_freq_from_file(int8_t p_relative_note, int8_t p_finetune) {
-	return get_linear_frequency(get_linear_period(p_relative_note * 2 + 96, p_finetune));
+	double steps = (double)p_relative_note * FINETUNE_STEPS + p_finetune;
+	return (int)lround(BASE_C5_FREQ * pow(2.0, steps / (FINETUNE_STEPS * 12)));
 }
 
 uint8_t Loader_XM::pan_from_file(uint8_t p_pan) {
@@ -353,6 +383,7 @@ Loader::Error Loader_XM::load_song(const char *p_path, Song *p_song) {
 
 	std::unique_ptr<Song> loaded(new Song);
 	song = loaded.get();
+	song_does_not_fit = false;
 	for (int i = 0; i < Song::MAX_SAMPLES; i++)
 		slot_taken[i] = false;
 
@@ -399,7 +430,7 @@ Loader::Error Loader_XM::load_header() {
 	if (!read_at(80, order_bytes, order_table))
 		return FILE_CORRUPTED;
 
-	song->set_name(name);
+	song->set_name_field(name, NAME_LEN);
 	// bit 0 is the linear frequency table; the other bits mean nothing here
 	song->set_linear_slides((flags & 1) != 0);
 	// XM vibrato is as deep as the program's old-effects vibrato
@@ -413,8 +444,18 @@ Loader::Error Loader_XM::load_header() {
 	int orders = song_length;
 	if (orders > (int)order_bytes)
 		orders = order_bytes;
-	if (orders > Song::MAX_ORDERS)
+	if (orders > Song::MAX_ORDERS) {
 		orders = Song::MAX_ORDERS;
+		note_does_not_fit("orders");
+	}
+	if (channel_count > Song::MAX_CHANNELS)
+		note_does_not_fit("channels");
+	if (pattern_count > Song::MAX_PATTERNS)
+		note_does_not_fit("patterns");
+	if (instrument_count > Song::MAX_INSTRUMENTS)
+		note_does_not_fit("instruments");
+	song->set_restart_order(restart_position);
+	song->set_saved_channel_count(channel_count > Song::MAX_CHANNELS ? Song::MAX_CHANNELS : channel_count);
 	for (int i = 0; i < orders; i++)
 		song->set_order(i, order_table[i]);
 	return FILE_OK;
@@ -515,7 +556,7 @@ Loader::Error Loader_XM::load_instruments(uint64_t p_pos) {
 		Instrument *ins = song->get_instrument(i);
 		char ins_name[INSTRUMENT_NAME_LEN + 1];
 		copy_text(ins_name, head + 4, INSTRUMENT_NAME_LEN);
-		ins->set_name(ins_name);
+		ins->set_name_field(ins_name, INSTRUMENT_NAME_LEN);
 
 		if (samples == 0) {
 			pos += size;

@@ -38,10 +38,20 @@ public:
 		ENVELOPE_POINTS = 12,
 		XM_NOTES = 96,
 		XM_KEY_OFF = 97,
+		BASE_C5_FREQ = 8363, // the rate of relative note 0, finetune 0
+		FINETUNE_STEPS = 128, // finetune steps in a semitone
 		XI_ID_LEN = 21,
 		XI_BODY_POS = 66,
 		XI_SAMPLE_COUNT_POS = 296,
 		XI_SAMPLE_HEADERS_POS = 298
+	};
+
+	// volume column values of the program (the XM loader's output)
+	enum {
+		VOL_FINE_UP_FIRST = 65, // 65..74 fine up, 75..84 fine down, 85..94 up, 95..104 down
+		VOL_SLIDE_DOWN_LAST = 104,
+		VOL_PAN_FIRST = 128, // 128..192 panning
+		VOL_PAN_LAST = 192
 	};
 
 	// XM effect numbers (letters after F count on from 16)

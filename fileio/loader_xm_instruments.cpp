@@ -66,7 +66,8 @@ void Loader_XM::vibrato_from_file(const uint8_t *p_vibrato, Sample *r_sample) {
 	static const int TYPES[4] = { 0, 2, 1, 3 };
 	int type = p_vibrato[0] < 4 ? TYPES[p_vibrato[0]] : 0;
 	int sweep = p_vibrato[1];
-	int depth = p_vibrato[2] > 15 ? 15 : p_vibrato[2];
+	// the depth byte is kept whole: trackers write more than the 15 their editors offer
+	int depth = p_vibrato[2];
 	int rate = p_vibrato[3] > 63 ? 63 : p_vibrato[3];
 	// the file reaches full depth after sweep ticks (0: at once); the
 	// sample ramps in by its rate in 256ths of a depth step each tick
@@ -156,8 +157,11 @@ Loader::Error Loader_XM::load_instrument_body(Instrument *p_instrument, bool p_i
 
 		// the note table names samples 0..15 only; more than fit the song are skipped
 		int slot = s < MAX_SAMPLES_PER_INSTRUMENT ? take_free_slot() : -1;
-		if (slot < 0)
+		if (slot < 0) {
+			if (!p_is_xi)
+				note_does_not_fit("samples");
 			continue;
+		}
 
 		Sample *smp = song->get_sample(slot);
 		uint8_t volume = h[12];
@@ -167,7 +171,7 @@ Loader::Error Loader_XM::load_instrument_body(Instrument *p_instrument, bool p_i
 		char sample_name[SAMPLE_NAME_LEN + 1];
 		memcpy(sample_name, h + 18, SAMPLE_NAME_LEN);
 		sample_name[SAMPLE_NAME_LEN] = 0;
-		smp->set_name(sample_name);
+		smp->set_name_field(sample_name, SAMPLE_NAME_LEN);
 		map[s] = slot;
 		vibrato_from_file(body + BODY_VIBRATO, smp);
 
@@ -327,7 +331,7 @@ Loader::Error Loader_XM::load_instrument(const char *p_path, Song *p_song, int p
 	char ins_name[INSTRUMENT_NAME_LEN + 1];
 	memcpy(ins_name, id + XI_ID_LEN, INSTRUMENT_NAME_LEN);
 	ins_name[INSTRUMENT_NAME_LEN] = 0;
-	ins->set_name(ins_name);
+	ins->set_name_field(ins_name, INSTRUMENT_NAME_LEN);
 
 	Error err = load_instrument_body(ins, true, 0, XI_SAMPLE_HEADERS_POS, 0);
 	file->close();

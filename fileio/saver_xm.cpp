@@ -8,9 +8,13 @@
 #include "player/player_data_notes.h"
 #include "song/song.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,22 +38,67 @@ bool sample_holds_data(const Song *p_song, int p_sample) {
 	return !id.is_null() && sm->check(id);
 }
 
-int used_instrument_count(const Song *p_song, const Instrument *const *p_instruments) {
-	for (int i = Song::MAX_INSTRUMENTS - 1; i >= 0; i--) {
-		for (int n = 0; n < Note::NOTES; n++) {
-			uint8_t s = p_instruments[i]->get_sample_number(n);
-			if (s < Song::MAX_SAMPLES && sample_holds_data(p_song, s))
-				return i + 1;
+// The samples each instrument writes, in slot order: those its notes name
+// (with data or not), and every other slot with data or a name, given to
+// the instrument of the nearest slot before it (after it, for the first),
+// the way an XM load hands out consecutive slots to an instrument.
+struct SampleLists {
+	std::vector<int> of[Song::MAX_INSTRUMENTS];
+};
+
+void list_samples(const Song *p_song, const Instrument *const *p_instruments, SampleLists *r_lists) {
+	int owner[Song::MAX_SAMPLES];
+	for (int s = 0; s < Song::MAX_SAMPLES; s++)
+		owner[s] = -1;
+	for (int i = 0; i < Song::MAX_INSTRUMENTS; i++) {
+		for (int note = 12; note < 12 + XM::XM_NOTES; note++) {
+			uint8_t s = p_instruments[i]->get_sample_number(note);
+			if (s >= Song::MAX_SAMPLES)
+				continue;
+			std::vector<int> &list = r_lists->of[i];
+			if (std::find(list.begin(), list.end(), (int)s) == list.end())
+				list.push_back(s);
+			if (owner[s] < 0)
+				owner[s] = i;
 		}
+	}
+	for (int s = 0; s < Song::MAX_SAMPLES; s++) {
+		if (owner[s] >= 0 || (!sample_holds_data(p_song, s) && p_song->get_sample(s)->get_name()[0] == 0))
+			continue;
+		int near = -1;
+		for (int t = s - 1; t >= 0 && near < 0; t--)
+			near = owner[t];
+		for (int t = s + 1; t < Song::MAX_SAMPLES && near < 0; t++)
+			near = owner[t];
+		if (near < 0)
+			near = 0;
+		owner[s] = near;
+		r_lists->of[near].push_back(s);
+	}
+	for (int i = 0; i < Song::MAX_INSTRUMENTS; i++) {
+		std::vector<int> &list = r_lists->of[i];
+		std::sort(list.begin(), list.end());
+		if (list.size() > XM::MAX_SAMPLES_PER_INSTRUMENT)
+			list.resize(XM::MAX_SAMPLES_PER_INSTRUMENT);
+	}
+}
+
+// instruments up to the last one with samples or a name
+int used_instrument_count(const Instrument *const *p_instruments, const SampleLists &p_lists) {
+	for (int i = Song::MAX_INSTRUMENTS - 1; i >= 0; i--) {
+		if (!p_lists.of[i].empty() || p_instruments[i]->get_name()[0] != 0)
+			return i + 1;
 	}
 	return 0;
 }
 
+// p_text is a model name field of at least p_width bytes: written byte for
+// byte, zeros inside included
 void store_text(FileAccessWrapper *p_file, const char *p_text, int p_width) {
 	char field[32];
 	memset(field, 0, sizeof(field));
-	for (int i = 0; i < p_width && p_text && p_text[i]; i++)
-		field[i] = p_text[i];
+	if (p_text)
+		memcpy(field, p_text, (size_t)(p_width < (int)sizeof(field) ? p_width : (int)sizeof(field)));
 	p_file->store_buffer(field, p_width);
 }
 
@@ -94,20 +143,28 @@ EnvelopeFields store_envelope_points(FileAccessWrapper *p_file, const Envelope *
 	return f;
 }
 
+// a slot without data is written as a sample of no frames
+bool slot_has_data(const Sample *p_sample) {
+	SampleManager *sm = SampleManager::get_singleton();
+	return !p_sample->get_sample_id().is_null() && sm->check(p_sample->get_sample_id());
+}
+
 void store_sample_header(FileAccessWrapper *p_file, const Sample *p_sample) {
 	SampleManager *sm = SampleManager::get_singleton();
 	Sample_ID id = p_sample->get_sample_id();
-	bool is16 = sm->is_16bits(id);
+	bool data = slot_has_data(p_sample);
+	bool is16 = data && sm->is_16bits(id);
 	uint32_t width = is16 ? 2 : 1;
-	int size = sm->get_size(id);
-	int begin = sm->get_loop_begin(id);
-	int end = sm->get_loop_end(id);
+	int size = data ? sm->get_size(id) : 0;
+	int begin = data ? sm->get_loop_begin(id) : 0;
+	int end = data ? sm->get_loop_end(id) : 0;
 	if (begin < 0)
 		begin = 0;
 	if (end < begin)
 		end = begin;
-	int8_t relative_note, finetune;
-	Saver_XM::c5_freq_to_file(sm->get_c5_freq(id), &relative_note, &finetune);
+	int8_t relative_note = 0, finetune = 0;
+	if (data)
+		Saver_XM::c5_freq_to_file(sm->get_c5_freq(id), &relative_note, &finetune);
 	uint8_t volume = p_sample->get_default_volume();
 
 	p_file->store_32((uint32_t)size * width);
@@ -115,7 +172,7 @@ void store_sample_header(FileAccessWrapper *p_file, const Sample *p_sample) {
 	p_file->store_32((uint32_t)(end - begin) * width);
 	p_file->store_8(volume > 64 ? 64 : volume);
 	p_file->store_8((uint8_t)finetune);
-	int loop_type = sm->get_loop_type(id);
+	int loop_type = data ? sm->get_loop_type(id) : SampleManager::LOOP_NONE;
 	if (loop_type < SampleManager::LOOP_NONE || loop_type > SampleManager::LOOP_PING_PONG)
 		loop_type = SampleManager::LOOP_NONE;
 	p_file->store_8((uint8_t)(loop_type + (is16 ? 0x10 : 0)));
@@ -129,6 +186,8 @@ void store_sample_header(FileAccessWrapper *p_file, const Sample *p_sample) {
 void store_sample_data(FileAccessWrapper *p_file, const Sample *p_sample) {
 	SampleManager *sm = SampleManager::get_singleton();
 	Sample_ID id = p_sample->get_sample_id();
+	if (!slot_has_data(p_sample))
+		return;
 	bool is16 = sm->is_16bits(id);
 	int channels = sm->is_stereo(id) ? 2 : 1;
 	int size = sm->get_size(id);
@@ -161,26 +220,17 @@ void store_sample_data(FileAccessWrapper *p_file, const Sample *p_sample) {
 	}
 }
 
-void store_instrument(FileAccessWrapper *p_file, const Song *p_song, const Instrument *p_instrument) {
-	int list[XM::MAX_SAMPLES_PER_INSTRUMENT];
-	int listed = 0;
+void store_instrument(FileAccessWrapper *p_file, const Song *p_song, const Instrument *p_instrument, const std::vector<int> &p_list) {
+	const int *list = p_list.data();
+	int listed = (int)p_list.size();
 	uint8_t map[XM::XM_NOTES];
 	memset(map, 0, sizeof(map));
 	for (int note = 12; note < 12 + XM::XM_NOTES; note++) {
 		uint8_t s = p_instrument->get_sample_number(note);
-		if (s >= Song::MAX_SAMPLES || !sample_holds_data(p_song, s))
-			continue;
-		int index = -1;
 		for (int i = 0; i < listed; i++) {
 			if (list[i] == s)
-				index = i;
+				map[note - 12] = (uint8_t)i;
 		}
-		if (index < 0 && listed < XM::MAX_SAMPLES_PER_INSTRUMENT) {
-			index = listed;
-			list[listed++] = s;
-		}
-		if (index >= 0)
-			map[note - 12] = (uint8_t)index;
 	}
 
 	p_file->store_32(listed ? (uint32_t)XM::INSTRUMENT_HEADER_LEN : (uint32_t)XM::INSTRUMENT_BASE_LEN);
@@ -348,7 +398,16 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 			}
 			break;
 		case CMD_Q:
-			effect = XM::XM_FX_RETRIG;
+			// volume nibble 0: the plain retrigger; 8 (no change as well) the multi one
+			if (hi == 0) {
+				if (lo) {
+					effect = XM::XM_FX_EXTENDED;
+					param = 0x90 | lo;
+				}
+			} else {
+				effect = XM::XM_FX_RETRIG;
+				param = hi == 8 ? lo : p;
+			}
 			break;
 		case CMD_R:
 			// the file's tremolo is twice as deep
@@ -358,6 +417,9 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 		case CMD_S: {
 			int sub = -1;
 			switch (hi) {
+				case 0x2:
+					sub = 0x5; // finetune
+					break;
 				case 0x3:
 					sub = 0x4; // vibrato waveform
 					break;
@@ -416,13 +478,48 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 	return true;
 }
 
-int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p_old_effects) {
+void Saver_XM::SlideMemory::note(const Note &p_cell) {
+	if (p_cell.parameter == 0)
+		return;
+	int hi = p_cell.parameter >> 4, lo = p_cell.parameter & 0x0F;
+	if (p_cell.command == CMD_D)
+		volume = (lo == 0x0F && hi) ? FINE_UP : ((hi == 0x0F && lo) ? FINE_DOWN : PLAIN);
+	else if (p_cell.command == CMD_E || p_cell.command == CMD_F) {
+		Kind &kind = p_cell.command == CMD_E ? pitch_down : pitch_up;
+		kind = hi == 0x0F ? FINE : (hi == 0x0E ? EXTRA_FINE : PLAIN);
+	}
+}
+
+// A slide of 0 repeats the last one: in the file, each kind of slide
+// repeats its own, so the repeat is written as the kind the channel used last.
+bool Saver_XM::SlideMemory::repeat_to_file(const Note &p_cell, uint8_t *r_effect, uint8_t *r_parameter) const {
+	if (p_cell.parameter != 0)
+		return false;
+	if (p_cell.command == CMD_D) {
+		*r_effect = volume == PLAIN ? XM::XM_FX_VOLSLIDE : XM::XM_FX_EXTENDED;
+		*r_parameter = volume == FINE_UP ? 0xA0 : (volume == FINE_DOWN ? 0xB0 : 0);
+		return true;
+	}
+	if (p_cell.command == CMD_E || p_cell.command == CMD_F) {
+		bool up = p_cell.command == CMD_F;
+		Kind kind = up ? pitch_up : pitch_down;
+		*r_effect = kind == PLAIN ? (up ? XM::XM_FX_PORTA_UP : XM::XM_FX_PORTA_DOWN) : (kind == FINE ? XM::XM_FX_EXTENDED : XM::XM_FX_EXTRA_FINE);
+		*r_parameter = kind == PLAIN ? 0 : (up ? 0x10 : 0x20);
+		return true;
+	}
+	return false;
+}
+
+int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p_old_effects, SlideMemory *p_memory) {
 	if (p_cell.is_empty()) {
 		r_data.push_back(FLAG_PACKED);
 		return 1;
 	}
 	uint8_t flags = 0;
 	uint8_t bytes[5] = { 0, 0, 0, 0, 0 };
+	// a note-off delayed past tick 0 is the key-off command
+	bool key_off_command = p_cell.note == Note::OFF && p_cell.command == CMD_S && (p_cell.parameter >> 4) == 0xD &&
+			(p_cell.parameter & 0x0F);
 	if (p_cell.note == Note::CUT) {
 		// no cut in the format: volume 0 instead of note and instrument
 		flags |= FLAG_VOLUME;
@@ -435,7 +532,7 @@ int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p
 			} else if (p_cell.note < 12 + XM::XM_NOTES) {
 				flags |= FLAG_NOTE;
 				bytes[0] = (uint8_t)(p_cell.note - 11);
-			} else if (p_cell.note == Note::OFF) {
+			} else if (p_cell.note == Note::OFF && !key_off_command) {
 				flags |= FLAG_NOTE;
 				bytes[0] = XM::XM_KEY_OFF;
 			}
@@ -452,7 +549,19 @@ int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p
 			}
 		}
 	}
-	if (p_cell.command != 255 && command_to_file(p_cell.command, p_cell.parameter, &bytes[3], &bytes[4], p_old_effects)) {
+	bool written = false;
+	if (key_off_command) {
+		bytes[3] = XM::XM_FX_KEY_OFF;
+		bytes[4] = p_cell.parameter & 0x0F;
+		written = true;
+	} else if (p_memory && p_memory->repeat_to_file(p_cell, &bytes[3], &bytes[4])) {
+		written = true;
+	} else if (p_cell.command != 255) {
+		written = command_to_file(p_cell.command, p_cell.parameter, &bytes[3], &bytes[4], p_old_effects);
+	}
+	if (p_memory)
+		p_memory->note(p_cell);
+	if (written) {
 		flags |= FLAG_EFFECT;
 		if (bytes[4])
 			flags |= FLAG_PARAMETER;
@@ -474,38 +583,49 @@ int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p
 bool Saver_XM::pack_pattern(const Pattern *p_pattern, int p_channels, std::vector<uint8_t> &r_data, bool p_old_effects) {
 	r_data.clear();
 	int rows = p_pattern->get_length();
+	std::vector<SlideMemory> memory((size_t)(p_channels > 0 ? p_channels : 0));
 	for (int row = 0; row < rows; row++) {
 		for (int c = 0; c < p_channels; c++)
-			pack_cell(p_pattern->get_note((uint8_t)c, (uint16_t)row), r_data, p_old_effects);
+			pack_cell(p_pattern->get_note((uint8_t)c, (uint16_t)row), r_data, p_old_effects, &memory[c]);
 		if (r_data.size() > MAX_PACKED_SIZE)
 			return false;
 	}
 	return true;
 }
 
+// The tuning whose rate (as the loader computes it) is nearest p_c5_freq:
+// a rate loaded from a file gives its relative note and finetune back.
 void Saver_XM::c5_freq_to_file(int p_c5_freq, int8_t *r_relative_note, int8_t *r_finetune) {
-	// f(n, t) is twice the rate the loader derives from (n, t)
-	int64_t target = (int64_t)p_c5_freq * 2;
-	for (int n = -60; n <= 126; n++) {
-		if (get_linear_frequency(get_linear_period((n + 60) * 2, 0)) <= target)
-			continue;
-		int t = 0;
-		while (t > -128 && !(get_linear_frequency(get_linear_period((n + 60) * 2, t)) < target))
-			t--;
-		*r_finetune = (int8_t)(t + 1);
-		*r_relative_note = (int8_t)n;
-		return;
+	const int STEPS = XM::FINETUNE_STEPS;
+	const int LOWEST = -128 * STEPS; // relative note -128 with finetune 0
+	const int HIGHEST = 127 * STEPS + 127;
+	int freq = p_c5_freq > 0 ? p_c5_freq : 1;
+	long guess = lround(log2((double)freq / XM::BASE_C5_FREQ) * STEPS * 12);
+	int best = 0;
+	long best_error = -1;
+	for (long v = guess - 2; v <= guess + 2; v++) {
+		int steps = v < LOWEST ? LOWEST : (v > HIGHEST ? HIGHEST : (int)v);
+		int note = (int)floor((double)(steps + STEPS / 2) / STEPS);
+		if (note > 127)
+			note = 127;
+		int fine = steps - note * STEPS;
+		long error = labs((long)Loader_XM::c5_freq_from_file((int8_t)note, (int8_t)fine) - freq);
+		if (best_error < 0 || error < best_error) {
+			best_error = error;
+			best = steps;
+		}
 	}
-	*r_finetune = 0;
-	*r_relative_note = 0;
+	int note = (int)floor((double)(best + STEPS / 2) / STEPS);
+	if (note > 127)
+		note = 127;
+	*r_relative_note = (int8_t)note;
+	*r_finetune = (int8_t)(best - note * STEPS);
 }
 
 void Saver_XM::vibrato_to_file(const Sample *p_sample, uint8_t *r_vibrato) {
 	static const uint8_t TYPES[4] = { 0, 2, 1, 3 };
 	int type = p_sample->get_vibrato_type();
 	int depth = p_sample->get_vibrato_depth();
-	if (depth > 15)
-		depth = 15;
 	int rate = p_sample->get_vibrato_speed();
 	if (rate > 63)
 		rate = 63;
@@ -550,8 +670,8 @@ Saver::Error Saver_XM::save_song(const char *p_path, Song *p_song) {
 	} else {
 		made.reset(new Instrument[Song::MAX_INSTRUMENTS]);
 		for (int i = 0; i < Song::MAX_INSTRUMENTS; i++) {
-			made[i].set_name(p_song->get_sample(i)->get_name());
-			if (sample_holds_data(p_song, i)) {
+			made[i].set_name_field(p_song->get_sample(i)->get_name(), XM::INSTRUMENT_NAME_LEN);
+			if (sample_holds_data(p_song, i) || p_song->get_sample(i)->get_name()[0] != 0) {
 				for (int n = 0; n < Note::NOTES; n++)
 					made[i].set_sample_number((uint8_t)n, (uint8_t)i);
 			}
@@ -561,12 +681,20 @@ Saver::Error Saver_XM::save_song(const char *p_path, Song *p_song) {
 
 	int used_channels = p_song->get_used_channel_count();
 	printf("song has %i chans\n", used_channels);
+	// the channels of the file it came from are kept, unused ones too
+	if (used_channels < p_song->get_saved_channel_count())
+		used_channels = p_song->get_saved_channel_count();
 	int channels = (used_channels + 1) & ~1;
 	if (channels < 2)
 		channels = 2;
 	int orders = p_song->get_used_order_count();
 	int patterns = p_song->get_used_pattern_count();
-	int instrument_count = used_instrument_count(p_song, instruments);
+	std::unique_ptr<SampleLists> lists(new SampleLists);
+	list_samples(p_song, instruments, lists.get());
+	int instrument_count = used_instrument_count(instruments, *lists);
+	int restart = p_song->get_restart_order();
+	if (restart < 0 || restart >= orders)
+		restart = 0;
 
 	SaveTarget target(file, p_path);
 	if (!target.is_open())
@@ -580,7 +708,7 @@ Saver::Error Saver_XM::save_song(const char *p_path, Song *p_song) {
 	file->store_16(0x0104);
 	file->store_32(XM::HEADER_FIELDS_LEN + XM::ORDER_TABLE_LEN);
 	file->store_16((uint16_t)orders);
-	file->store_16(0); // restart position
+	file->store_16((uint16_t)restart);
 	file->store_16((uint16_t)channels);
 	file->store_16((uint16_t)patterns);
 	file->store_16((uint16_t)instrument_count);
@@ -610,7 +738,7 @@ Saver::Error Saver_XM::save_song(const char *p_path, Song *p_song) {
 	}
 
 	for (int i = 0; i < instrument_count && ok; i++) {
-		store_instrument(file, p_song, instruments[i]);
+		store_instrument(file, p_song, instruments[i], lists->of[i]);
 		if (file->get_error())
 			ok = false;
 	}

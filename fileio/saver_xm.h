@@ -34,8 +34,26 @@ public:
 	// dropped. p_old_effects is the song's vibrato setting.
 	static uint8_t volume_to_file(uint8_t p_volume);
 	static bool command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *r_effect, uint8_t *r_parameter, bool p_old_effects = true);
+	// The kind of slide a channel used last (in pattern order), so that a
+	// slide of 0, which repeats it, is written as that kind.
+	struct SlideMemory {
+		enum Kind {
+			PLAIN,
+			FINE,
+			EXTRA_FINE,
+			FINE_UP,
+			FINE_DOWN
+		};
+		Kind volume = PLAIN;
+		Kind pitch_up = PLAIN;
+		Kind pitch_down = PLAIN;
+		void note(const Note &p_cell);
+		// false when the cell repeats no slide
+		bool repeat_to_file(const Note &p_cell, uint8_t *r_effect, uint8_t *r_parameter) const;
+	};
+
 	// appends the packed cell; returns the bytes written
-	static int pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p_old_effects = true);
+	static int pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p_old_effects = true, SlideMemory *p_memory = nullptr);
 	// packs a pattern of p_channels channels; false when it does not fit the
 	// 16-bit size field
 	static bool pack_pattern(const Pattern *p_pattern, int p_channels, std::vector<uint8_t> &r_data, bool p_old_effects = true);

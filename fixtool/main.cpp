@@ -53,6 +53,12 @@ int run(const char *p_path, const FixOptions &p_options) {
 		return 255;
 	}
 
+	// a rewrite would lose what the song could not hold
+	if (core.formats.get_last_song_does_not_fit()) {
+		puts("Error: FILE DOES NOT FIT, LEFT UNCHANGED");
+		return 255;
+	}
+
 	SampleEditOps ops;
 	SampleSelection selection;
 	ops.set_selection(&selection);

@@ -155,10 +155,11 @@ TEST(XMConversion, EffectsFromFile) {
 		{ 25, 0x0F, CMD_P, 0x40 },
 		{ 25, 0x00, CMD_P, 0x00 },
 		{ 27, 0x83, CMD_Q, 0x83 },
+		{ 27, 0x05, CMD_Q, 0x85 }, // no volume change, told from the plain retrigger
 		{ 29, 0x24, CMD_I, 0x24 },
 		{ 33, 0x13, CMD_F, 0xE3 }, // extra fine
 		{ 33, 0x25, CMD_E, 0xE5 },
-		{ 33, 0x10, NONE, 0 },
+		{ 33, 0x10, CMD_F, 0 }, // 0 repeats the last slide
 		{ 33, 0x35, NONE, 0 },
 		{ 18, 0x44, NONE, 0x44 }, // unknown effects keep their parameter
 		{ 21, 0x12, NONE, 0x12 },
@@ -166,22 +167,22 @@ TEST(XMConversion, EffectsFromFile) {
 		{ 200, 0x01, NONE, 0x01 },
 		// E sub-effects
 		{ 0xE, 0x00, NONE, 0 }, // filter
-		{ 0xE, 0x10, NONE, 0 },
+		{ 0xE, 0x10, CMD_F, 0 }, // 0 repeats the last slide
 		{ 0xE, 0x13, CMD_F, 0xF3 },
-		{ 0xE, 0x20, NONE, 0 },
+		{ 0xE, 0x20, CMD_E, 0 },
 		{ 0xE, 0x2A, CMD_E, 0xFA },
 		{ 0xE, 0x31, NONE, 0 }, // glissando
 		{ 0xE, 0x42, CMD_S, 0x32 }, // vibrato waveform
-		{ 0xE, 0x51, NONE, 0 }, // finetune
+		{ 0xE, 0x51, CMD_S, 0x21 }, // finetune, as S3M spells it
 		{ 0xE, 0x60, CMD_S, 0xB0 }, // pattern loop
 		{ 0xE, 0x63, CMD_S, 0xB3 },
 		{ 0xE, 0x71, CMD_S, 0x41 }, // tremolo waveform
 		{ 0xE, 0x8C, CMD_S, 0x8C }, // panning
 		{ 0xE, 0x90, NONE, 0 },
 		{ 0xE, 0x93, CMD_Q, 0x03 },
-		{ 0xE, 0xA0, NONE, 0 },
+		{ 0xE, 0xA0, CMD_D, 0 },
 		{ 0xE, 0xA4, CMD_D, 0x4F },
-		{ 0xE, 0xB0, NONE, 0 },
+		{ 0xE, 0xB0, CMD_D, 0 },
 		{ 0xE, 0xB4, CMD_D, 0xF4 },
 		{ 0xE, 0xBF, CMD_D, 0xFE }, // DFF would slide up
 		{ 0xE, 0xC2, CMD_S, 0xC2 },
@@ -220,10 +221,14 @@ TEST(XMConversion, SetVolumeBecomesTheVolumeColumn) {
 }
 
 TEST(XMConversion, KeyOffEffect) {
+	// key off on tick 3: a note-off delayed by 3 ticks
 	Note empty = Loader_XM::cell_from_file(0, 0, 0, 20, 0x03);
 	EXPECT_EQ(empty.note, Note::OFF);
-	EXPECT_EQ(empty.command, NONE);
-	EXPECT_EQ(empty.parameter, 0x03);
+	EXPECT_EQ(empty.command, CMD_S);
+	EXPECT_EQ(empty.parameter, 0xD3);
+	Note at_once = Loader_XM::cell_from_file(0, 0, 0, 20, 0);
+	EXPECT_EQ(at_once.note, Note::OFF);
+	EXPECT_EQ(at_once.command, NONE);
 	Note with_note = Loader_XM::cell_from_file(49, 1, 0, 20, 0);
 	EXPECT_EQ(with_note.note, 60);
 	EXPECT_EQ(with_note.instrument, 0);
@@ -283,7 +288,11 @@ TEST(XMConversion, CommandsToFile) {
 		{ CMD_P, 0x21, -1, 0 }, // does nothing here
 		{ CMD_P, 0xF2, -1, 0 }, // fine slides
 		{ CMD_P, 0x2F, -1, 0 },
-		{ CMD_Q, 0x83, 27, 0x83 },
+		{ CMD_Q, 0x83, 27, 0x03 }, // the multi retrigger without volume change
+		{ CMD_Q, 0x03, 0xE, 0x93 }, // the plain retrigger
+		{ CMD_Q, 0x00, -1, 0 },
+		{ CMD_Q, 0x25, 27, 0x25 },
+		{ CMD_S, 0x21, 0xE, 0x51 }, // finetune
 		{ CMD_R, 0x36, 0x7, 0x33 }, // depth halved
 		{ CMD_R, 0x33, 0x7, 0x32 },
 		{ CMD_R, 0x4F, 0x7, 0x48 },
@@ -379,7 +388,7 @@ TEST(XMConversion, AutoVibrato) {
 		{ { 2, 32, 15, 4 }, 1, 15, 4, 120 }, // ramp down, full depth after 32 ticks
 		{ { 3, 200, 6, 35 }, 3, 6, 35, 8 }, // ramp up
 		{ { 0, 10, 15, 4 }, 0, 15, 4, 255 }, // faster than the sample ramps
-		{ { 0, 168, 128, 0 }, 0, 15, 0, 23 }, // depth held to 15
+		{ { 0, 168, 128, 0 }, 0, 128, 0, 196 }, // the depth byte is kept whole
 		{ { 9, 76, 11, 90 }, 0, 11, 63, 38 }, // unknown waveform, rate held to 63
 		{ { 0, 0, 0, 0 }, 0, 0, 0, 0 },
 	};
@@ -477,7 +486,7 @@ TEST(XMConversion, SampleTuning) {
 		int rate;
 		int relative_note, finetune;
 		int loads_as;
-	} cases[] = { { 8363, 1, -127, 8363 }, { 44100, 29, -26, 44132 } };
+	} cases[] = { { 8363, 0, 0, 8363 }, { 44100, 29, -28, 44092 }, { 8000, -1, 30, 8001 } };
 	for (const Case &c : cases) {
 		int8_t rn = 0, ft = 0;
 		Saver_XM::c5_freq_to_file(c.rate, &rn, &ft);

@@ -246,10 +246,10 @@ TEST_F(XMSaverTest, SampleHeaderAndDataBytes) {
 	EXPECT_EQ(b.get32(sh + 4), 2u);
 	EXPECT_EQ(b.get32(sh + 8), 4u);
 	EXPECT_EQ(b.data[sh + 12], 64); // volume held to the format's range
-	EXPECT_EQ((int8_t)b.data[sh + 13], -127);
+	EXPECT_EQ((int8_t)b.data[sh + 13], 0); // 8363 Hz: no finetune
 	EXPECT_EQ(b.data[sh + 14], 0x12);
 	EXPECT_EQ(b.data[sh + 15], 255);
-	EXPECT_EQ((int8_t)b.data[sh + 16], 1);
+	EXPECT_EQ((int8_t)b.data[sh + 16], 0);
 	EXPECT_EQ(memcmp(&b.data[sh + 18], "a sample name longer t", 22), 0);
 	// deltas wrap at 16 bits
 	size_t d = sh + 40;

@@ -281,13 +281,18 @@ TEST_F(ToolTest, CorpusModules) {
 	}
 	if (files.empty())
 		GTEST_SKIP() << "no corpus";
-	auto load_any = [this](const std::string &p_path, Song &p_song) {
+	bool fits = true;
+	auto load_any = [this, &fits](const std::string &p_path, Song &p_song) {
 		if (ends_with(p_path, ".xm")) {
 			Loader_XM loader(&file);
-			return loader.load_song(p_path.c_str(), &p_song);
+			Loader::Error res = loader.load_song(p_path.c_str(), &p_song);
+			fits = !loader.get_song_does_not_fit();
+			return res;
 		}
 		Loader_IT loader(&file);
-		return loader.load_song(p_path.c_str(), &p_song);
+		Loader::Error res = loader.load_song(p_path.c_str(), &p_song);
+		fits = !loader.get_song_does_not_fit();
+		return res;
 	};
 	// the samples that hold frames, in slot order (an XM file keeps no empty ones)
 	auto samples_with_data = [this](Song &p_song) {
@@ -305,6 +310,14 @@ TEST_F(ToolTest, CorpusModules) {
 		std::ofstream(copy, std::ios::binary) << file_bytes(corpus + name);
 		Song original;
 		ASSERT_EQ(load_any(copy, original), Loader::FILE_OK) << name;
+		if (!fits) {
+			// more than a song holds: refused, the file stays as it was
+			ToolRun r = run_tool("'" + copy + "'");
+			EXPECT_EQ(r.status, 255) << name;
+			EXPECT_TRUE(ends_with(r.out, "Error: FILE DOES NOT FIT, LEFT UNCHANGED\n")) << r.out;
+			EXPECT_EQ(file_bytes(copy), file_bytes(corpus + name)) << name;
+			continue;
+		}
 
 		ASSERT_EQ(run_tool("'" + copy + "'").status, 0) << name;
 		{
@@ -319,9 +332,7 @@ TEST_F(ToolTest, CorpusModules) {
 				EXPECT_EQ(store.is_16bits(b), store.is_16bits(a)) << name << " sample " << i;
 				EXPECT_EQ(store.is_stereo(b), store.is_stereo(a)) << name << " sample " << i;
 				EXPECT_EQ(store.get_loop_type(b), store.get_loop_type(a)) << name << " sample " << i;
-				if (!xm) { // an XM file holds the rate as a note offset
-					EXPECT_EQ(store.get_c5_freq(b), store.get_c5_freq(a)) << name << " sample " << i;
-				}
+				EXPECT_EQ(store.get_c5_freq(b), store.get_c5_freq(a)) << name << " sample " << i;
 				int channels = store.is_stereo(a) ? 2 : 1;
 				for (int f = 0; f < len; f++) {
 					for (int c = 0; c < channels; c++)
