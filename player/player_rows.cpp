@@ -198,21 +198,25 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 			set_instrument(c, p_instrument); // reports the bad number
 			has_instrument_number = false;
 		}
-		if (!sample_has_data(c.sample)) {
-			c.note_state = NOTE_STATE_NONE;
-			return;
-		}
 		if (instruments) {
 			if (!c.instrument) {
 				c.note_state = NOTE_STATE_NONE;
 				return;
 			}
+			// the instrument's sample map chooses the sample for this note too
+			int sample_number = c.instrument->get_sample_number(p_note);
+			Sample *s = sample_number < Song::MAX_SAMPLES ? song->get_sample(sample_number) : nullptr;
 			int mapped = c.instrument->get_note_number(p_note);
-			if (mapped >= Note::NOTES) {
+			if (!sample_has_data(s) || mapped >= Note::NOTES) {
 				c.note_state = NOTE_STATE_NONE;
 				return;
 			}
+			c.sample_index = (uint8_t)sample_number;
+			c.sample = s;
 			c.real_note = (uint8_t)mapped;
+		} else if (!sample_has_data(c.sample)) {
+			c.note_state = NOTE_STATE_NONE;
+			return;
 		} else {
 			c.real_note = p_note;
 		}

@@ -65,11 +65,19 @@ TEST_F(PlayerRows, InstrumentModeResolution) {
 	EXPECT_EQ(channel(0).sample_index, 0);
 	EXPECT_EQ(channel(0).real_note, C5 + 12);
 	EXPECT_EQ(channel(0).note, C5);
-	// without an instrument number the sample map is not consulted
+	// without an instrument number the sample map chooses the sample as well,
+	// keeping the volume
+	play_cell(Note(C5, 0, 20));
 	play_cell(Note(C5 + 1));
-	EXPECT_EQ(channel(0).sample_index, 0);
+	EXPECT_EQ(channel(0).sample_index, 1);
 	EXPECT_EQ(channel(0).real_note, C5 + 1);
-	// with it, it is
+	EXPECT_EQ(channel(0).note_volume, 20);
+	EXPECT_EQ(mixer.voices[player->get_channel_voice(0)].sample, sample_id(1));
+	// and a note it maps to no sample starts nothing: the sound goes on
+	int before = mixer.voices[player->get_channel_voice(0)].setups;
+	play_cell(Note(C5 + 3));
+	EXPECT_EQ(mixer.voices[player->get_channel_voice(0)].setups, before);
+	EXPECT_EQ(channel(0).sample_index, 1);
 	play_cell(Note(C5 + 1, 0));
 	EXPECT_EQ(channel(0).sample_index, 1);
 	// a note that maps to no sample does not start
