@@ -154,6 +154,14 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 			if (!(env->is_enabled() && !env->is_loop_enabled())) {
 				c.note_flags |= FLAG_FADE_OUT;
 			}
+		} else if (p_note == Note::EMPTY && !use_instruments() &&
+				!sample_has_data(p_instrument < Song::MAX_SAMPLES ? song->get_sample(p_instrument) : nullptr)) {
+			// in sample mode a lone number of a sample without data stops the
+			// channel's sound, and the notes after it play that empty sample
+			if (c.voice) {
+				mixer->stop_voice(c.voice_index);
+			}
+			c.sample = nullptr;
 		}
 		// note cut, note off and a lone instrument number start nothing
 		return;

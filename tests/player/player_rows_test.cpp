@@ -604,3 +604,21 @@ TEST_F(PlayerRows, FinishedPatternLoopStartsAgainAfterItsEnd) {
 	run_ticks(1);
 	EXPECT_TRUE(player->song_end_reached());
 }
+
+TEST_F(PlayerRows, LoneEmptySampleNumberStopsTheChannel) {
+	// sample mode: a number of a sample without data, given without a note,
+	// stops the sound; a following note without number plays that empty sample
+	make_sample(1);
+	play_cell(Note(C5, 1));
+	ASSERT_TRUE(mixer.voices[0].active);
+	play_cell(Note(Note::EMPTY, 1)); // a sample with data changes nothing
+	EXPECT_TRUE(mixer.voices[0].active);
+	play_cell(Note(Note::EMPTY, 7));
+	EXPECT_FALSE(mixer.voices[0].active);
+	int setups = mixer.voices[0].setups;
+	play_cell(Note(C5));
+	EXPECT_EQ(mixer.voices[0].setups, setups);
+	EXPECT_FALSE(mixer.voices[0].active);
+	play_cell(Note(C5, 1));
+	EXPECT_EQ(mixer.voices[0].setups, setups + 1);
+}
