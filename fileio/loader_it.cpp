@@ -47,6 +47,7 @@ Loader::Error Loader_IT::load_song(const char *p_path, Song *p_song) {
 	// built aside: a file that fails half-way leaves the song as it was
 	std::unique_ptr<Song> loaded(new Song);
 	song = loaded.get();
+	song_does_not_fit = false;
 
 	Error (Loader_IT::*steps[])() = {
 		&Loader_IT::load_header,

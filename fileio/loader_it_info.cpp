@@ -34,6 +34,12 @@ Loader::Error Loader_IT::load_header() {
 	ins_num = file->get_16();
 	smp_num = file->get_16();
 	pat_num = file->get_16();
+	if (ins_num > Song::MAX_INSTRUMENTS)
+		note_does_not_fit("instruments");
+	if (smp_num > Song::MAX_SAMPLES)
+		note_does_not_fit("samples");
+	if (pat_num > Song::MAX_PATTERNS)
+		note_does_not_fit("patterns");
 	file->get_16(); // Cwt/v
 	cmwt = file->get_16();
 	flags = file->get_16();
@@ -83,10 +89,15 @@ Loader::Error Loader_IT::load_orders() {
 	file->seek(IT_Format::HEADER_SIZE);
 	for (int i = 0; i < ord_num; i++) {
 		uint8_t order = file->get_8();
-		if (i >= Song::MAX_ORDERS)
+		if (i >= Song::MAX_ORDERS) {
+			if (order != Song::ORDER_NONE)
+				note_does_not_fit("orders");
 			continue;
-		if (order >= Song::MAX_PATTERNS && order < Song::ORDER_BREAK)
+		}
+		if (order >= Song::MAX_PATTERNS && order < Song::ORDER_BREAK) {
 			order = Song::ORDER_NONE;
+			note_does_not_fit("patterns");
+		}
 		song->set_order(i, order);
 	}
 	ERR_FAIL_COND_V(file->eof_reached(), FILE_CORRUPTED);

@@ -25,13 +25,45 @@ const char *load_error_text(int p_error) {
 	}
 }
 
+// A loop that already begins and ends on the granularity is left exactly as
+// it is, so that running the tool again on its own output changes nothing.
+bool loop_is_aligned(SampleManager *p_store, Sample_ID p_id, int p_granularity) {
+	if (p_store->get_loop_type(p_id) == SampleManager::LOOP_NONE)
+		return true;
+	int begin = p_store->get_loop_begin(p_id), end = p_store->get_loop_end(p_id);
+	return begin % p_granularity == 0 && end % p_granularity == 0;
+}
+
+// Aligning resizes a sample and so raises its rate: a short loop (of at most
+// SHORT_LOOP_FRAMES) is aligned by making the sample N times as long, a
+// longer one by growing it until the loop length is a multiple of N.
+const int SHORT_LOOP_FRAMES = 127;
+
+// -h changes a sample whose rate is above the limit. With -a, a sample whose
+// loop is aligned already and whose rate is no higher than one alignment of
+// a sample at the limit gives is the tool's own output: it is left alone, so
+// that running the tool again with the same flags changes nothing.
+bool rate_needs_limit(SampleManager *p_store, Sample_ID p_id, const FixOptions &p_options) {
+	int rate = p_store->get_c5_freq(p_id);
+	if (!p_options.max_rate || rate <= p_options.max_rate)
+		return false;
+	if (!p_options.align || p_store->get_loop_type(p_id) == SampleManager::LOOP_NONE ||
+			!loop_is_aligned(p_store, p_id, p_options.align))
+		return true;
+	int n = p_options.align;
+	int length = p_store->get_loop_end(p_id) - p_store->get_loop_begin(p_id);
+	double growth = length <= SHORT_LOOP_FRAMES * n ? (double)n : 1.0 + (double)(n + 1) / (length - n);
+	return rate > p_options.max_rate * growth;
+}
+
+// The steps run in the order -h, -u, -a, each only where it changes something.
 void fix_sample(SampleEditOps &p_ops, SampleManager *p_store, Sample_ID p_id, const FixOptions &p_options) {
 	p_ops.set_sample(p_id);
-	if (p_options.max_rate && p_store->get_c5_freq(p_id) > p_options.max_rate)
+	if (rate_needs_limit(p_store, p_id, p_options))
 		p_ops.run_command(SAMPLE_EDIT_RESAMPLE_HZ, p_options.max_rate);
 	if (p_options.unroll)
 		p_ops.run_command(SAMPLE_EDIT_UNROLL_LOOP, 0);
-	if (p_options.align)
+	if (p_options.align && !loop_is_aligned(p_store, p_id, p_options.align))
 		p_ops.run_command(SAMPLE_EDIT_ALIGN_LOOP, p_options.align);
 }
 

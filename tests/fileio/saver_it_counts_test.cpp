@@ -101,4 +101,27 @@ TEST_F(SaverITCountsTest, CarryFlagsAndFilterRangeSurvive) {
 	EXPECT_FALSE(save_bytes(song.get(), "plain.it").get16(0x2C) & 0x1000);
 }
 
+TEST_F(SaverITCountsTest, FilesBeyondTheSongAreFlagged) {
+	auto song = new_song();
+	song->set_order(0, 0);
+	song->set_order(1, 1);
+	ITBytes b = save_bytes(song.get());
+	auto back = new_song();
+	ASSERT_EQ(load_bytes(b, back.get()), Loader::FILE_OK);
+	EXPECT_FALSE(loader->get_song_does_not_fit());
+	// an order naming pattern 210, which no song holds
+	b.data[0xC0 + 1] = 210;
+	testing::internal::CaptureStdout();
+	ASSERT_EQ(load_bytes(b, back.get()), Loader::FILE_OK);
+	std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_TRUE(loader->get_song_does_not_fit());
+	EXPECT_NE(out.find("(patterns)"), std::string::npos) << out;
+	// 120 instruments
+	b.put16(0x22, 120);
+	testing::internal::CaptureStdout();
+	load_bytes(b, back.get());
+	testing::internal::GetCapturedStdout();
+	EXPECT_TRUE(loader->get_song_does_not_fit());
+}
+
 } // namespace

@@ -240,6 +240,60 @@ TEST_F(ToolTest, FailedSaveIsAnErrorAndLeavesTheFile) {
 	EXPECT_EQ(entries, 1);
 }
 
+// Running the tool again with the same flags on its own output changes
+// nothing: a sample that meets a limit, or a loop already aligned, stays.
+TEST_F(ToolTest, RerunsChangeNothing) {
+	for (const char *flags : { "", "-h 8000", "-u", "-a 4", "-a 64", "-h 8000 -u -a 4", "-h 4000 -a 16" }) {
+		SCOPED_TRACE(flags);
+		write_song(path);
+		ASSERT_EQ(run_tool(std::string(flags) + " " + path).status, 0);
+		std::string once = file_bytes(path);
+		ASSERT_EQ(run_tool(std::string(flags) + " " + path).status, 0);
+		EXPECT_TRUE(file_bytes(path) == once);
+	}
+}
+
+// An XM file with more instruments than a song holds: loaded with a warning,
+// and the tool refuses to write it back.
+TEST_F(ToolTest, FileThatDoesNotFitIsLeftUnchanged) {
+	const int INSTRUMENTS = 128;
+	std::string xm("Extended Module: ", 17);
+	xm += std::string(20, 'n');
+	xm += '\x1A';
+	xm += std::string("made by hand        ", 20);
+	auto u16 = [&xm](int p_v) { xm += (char)(p_v & 0xFF); xm += (char)(p_v >> 8); };
+	auto u32 = [&](int p_v) { u16(p_v & 0xFFFF); u16(p_v >> 16); };
+	u16(0x0104);
+	u32(276);
+	u16(1); // orders
+	u16(0); // restart
+	u16(2); // channels
+	u16(1); // patterns
+	u16(INSTRUMENTS);
+	u16(1); // linear
+	u16(6);
+	u16(125);
+	xm += std::string(256, '\0');
+	u32(9); // an empty pattern of 64 rows
+	xm += '\0';
+	u16(64);
+	u16(0);
+	for (int i = 0; i < INSTRUMENTS; i++) {
+		u32(29);
+		std::string name = "instrument " + std::to_string(i + 1);
+		xm += name + std::string(22 - name.size(), '\0');
+		xm += '\0';
+		u16(0);
+	}
+	std::string big = dir + "/big.xm";
+	std::ofstream(big, std::ios::binary) << xm;
+	ToolRun r = run_tool("-u " + big);
+	EXPECT_EQ(r.status, 255);
+	EXPECT_NE(r.out.find("Warning: the file holds more than a song can (instruments)"), std::string::npos) << r.out;
+	EXPECT_TRUE(ends_with(r.out, "Error: FILE DOES NOT FIT, LEFT UNCHANGED\n")) << r.out;
+	EXPECT_TRUE(file_bytes(big) == xm);
+}
+
 // The tool's save: a FIFO or folder is refused before anything reads it; a
 // link is saved through; the permission bits stay.
 TEST_F(ToolTest, SaveTargets) {
