@@ -74,6 +74,9 @@ void SoundDriverDialog::restore_working() {
 
 bool SoundDriverDialog::start_driver(int p_index) {
 
+	// a driver that runs now runs with settings that work, whoever started it
+	if (SoundDriverManager::is_driver_active())
+		remember_working();
 	if (!SoundDriverManager::init_driver(p_index)) {
 		start_failed = false;
 		remember_working();
@@ -185,8 +188,10 @@ void SoundDriverDialog::apply_parameters() {
 
 	// the audio thread reads the record while it runs: change it stopped
 	bool was_active = has_drivers() && SoundDriverManager::is_driver_active();
-	if (was_active)
+	if (was_active) {
+		remember_working();
 		SoundDriverManager::finish_driver();
+	}
 
 	SoundDriverParams *params = SoundDriverManager::get_params();
 	params->set_mix_freq(mix_freq);

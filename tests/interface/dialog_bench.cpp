@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/base/frame.h"
+#include "gui/containers/box_container.h"
 #include "gui/widgets/arrow_button.h"
 #include "gui/widgets/combo_box.h"
 #include "gui/widgets/list.h"
@@ -108,6 +109,7 @@ void DialogBench::choose(GUI::Frame *p_combo, int p_index) {
 DialogBench::DialogBench(const GUI::Point &p_size) :
 		painter(p_size),
 		window(&painter, &timer, &skin) {
+	window.set_root_frame(new GUI::VBoxContainer); // the window owns it
 	window.set_size(p_size);
 }
 

@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/base/keyboard.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/check_button.h"
+#include "gui/widgets/combo_box.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/line_edit.h"
+#include "gui/widgets/message_box.h"
+#include "interface/sound_driver_dialog.h"
+#include "mixer/sound_driver_manager.h"
+#include "tests/interface/dialog_bench.h"
+
+namespace {
+
+// A device that opens 24/32-bit output as 16-bit and refuses rates or
+// buffers above its limits.
+class CountingDriver : public SoundDriver {
+public:
+	const char *name;
+	int inits = 0;
+	int finishes = 0;
+	bool active = false;
+	bool fail_all = false;
+	int max_freq = 96000;
+	int max_buffer = 8192;
+	SoundDriverParams *params = nullptr;
+	// the record as each start saw it
+	std::vector<int> started_freqs;
+
+	void lock() override {}
+	void unlock() override {}
+	const char *get_name() override { return name; }
+	int get_output_peak_left() override { return 0; }
+	int get_output_peak_right() override { return 0; }
+	bool is_active() override { return active; }
+	bool init() override {
+		inits++;
+		started_freqs.push_back(params->get_mix_freq());
+		if (fail_all || params->get_mix_freq() > max_freq || params->get_buffer_size() > max_buffer)
+			return true;
+		if (params->get_bits() == 2)
+			params->set_bits(1);
+		active = true;
+		return false;
+	}
+	void finish() override {
+		finishes++;
+		active = false;
+	}
+	void set_params(SoundDriverParams *p_params) override { params = p_params; }
+
+	explicit CountingDriver(const char *p_name) :
+			name(p_name) {}
+};
+
+// The manager is process-wide: the two drivers are registered once, and
+// every test starts with driver 0 current and stopped, default parameters
+// and fresh counters.
+CountingDriver &driver(int p_index) {
+	static CountingDriver drivers[2] = { CountingDriver("Counting A"), CountingDriver("Counting B") };
+	static bool registered = false;
+	if (!registered) {
+		SoundDriverManager::register_driver(&drivers[0]);
+		SoundDriverManager::register_driver(&drivers[1]);
+		registered = true;
+	}
+	return drivers[p_index];
+}
+
+void reset_drivers() {
+	driver(0);
+	testing::internal::CaptureStdout();
+	SoundDriverManager::init_driver(0);
+	SoundDriverManager::finish_driver();
+	testing::internal::GetCapturedStdout();
+	for (int i = 0; i < 2; i++) {
+		CountingDriver &d = driver(i);
+		d.inits = d.finishes = 0;
+		d.fail_all = false;
+		d.max_freq = 96000;
+		d.max_buffer = 8192;
+		d.started_freqs.clear();
+	}
+	SoundDriverParams *p = SoundDriverManager::get_params();
+	p->set_mix_freq(44100);
+	p->set_bits(1);
+	p->set_buffer_size(2048);
+	p->set_stereo(true);
+}
+
+std::string text(const GUI::String &p_text) {
+	return p_text.utf8().get_data();
+}
+
+struct SoundDriverDialogTest : public ::testing::Test {
+	DialogBench bench;
+	ConfigBench cfg;
+	SoundDriverDialog *dialog = nullptr;
+	SoundDriverParams *params = SoundDriverManager::get_params();
+
+	void SetUp() override {
+		reset_drivers();
+		dialog = new SoundDriverDialog(&bench.window, &cfg.config);
+	}
+
+	void show() {
+		dialog->show();
+		bench.settle();
+	}
+
+	std::string status() const { return text(dialog->get_status_edit()->get_text()); }
+	std::string frequency_line() const { return text(dialog->get_frequency_combo()->get_text()); }
+	std::string buffer_line() const { return text(dialog->get_buffer_combo()->get_text()); }
+	bool message_shown() const { return dialog->get_message()->is_visible(); }
+	std::string message_text() const { return text(dialog->get_message()->label->get_text()); }
+	// RETURN closes the message; a dialog open under it stays open
+	void close_message() {
+		bool open = dialog->is_visible();
+		bench.key_tap(KEY_RETURN);
+		EXPECT_FALSE(message_shown());
+		EXPECT_EQ(dialog->is_visible(), open);
+	}
+};
+
+TEST_F(SoundDriverDialogTest, BuiltWithItsListsAndAnEmptyDriverList) {
+	EXPECT_EQ(dialog->get_mode(), GUI::Window::MODE_POPUP);
+	EXPECT_FALSE(dialog->is_visible());
+	EXPECT_EQ(dialog->get_driver_combo()->get_string_count(), 0);
+	GUI::ComboBox *freq = dialog->get_frequency_combo();
+	ASSERT_EQ(freq->get_string_count(), 8);
+	EXPECT_EQ(text(freq->get_string(0)), "4096");
+	EXPECT_EQ(text(freq->get_string(7)), "192000");
+	GUI::ComboBox *format = dialog->get_format_combo();
+	ASSERT_EQ(format->get_string_count(), 3);
+	EXPECT_EQ(text(format->get_string(2)), "24/32 Bits");
+	GUI::ComboBox *buffer = dialog->get_buffer_combo();
+	ASSERT_EQ(buffer->get_string_count(), 9);
+	EXPECT_EQ(text(buffer->get_string(0)), "128");
+	EXPECT_EQ(text(buffer->get_string(8)), "32768");
+	EXPECT_EQ(status(), "Active");
+	EXPECT_FALSE(dialog->get_status_edit()->is_editable());
+}
+
+TEST_F(SoundDriverDialogTest, OpeningListsTheDriversAndTouchesNone) {
+	ASSERT_FALSE(SoundDriverManager::init_driver(1));
+	params->set_mix_freq(32000);
+	show();
+	EXPECT_TRUE(dialog->is_visible());
+	GUI::ComboBox *drivers = dialog->get_driver_combo();
+	ASSERT_EQ(drivers->get_string_count(), 2);
+	EXPECT_EQ(text(drivers->get_string(0)), "Counting A");
+	EXPECT_EQ(drivers->get_selected(), 1);
+	EXPECT_EQ(driver(1).inits, 1);
+	EXPECT_EQ(driver(1).finishes, 0);
+	EXPECT_EQ(status(), "Active");
+	EXPECT_EQ(frequency_line(), "32000"); // not an item, shown as it is
+	EXPECT_EQ(buffer_line(), "2048");
+	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 1);
+	EXPECT_TRUE(dialog->get_stereo_check()->is_checked());
+
+	// a second opening restarts nothing either
+	dialog->hide();
+	show();
+	EXPECT_EQ(drivers->get_string_count(), 2);
+	EXPECT_EQ(driver(1).inits, 1);
+}
+
+TEST_F(SoundDriverDialogTest, ChoosingADriverStartsItEvenAfterDisable) {
+	show();
+	EXPECT_EQ(status(), "Disabled");
+	bench.choose(dialog->get_driver_combo(), 1);
+	EXPECT_EQ(SoundDriverManager::get_current_driver_index(), 1);
+	EXPECT_TRUE(driver(1).active);
+	EXPECT_EQ(status(), "Active");
+
+	bench.click(dialog->get_disable_button());
+	EXPECT_FALSE(driver(1).active);
+	EXPECT_EQ(status(), "Disabled");
+	bench.click(dialog->get_disable_button()); // stopped already: nothing
+	EXPECT_EQ(driver(1).finishes, 1);
+	EXPECT_EQ(status(), "Disabled");
+
+	// choosing the driver that runs restarts it
+	bench.choose(dialog->get_driver_combo(), 1);
+	bench.choose(dialog->get_driver_combo(), 1);
+	EXPECT_EQ(driver(1).inits, 3);
+	EXPECT_EQ(driver(1).finishes, 2);
+	EXPECT_TRUE(driver(1).active);
+
+	bench.choose(dialog->get_driver_combo(), 0);
+	EXPECT_FALSE(driver(1).active);
+	EXPECT_TRUE(driver(0).active);
+}
+
+TEST_F(SoundDriverDialogTest, ResetStartsADisabledDriver) {
+	show();
+	bench.click(dialog->get_reset_button());
+	EXPECT_TRUE(driver(0).active);
+	EXPECT_EQ(status(), "Active");
+	bench.click(dialog->get_reset_button());
+	EXPECT_EQ(driver(0).inits, 2);
+	EXPECT_EQ(driver(0).finishes, 1);
+	EXPECT_TRUE(driver(0).active);
+}
+
+TEST_F(SoundDriverDialogTest, ParametersStoredWhileDisabledWithoutAStart) {
+	show();
+	bench.choose(dialog->get_frequency_combo(), 5); // 48000
+	bench.choose(dialog->get_buffer_combo(), 2); // 512
+	bench.choose(dialog->get_format_combo(), 0);
+	bench.click(dialog->get_stereo_check());
+	EXPECT_EQ(params->get_mix_freq(), 48000);
+	EXPECT_EQ(params->get_buffer_size(), 512);
+	EXPECT_EQ(params->get_bits(), 0);
+	EXPECT_FALSE(params->is_stereo());
+	EXPECT_EQ(driver(0).inits, 0);
+	EXPECT_EQ(status(), "Disabled");
+}
+
+TEST_F(SoundDriverDialogTest, AChangeRestartsARunningDriverWithWhatTheDeviceGranted) {
+	ASSERT_FALSE(SoundDriverManager::init_driver(0));
+	show();
+	bench.choose(dialog->get_format_combo(), 2); // 24/32 bits, opened as 16
+	EXPECT_EQ(driver(0).finishes, 1);
+	EXPECT_EQ(driver(0).inits, 2);
+	EXPECT_TRUE(driver(0).active);
+	EXPECT_EQ(params->get_bits(), 1);
+	// the controls follow at the next indicator tick
+	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 2);
+	dialog->check_for_update();
+	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 1);
+	dialog->check_for_update(); // nothing pending: no change
+	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 1);
+	EXPECT_NE(cfg.save().find("bits=16 ; 8,16,32\n"), std::string::npos);
+}
+
+TEST_F(SoundDriverDialogTest, SectionReadStartsTheNamedDriverAndIsWrittenBack) {
+	testing::internal::CaptureStdout();
+	ASSERT_TRUE(cfg.load(
+			"[SoundDriver]\n"
+			"driver=Counting B ; Identifier\n"
+			"enabled=true \n"
+			"mix_freq=32000 ; hz\n"
+			"bits=8 ; 8,16,32\n"
+			"buffer_size=1024 ; In frames, power of 2 is best\n"
+			"stereo=false \n"
+			"[Other]\n"
+			"mix_freq=11025\n"));
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(SoundDriverManager::get_current_driver_index(), 1);
+	EXPECT_TRUE(driver(1).active);
+	ASSERT_EQ(driver(1).started_freqs.size(), 1u);
+	EXPECT_EQ(driver(1).started_freqs[0], 32000);
+	EXPECT_EQ(params->get_bits(), 0);
+	EXPECT_EQ(params->get_buffer_size(), 1024);
+	EXPECT_FALSE(params->is_stereo());
+	EXPECT_EQ(frequency_line(), "32000");
+	EXPECT_EQ(buffer_line(), "1024");
+	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 0);
+
+	EXPECT_EQ(cfg.save(),
+			"\n[SoundDriver]\n\n"
+			"driver=Counting B ; Identifier\n"
+			"enabled=true \n"
+			"mix_freq=32000 ; hz\n"
+			"bits=8 ; 8,16,32\n"
+			"buffer_size=1024 ; In frames, power of 2 is best\n"
+			"stereo=false \n");
+
+	// a later change reads the frequency from the line, not from an item
+	show();
+	bench.click(dialog->get_stereo_check());
+	EXPECT_EQ(driver(1).started_freqs.back(), 32000);
+	EXPECT_TRUE(params->is_stereo());
+}
+
+TEST_F(SoundDriverDialogTest, NoDriverStartsWithoutANamedDriverAndEnabledTrue) {
+	struct Case {
+		const char *what;
+		const char *text;
+	};
+	const Case cases[] = {
+		{ "enabled false", "[SoundDriver]\ndriver=Counting A\nenabled=false\n" },
+		{ "enabled missing", "[SoundDriver]\ndriver=Counting A\n" },
+		{ "enabled in capitals", "[SoundDriver]\ndriver=Counting A\nenabled=TRUE\n" },
+		{ "an unknown driver", "[SoundDriver]\ndriver=Nobody\nenabled=true\n" },
+		{ "another section's name", "[sounddriver]\ndriver=Counting A\nenabled=true\n" },
+	};
+	for (const Case &c : cases) {
+		ConfigBench one;
+		SoundDriverDialog *d = new SoundDriverDialog(&bench.window, &one.config);
+		ASSERT_TRUE(one.load(c.text));
+		EXPECT_EQ(driver(0).inits + driver(1).inits, 0) << c.what;
+		delete d;
+	}
+}
+
+TEST_F(SoundDriverDialogTest, UnlistedBitsAndKeysAreIgnored) {
+	ASSERT_TRUE(cfg.load("[SoundDriver]\nbits=24\nbuffer_size=abc\nvolume=3\nmix_freq=22050\nmix_freq=8000.9\n"));
+	EXPECT_EQ(params->get_bits(), 1);
+	EXPECT_EQ(params->get_buffer_size(), 0); // no digits read as 0
+	EXPECT_EQ(params->get_mix_freq(), 8000); // the last one wins, truncated
+}
+
+/* the user's choice is what "enabled" keeps */
+
+TEST_F(SoundDriverDialogTest, EnabledIsTheUsersChoiceNotWhetherTheDriverRuns) {
+	// a failed start at load time is shown and the next run tries again
+	driver(0).fail_all = true;
+	ASSERT_TRUE(cfg.load("[SoundDriver]\ndriver=Counting A\nenabled=true\n"));
+	EXPECT_EQ(driver(0).inits, 1);
+	EXPECT_FALSE(driver(0).active);
+	EXPECT_EQ(status(), "Start failed");
+	EXPECT_TRUE(message_shown());
+	EXPECT_EQ(message_text(), "The sound driver could not be started.");
+	EXPECT_NE(cfg.save().find("enabled=true \n"), std::string::npos);
+
+	// "Disable" is a choice that stays
+	close_message();
+	driver(0).fail_all = false;
+	show();
+	bench.click(dialog->get_reset_button());
+	EXPECT_TRUE(driver(0).active);
+	EXPECT_EQ(status(), "Active");
+	bench.click(dialog->get_disable_button());
+	EXPECT_NE(cfg.save().find("enabled=false \n"), std::string::npos);
+	EXPECT_FALSE(dialog->is_enabled_choice());
+
+	// a driver stopped by something else still saves the choice to run
+	bench.click(dialog->get_reset_button());
+	SoundDriverManager::finish_driver();
+	EXPECT_NE(cfg.save().find("enabled=true \n"), std::string::npos);
+}
+
+TEST_F(SoundDriverDialogTest, RefusedValuesKeepThePreviousWorkingSettings) {
+	ASSERT_FALSE(SoundDriverManager::init_driver(0));
+	show();
+	bench.choose(dialog->get_frequency_combo(), 7); // 192000: refused
+	EXPECT_TRUE(driver(0).active);
+	EXPECT_EQ(params->get_mix_freq(), 44100);
+	EXPECT_EQ(driver(0).started_freqs.back(), 44100);
+	EXPECT_EQ(status(), "Active");
+	EXPECT_TRUE(message_shown());
+	EXPECT_EQ(message_text(), "The sound device refused these settings; the previous ones are kept.");
+	dialog->check_for_update();
+	EXPECT_EQ(frequency_line(), "44100");
+	close_message();
+
+	// values changed while stopped are tried at the next start
+	bench.click(dialog->get_disable_button());
+	bench.choose(dialog->get_buffer_combo(), 8); // 32768: refused
+	EXPECT_EQ(params->get_buffer_size(), 32768);
+	bench.click(dialog->get_reset_button());
+	EXPECT_TRUE(driver(0).active);
+	EXPECT_EQ(params->get_buffer_size(), 2048);
+	EXPECT_EQ(buffer_line(), "2048");
+	EXPECT_TRUE(message_shown());
+}
+
+TEST_F(SoundDriverDialogTest, AStartThatFailsWithoutWorkingSettingsIsShown) {
+	params->set_mix_freq(500000);
+	show();
+	driver(0).max_freq = 96000;
+	bench.click(dialog->get_reset_button());
+	EXPECT_FALSE(driver(0).active);
+	EXPECT_EQ(status(), "Start failed");
+	EXPECT_TRUE(message_shown());
+	EXPECT_EQ(params->get_mix_freq(), 500000);
+	close_message();
+
+	// "Disable" clears the failure from the status line
+	bench.click(dialog->get_disable_button());
+	EXPECT_EQ(status(), "Disabled");
+}
+
+} // namespace
