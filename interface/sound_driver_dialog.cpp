@@ -10,7 +10,7 @@
 #include "gui/widgets/separator.h"
 #include "gui/widgets/window_box.h"
 #include "interface/config_api.h"
-#include "mixer/sound_driver_manager.h"
+#include "core/sound_driver_manager.h"
 
 namespace {
 

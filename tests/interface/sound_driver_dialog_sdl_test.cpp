@@ -10,42 +10,34 @@
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/message_box.h"
 #include "interface/sound_driver_dialog.h"
-#include "mixer/sound_driver_manager.h"
+#include "core/sound_driver_manager.h"
 #include "tests/interface/dialog_bench.h"
 
 namespace {
-
-// SDL's dummy audio device behind the tracker's SDL driver, registered
-// once for the whole program.
-SoundDriverSDL &sdl_driver() {
-	static SoundDriverSDL driver;
-	static bool registered = false;
-	if (!registered) {
-		setenv("SDL_AUDIODRIVER", "dummy", 1);
-		SoundDriverManager::register_driver(&driver);
-		registered = true;
-	}
-	return driver;
-}
 
 std::string text(const GUI::String &p_text) {
 	return p_text.utf8().get_data();
 }
 
+// SDL's dummy audio device behind the tracker's SDL driver, registered for
+// one test.
 struct SoundDriverDialogSDLTest : public ::testing::Test {
+	SoundDriverSDL driver;
 	DialogBench bench;
 	ConfigBench cfg;
 	SoundDriverDialog *dialog = nullptr;
 	SoundDriverParams *params = SoundDriverManager::get_params();
 
 	void SetUp() override {
-		sdl_driver();
-		SoundDriverManager::finish_driver();
+		setenv("SDL_AUDIODRIVER", "dummy", 1);
+		ASSERT_EQ(SoundDriverManager::get_driver_count(), 0);
+		SoundDriverManager::register_driver(&driver);
 		params->set_mixer(nullptr); // silence
+		params->set_mix_freq(44100);
+		params->set_bits(1);
+		params->set_buffer_size(2048);
+		params->set_stereo(true);
 		dialog = new SoundDriverDialog(&bench.window, &cfg.config);
-	}
-	void TearDown() override {
-		SoundDriverManager::finish_driver();
 	}
 
 	std::string status() const { return text(dialog->get_status_edit()->get_text()); }
@@ -54,7 +46,7 @@ struct SoundDriverDialogSDLTest : public ::testing::Test {
 TEST_F(SoundDriverDialogSDLTest, StartedFromTheFileAndShowingWhatTheDeviceGranted) {
 	ASSERT_TRUE(cfg.load("[SoundDriver]\ndriver=SDL Audio ; Identifier\nenabled=true \n"
 						 "mix_freq=22050 ; hz\nbits=32 ; 8,16,32\nbuffer_size=1024 ; x\nstereo=true \n"));
-	ASSERT_TRUE(sdl_driver().is_active());
+	ASSERT_TRUE(driver.is_active());
 	dialog->show();
 	bench.settle();
 	EXPECT_EQ(status(), "Active");
@@ -64,13 +56,13 @@ TEST_F(SoundDriverDialogSDLTest, StartedFromTheFileAndShowingWhatTheDeviceGrante
 	EXPECT_EQ(text(dialog->get_frequency_combo()->get_text()), std::to_string(params->get_mix_freq()));
 
 	bench.choose(dialog->get_format_combo(), 0);
-	EXPECT_TRUE(sdl_driver().is_active());
-	EXPECT_EQ(sdl_driver().get_obtained_spec().format, AUDIO_S8);
+	EXPECT_TRUE(driver.is_active());
+	EXPECT_EQ(driver.get_obtained_spec().format, AUDIO_S8);
 	dialog->check_for_update();
 	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 0);
 
 	bench.click(dialog->get_disable_button());
-	EXPECT_FALSE(sdl_driver().is_active());
+	EXPECT_FALSE(driver.is_active());
 	EXPECT_EQ(status(), "Disabled");
 	std::string saved = cfg.save();
 	EXPECT_NE(saved.find("driver=SDL Audio ; Identifier\nenabled=false \n"), std::string::npos);
@@ -81,7 +73,7 @@ TEST_F(SoundDriverDialogSDLTest, ARefusedRateIsReportedAndTheUserCanMendIt) {
 	testing::internal::CaptureStdout();
 	ASSERT_TRUE(cfg.load("[SoundDriver]\ndriver=SDL Audio\nenabled=true\nmix_freq=500\n"));
 	testing::internal::GetCapturedStdout();
-	EXPECT_FALSE(sdl_driver().is_active());
+	EXPECT_FALSE(driver.is_active());
 	EXPECT_EQ(status(), "Start failed");
 	EXPECT_TRUE(dialog->get_message()->is_visible());
 	EXPECT_NE(cfg.save().find("enabled=true \n"), std::string::npos);
@@ -91,11 +83,11 @@ TEST_F(SoundDriverDialogSDLTest, ARefusedRateIsReportedAndTheUserCanMendIt) {
 	bench.settle();
 	EXPECT_EQ(text(dialog->get_frequency_combo()->get_text()), "500");
 	bench.choose(dialog->get_frequency_combo(), 4); // 44100, stored while stopped
-	EXPECT_FALSE(sdl_driver().is_active());
+	EXPECT_FALSE(driver.is_active());
 	bench.click(dialog->get_reset_button());
-	EXPECT_TRUE(sdl_driver().is_active());
+	EXPECT_TRUE(driver.is_active());
 	EXPECT_EQ(status(), "Active");
-	EXPECT_EQ(sdl_driver().get_obtained_spec().freq, 44100);
+	EXPECT_EQ(driver.get_obtained_spec().freq, 44100);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/message_box.h"
 #include "interface/sound_driver_dialog.h"
-#include "mixer/sound_driver_manager.h"
+#include "core/sound_driver_manager.h"
 #include "tests/interface/dialog_bench.h"
 
 namespace {
@@ -56,53 +56,30 @@ public:
 			name(p_name) {}
 };
 
-// The manager is process-wide: the two drivers are registered once, and
-// every test starts with driver 0 current and stopped, default parameters
-// and fresh counters.
-CountingDriver &driver(int p_index) {
-	static CountingDriver drivers[2] = { CountingDriver("Counting A"), CountingDriver("Counting B") };
-	static bool registered = false;
-	if (!registered) {
-		SoundDriverManager::register_driver(&drivers[0]);
-		SoundDriverManager::register_driver(&drivers[1]);
-		registered = true;
-	}
-	return drivers[p_index];
-}
-
-void reset_drivers() {
-	driver(0);
-	testing::internal::CaptureStdout();
-	SoundDriverManager::init_driver(0);
-	SoundDriverManager::finish_driver();
-	testing::internal::GetCapturedStdout();
-	for (int i = 0; i < 2; i++) {
-		CountingDriver &d = driver(i);
-		d.inits = d.finishes = 0;
-		d.fail_all = false;
-		d.max_freq = 96000;
-		d.max_buffer = 8192;
-		d.started_freqs.clear();
-	}
-	SoundDriverParams *p = SoundDriverManager::get_params();
-	p->set_mix_freq(44100);
-	p->set_bits(1);
-	p->set_buffer_size(2048);
-	p->set_stereo(true);
-}
-
 std::string text(const GUI::String &p_text) {
 	return p_text.utf8().get_data();
 }
 
+// Two drivers, registered for one test (a driver leaves the registry when
+// it goes), driver 0 current and stopped, the record at its defaults.
 struct SoundDriverDialogTest : public ::testing::Test {
+	CountingDriver drivers[2] = { CountingDriver("Counting A"), CountingDriver("Counting B") };
 	DialogBench bench;
 	ConfigBench cfg;
 	SoundDriverDialog *dialog = nullptr;
 	SoundDriverParams *params = SoundDriverManager::get_params();
 
+	CountingDriver &driver(int p_index) { return drivers[p_index]; }
+
 	void SetUp() override {
-		reset_drivers();
+		ASSERT_EQ(SoundDriverManager::get_driver_count(), 0);
+		SoundDriverManager::register_driver(&drivers[0]);
+		SoundDriverManager::register_driver(&drivers[1]);
+		ASSERT_EQ(SoundDriverManager::get_current_driver_index(), 0);
+		params->set_mix_freq(44100);
+		params->set_bits(1);
+		params->set_buffer_size(2048);
+		params->set_stereo(true);
 		dialog = new SoundDriverDialog(&bench.window, &cfg.config);
 	}
 
