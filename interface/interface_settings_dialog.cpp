@@ -1,5 +1,7 @@
 #include "interface/interface_settings_dialog.h"
 
+#include <cstdint>
+
 #include "drivers/file_access_wrapper.h"
 #include "editing/key_bindings.h"
 #include "gui/base/file_system.h"
@@ -14,6 +16,7 @@
 #include "gui/widgets/window_box.h"
 #include "interface/config_api.h"
 #include "interface/config_file.h"
+#include "interface/config_number.h"
 #include "interface/skin_loader.h"
 
 namespace {
@@ -126,13 +129,14 @@ int InterfaceSettingsDialog::find_nearest_mode(const GUI::Point &p_size) {
 
 	GUI::Painter *painter = get_painter();
 	int count = painter ? painter->get_fullscreen_mode_count() : 0;
+	// sizes from the file may be far from any screen: square in 64 bits
 	int best = -1;
-	int best_distance = 0;
+	uint64_t best_distance = 0;
 	for (int i = 0; i < count; i++) {
 		GUI::Point mode = painter->get_fullscreen_mode(i);
-		int dy = p_size.y - mode.y;
-		int dx = p_size.x - mode.x;
-		int distance = dy * dy + dx * dx;
+		int64_t dy = (int64_t)p_size.y - mode.y;
+		int64_t dx = (int64_t)p_size.x - mode.x;
+		uint64_t distance = (uint64_t)(dy * dy) + (uint64_t)(dx * dx);
 		if (best == -1 || distance < best_distance) {
 			best = i;
 			best_distance = distance;
@@ -180,9 +184,9 @@ void InterfaceSettingsDialog::read_config(GUI::String, GUI::String p_key, GUI::S
 
 	// these keys count in whatever section they stand
 	if (p_key == "fullscreen_width") {
-		fullscreen_width = (int)p_value.to_double();
+		fullscreen_width = config_whole_number(p_value);
 	} else if (p_key == "fullscreen_height") {
-		fullscreen_height = (int)p_value.to_double();
+		fullscreen_height = config_whole_number(p_value);
 	} else if (p_key == "fullscreen") {
 		enabled_check->set_checked(p_value == "true");
 	} else if (p_key == "theme") {

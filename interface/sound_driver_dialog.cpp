@@ -10,6 +10,7 @@
 #include "gui/widgets/separator.h"
 #include "gui/widgets/window_box.h"
 #include "interface/config_api.h"
+#include "interface/config_number.h"
 #include "core/sound_driver_manager.h"
 
 namespace {
@@ -181,8 +182,8 @@ void SoundDriverDialog::apply_parameters() {
 	if (refreshing_list || refreshing_parameters)
 		return;
 
-	int mix_freq = (int)frequency_combo->get_line_edit()->get_text().to_double();
-	int buffer_size = (int)buffer_combo->get_line_edit()->get_text().to_double();
+	int mix_freq = config_whole_number(frequency_combo->get_line_edit()->get_text());
+	int buffer_size = config_whole_number(buffer_combo->get_line_edit()->get_text());
 	bool stereo = stereo_check->is_checked();
 	int format = format_combo->get_selected();
 
@@ -225,9 +226,9 @@ void SoundDriverDialog::read_config(GUI::String p_section, GUI::String p_key, GU
 		config_enabled = p_value == "true";
 		enabled_choice = config_enabled;
 	} else if (p_key == "mix_freq") {
-		params->set_mix_freq((int)p_value.to_double());
+		params->set_mix_freq(config_whole_number(p_value));
 	} else if (p_key == "buffer_size") {
-		params->set_buffer_size((int)p_value.to_double());
+		params->set_buffer_size(config_whole_number(p_value));
 	} else if (p_key == "stereo") {
 		params->set_stereo(p_value == "true");
 	} else if (p_key == "bits") {

@@ -107,6 +107,9 @@ TEST_F(InterfaceSettingsTest, NearestModeKeepsTheFirstOfEqualDistances) {
 		{ { 900, 600 }, { { 1000, 600 }, { 800, 600 } }, 0 },
 		{ { 900, 600 }, { { 800, 600 }, { 1000, 600 } }, 0 },
 		{ { 640, 480 }, {}, -1 },
+		// sizes far beyond any screen still find the nearest mode
+		{ { 2147483647, 2147483647 }, { { 800, 600 }, { 1280, 1024 } }, 1 },
+		{ { -2147483647 - 1, -2147483647 - 1 }, { { 1280, 1024 }, { 800, 600 } }, 1 },
 	};
 	for (const Case &c : cases) {
 		bench.painter.modes = c.modes;
@@ -124,6 +127,11 @@ TEST_F(InterfaceSettingsTest, SectionReadAndWrittenBack) {
 			"fullscreen_width=1024 \n"
 			"fullscreen_height=768 \n"
 			"fullscreen=false \n");
+}
+
+TEST_F(InterfaceSettingsTest, SizesBeyondIntStopAtItsLimits) {
+	ASSERT_TRUE(load("[Interface]\nfullscreen_width=99999999999999\nfullscreen_height=99999999999999\n"));
+	EXPECT_EQ(dialog->get_mode_combo()->get_selected(), 0);
 }
 
 TEST_F(InterfaceSettingsTest, MissingSizeSelectsTheSmallestMode) {

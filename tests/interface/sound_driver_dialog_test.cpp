@@ -280,6 +280,10 @@ TEST_F(SoundDriverDialogTest, UnlistedBitsAndKeysAreIgnored) {
 	EXPECT_EQ(params->get_bits(), 1);
 	EXPECT_EQ(params->get_buffer_size(), 0); // no digits read as 0
 	EXPECT_EQ(params->get_mix_freq(), 8000); // the last one wins, truncated
+
+	ASSERT_TRUE(cfg.load("[SoundDriver]\nmix_freq=99999999999999\nbuffer_size=-99999999999999\n"));
+	EXPECT_EQ(params->get_mix_freq(), 2147483647);
+	EXPECT_EQ(params->get_buffer_size(), -2147483647 - 1);
 }
 
 /* the user's choice is what "enabled" keeps */
