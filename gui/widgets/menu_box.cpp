@@ -195,8 +195,6 @@ MenuBox::~MenuBox() {
 
 	delete popup_menu;
 	free_queue();
-	about_to_popup_signal.clear();
-	item_selected_signal.clear();
 }
 
 MenuBox::MenuBox(const String &p_text, BitmapID p_icon) :

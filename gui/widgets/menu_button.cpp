@@ -105,9 +105,6 @@ bool MenuButton::is_checkable() const {
 }
 
 MenuButton::~MenuButton() {
-
-	menu_toggled_signal.clear();
-	menu_pressed_signal.clear();
 }
 
 MenuButton::MenuButton(const String &p_text, BitmapID p_icon, bool p_checkable) :

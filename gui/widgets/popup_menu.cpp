@@ -201,11 +201,6 @@ void *PopUpMenu::get_item_data(int p_id) const {
 }
 
 PopUpMenu::~PopUpMenu() {
-
-	item_toggled_signal.clear();
-	item_pressed_signal.clear();
-	item_toggled_data_signal.clear();
-	item_pressed_data_signal.clear();
 }
 
 PopUpMenu::PopUpMenu(Window *p_parent) :
