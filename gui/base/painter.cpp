@@ -48,6 +48,9 @@ Painter::Glyph *Painter::find_glyph(const Font *p_font, char16_t p_char) {
 		if (g->character == (int)p_char)
 			return g;
 	}
+	// a raw byte of a name that is not UTF-8 shows as that byte's character
+	if (p_char >= String::RAW_BYTE_FIRST && p_char <= String::RAW_BYTE_LAST)
+		return find_glyph(p_font, (char16_t)(p_char - String::RAW_BYTE_BASE));
 	return nullptr;
 }
 

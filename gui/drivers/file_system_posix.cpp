@@ -12,11 +12,9 @@ namespace GUI {
 
 namespace {
 
+// a name that is not UTF-8 keeps its bytes, so utf8() gives them back
 String from_system(const char *p_name) {
-	String s;
-	if (s.parse_utf8(p_name))
-		return String(p_name); // not UTF-8: take the bytes as they are
-	return s;
+	return String::from_system_bytes(p_name);
 }
 
 String with_slashes(String p_path) {

@@ -732,7 +732,8 @@ ByteString String::utf8() const {
 	size_t out = 0;
 	for (int i = 0; i < len; i++) {
 		char16_t u = shared->data[i];
-		out += u < 0x80 ? 1 : (u < 0x800 ? 2 : 3);
+		bool raw = u >= RAW_BYTE_FIRST && u <= RAW_BYTE_LAST;
+		out += (u < 0x80 || raw) ? 1 : (u < 0x800 ? 2 : 3);
 	}
 	char *buf = new char[out + 1];
 	size_t o = 0;
@@ -740,6 +741,8 @@ ByteString String::utf8() const {
 		unsigned int u = shared->data[i];
 		if (u < 0x80) {
 			buf[o++] = (char)u;
+		} else if (u >= RAW_BYTE_FIRST && u <= RAW_BYTE_LAST) {
+			buf[o++] = (char)(u - RAW_BYTE_BASE);
 		} else if (u < 0x800) {
 			buf[o++] = (char)(0xC0 | (u >> 6));
 			buf[o++] = (char)(0x80 | (u & 0x3F));
@@ -751,6 +754,17 @@ ByteString String::utf8() const {
 	}
 	buf[o] = 0;
 	return ByteString(buf);
+}
+
+String String::from_system_bytes(const char *p_bytes) {
+
+	String s;
+	if (!p_bytes || !s.parse_utf8(p_bytes))
+		return s;
+	s = String();
+	for (const unsigned char *b = (const unsigned char *)p_bytes; *b; b++)
+		s += (char16_t)(*b < 0x80 ? *b : RAW_BYTE_BASE + *b);
+	return s;
 }
 
 bool String::parse_utf8(const char *p_utf8) {

@@ -54,6 +54,21 @@ namespace GUI {
 
 class String {
 
+public:
+	// A byte of a system name that is not UTF-8 is kept as the character
+	// RAW_BYTE_BASE + byte (0xDC80-0xDCFF, never part of valid text), so
+	// that utf8() gives the same bytes back and the name can be opened.
+	enum {
+		RAW_BYTE_BASE = 0xDC00,
+		RAW_BYTE_FIRST = 0xDC80,
+		RAW_BYTE_LAST = 0xDCFF
+	};
+
+	// UTF-8 text, or when it is not valid UTF-8 its ASCII bytes as they are
+	// and every other byte as a raw-byte character
+	static String from_system_bytes(const char *p_bytes);
+
+private:
 	struct Shared {
 		char16_t *data; // len + 1 units, always 0-terminated
 		int len;

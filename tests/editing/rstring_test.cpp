@@ -200,13 +200,16 @@ TEST(RString, Utf8RoundTrip) {
 	EXPECT_FALSE(back.parse_utf8(b.get_data()));
 	EXPECT_EQ(units(back), units(s));
 
-	// every unit 1..0xFFFF
+	// every unit 1..0xFFFF but the raw bytes of names that are not UTF-8,
+	// which utf8() writes back as single bytes
 	std::vector<char16_t> buf;
-	for (unsigned u = 1; u <= 0xFFFF; u++)
-		buf.push_back((char16_t)u);
+	for (unsigned u = 1; u <= 0xFFFF; u++) {
+		if (u < String::RAW_BYTE_FIRST || u > String::RAW_BYTE_LAST)
+			buf.push_back((char16_t)u);
+	}
 	buf.push_back(0);
 	String all(buf.data());
-	ASSERT_EQ(all.length(), 0xFFFF);
+	ASSERT_EQ(all.length(), 0xFFFF - 0x80);
 	String all2;
 	EXPECT_FALSE(all2.parse_utf8(all.utf8().get_data()));
 	EXPECT_TRUE(all2 == all);
