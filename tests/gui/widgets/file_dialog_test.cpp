@@ -433,3 +433,54 @@ TEST_F(FileDialogFixture, UnreadableFoldersKeepTheDialogUsable) {
 	EXPECT_NE(index_of(" sub/"), -1);
 	EXPECT_TRUE(dialog->is_visible());
 }
+
+namespace {
+
+// A file system with two drives and one folder on each, for the drive choice.
+struct DriveFileSystem : public GUI::FileSystem {
+	String current = "C:\\songs";
+	int listed = -1;
+	std::vector<std::string> changes;
+
+	bool list_dir_begin() override {
+		listed = 0;
+		return false;
+	}
+	String get_next(bool *p_is_dir) override {
+		static const char *const names[] = { ".", "..", ".cfg", "song.it" };
+		if (listed < 0 || listed >= 4)
+			return String();
+		*p_is_dir = listed < 2;
+		return names[listed++];
+	}
+	void list_dir_end() override { listed = -1; }
+	int get_drive_count() override { return 2; }
+	String get_drive(int p_index) override { return p_index == 0 ? "C:\\" : "D:\\"; }
+	bool change_dir(String p_dir) override {
+		changes.push_back(p_dir.utf8().get_data());
+		current = p_dir;
+		return false;
+	}
+	String get_current_dir() override { return current; }
+	bool make_dir(String) override { return true; }
+	bool file_exists(String) override { return false; }
+};
+
+} // namespace
+
+TEST_F(FileDialogFixture, DrivesAreListedAndChosenWithoutMovingOnRefill) {
+	DriveFileSystem *fs = new DriveFileSystem;
+	dialog->set_file_system(fs, true);
+	open(0);
+	EXPECT_TRUE(dialog->drive_combo->is_visible());
+	EXPECT_EQ(combo_items(dialog->drive_combo), (std::vector<std::string>{ "C:\\", "D:\\" }));
+	EXPECT_EQ(dialog->drive_combo->get_selected(), 0);
+	EXPECT_TRUE(fs->changes.empty()); // refilling the choice moves nowhere
+	// with drives every name is listed, the hidden ones too
+	EXPECT_EQ(entries(), (std::vector<std::string>{ " ../", " ./", ".cfg", "song.it" }));
+
+	dialog->drive_combo->select(1);
+	EXPECT_EQ(fs->changes, std::vector<std::string>{ "D:\\" });
+	EXPECT_EQ(dialog->drive_combo->get_selected(), 1);
+	EXPECT_EQ(fs->changes.size(), 1u);
+}
