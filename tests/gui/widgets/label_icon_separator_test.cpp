@@ -5,31 +5,26 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/separator.h"
 #include "tests/gui/fixed_font.h"
-#include "tests/gui/window_test_support.h"
+#include "tests/gui/widget_harness.h"
 
 using GUI::Point;
 using GUI::Rect;
 
 namespace {
 
-// Font 0 has 6-pixel characters, height 10 and ascent 8; the skin keeps
-// the toolkit's defaults (label margin 3, separator margin 3).
+// The label font has 6-pixel characters, height 10 and ascent 8; the skin
+// keeps the toolkit's defaults (label margin 3, separator margin 3).
 struct DisplayFixture : public ::testing::Test {
-	ProbePainter painter;
-	NullTimer timer;
-	FlatSkin skin;
-	GUI::Window *root = nullptr;
+	WidgetHarness h{ WidgetHarness::PAINTER_RECORDING, Point(300, 200) };
+	ScreenRecordingPainter &painter = *h.get_recorder();
+	GUI::Window *root = h.window;
 	GUI::VBoxContainer *box = nullptr;
 
 	void SetUp() override {
-		add_fixed_font(&painter);
-		root = new GUI::Window(&painter, &timer, &skin);
+		h.skin->set_font(GUI::FONT_LABEL, add_fixed_font(&painter));
 		box = new GUI::VBoxContainer;
-		root->set_root_frame(box);
-		root->set_size(Point(300, 200));
-		root->process_updates();
+		h.set_root(box);
 	}
-	void TearDown() override { delete root; }
 
 	// frames added to a laid-out box wait for the next layout
 	void settle() {

@@ -5,7 +5,7 @@
 #include "gui/widgets/tab_bar.h"
 #include "gui/widgets/tab_box.h"
 #include "tests/gui/fixed_font.h"
-#include "tests/gui/window_test_support.h"
+#include "tests/gui/widget_harness.h"
 
 using GUI::Point;
 using GUI::Rect;
@@ -23,17 +23,16 @@ struct TabLog : public GUI::SignalTarget {
 };
 
 // Default skin metrics: left filler 5 wide, right filler 0, a tab's box
-// margins 3 (6 in all), the raised tab's 4 (8 in all); font 0 has 6-pixel
+// margins 3 (6 in all), the raised tab's 4 (8 in all); the tab font has 6-pixel
 // characters and height 10.
 struct TabFixture : public ::testing::Test {
-	ProbePainter painter;
-	NullTimer timer;
-	FlatSkin skin;
-	GUI::Window *root = nullptr;
+	EventLog events; // outlives the harness
+	WidgetHarness h{ WidgetHarness::PAINTER_RECORDING, Point(300, 200) };
+	ScreenRecordingPainter &painter = *h.get_recorder();
+	GUI::Skin &skin = *h.skin;
+	GUI::Window *root = h.window;
 	GUI::VBoxContainer *box = nullptr;
 	TabLog log;
-
-	EventLog events;
 
 	// a style box drawn as one fill of its own colour, with the given margins
 	static GUI::StyleBox solid(int p_margin, uint8_t p_tag) {
@@ -43,19 +42,16 @@ struct TabFixture : public ::testing::Test {
 	}
 
 	void SetUp() override {
-		add_fixed_font(&painter);
+		skin.set_font(GUI::FONT_TABBAR, add_fixed_font(&painter));
 		skin.set_stylebox(GUI::SB_TABBAR_TAB, solid(3, 10));
 		skin.set_stylebox(GUI::SB_TABBAR_RAISED, solid(4, 20));
 		GUI::StyleBox left = solid(0, 1);
 		left.margins[0] = 5;
 		skin.set_stylebox(GUI::SB_TABBAR_LEFT, left);
 		skin.set_stylebox(GUI::SB_TABBAR_RIGHT, solid(0, 2));
-		root = new GUI::Window(&painter, &timer, &skin);
 		box = new GUI::VBoxContainer;
-		root->set_root_frame(box);
-		root->set_size(Point(300, 200));
+		h.set_root(box);
 	}
-	void TearDown() override { delete root; }
 
 	GUI::TabBar *make_bar(std::initializer_list<const char *> p_tabs) {
 		GUI::TabBar *bar = new GUI::TabBar;
