@@ -97,6 +97,9 @@ Loader::Error Loader_S3M::load_song(const char *p_path, Song *p_song) {
 	Error err = load_header();
 	if (err != FILE_OK)
 		file->close();
+	// not this format: the next loader is asked, nothing is reported
+	if (err == FILE_UNRECOGNIZED)
+		return err;
 	ERR_FAIL_COND_V(err, err);
 
 	// built aside: the caller's song changes only once the whole file was read

@@ -3,6 +3,8 @@
 // its model values and the bytes written back; and the counts and names an
 // XM save keeps.
 #include "fileio/format_registry.h"
+#include "fileio/loader_it.h"
+#include "fileio/loader_s3m.h"
 #include "xm_fixture.h"
 
 #include <array>
@@ -247,6 +249,26 @@ TEST_F(XMFidelityTest, MoreInstrumentsThanASongHoldsDoNotFit) {
 	ASSERT_TRUE(it_write_file(big, xm_song_bytes(spec).data));
 	EXPECT_EQ(formats.load_song(big.c_str(), song.get()), Loader::FILE_OK);
 	EXPECT_FALSE(formats.get_last_song_does_not_fit());
+}
+
+// Trying the formats in turn is no error: only a load that fails reports.
+TEST_F(XMFidelityTest, FormatProbesAreSilent) {
+	XMSongSpec spec = one_instrument_song();
+	spec.patterns.push_back(XMPatternSpec());
+	FormatRegistry formats;
+	formats.add_loader(new Loader_IT(&file));
+	formats.add_loader(new Loader_S3M(&file));
+	formats.add_loader(new Loader_XM(&file));
+	std::string p = path("probe.xm");
+	ASSERT_TRUE(it_write_file(p, xm_song_bytes(spec).data));
+	auto song = xm_new_song();
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(formats.load_song(p.c_str(), song.get()), Loader::FILE_OK);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+	ASSERT_TRUE(it_write_file(p, std::vector<uint8_t>(2000, 'x')));
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(formats.load_song(p.c_str(), song.get()), Loader::FILE_UNRECOGNIZED);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 } // namespace
