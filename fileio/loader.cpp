@@ -5,6 +5,7 @@
 #include "song/song.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 void loader_replace_song(Song *p_target, Song *p_loaded) {
 	ERR_FAIL_COND(!p_target);
@@ -63,6 +64,10 @@ void Loader::note_does_not_fit(const char *p_what) {
 
 bool Loader::open_for_reading(FileAccessWrapper *p_file, const char *p_path, uint32_t &r_size) {
 	if (!p_file || !p_path)
+		return false;
+	// a folder, FIFO or device is no file: opening a FIFO would wait forever
+	struct stat st;
+	if (stat(p_path, &st) == 0 && !S_ISREG(st.st_mode))
 		return false;
 	if (p_file->open(p_path, FileAccessWrapper::READ) != 0)
 		return false;

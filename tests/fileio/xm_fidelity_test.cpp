@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -269,6 +270,18 @@ TEST_F(XMFidelityTest, FormatProbesAreSilent) {
 	testing::internal::CaptureStdout();
 	EXPECT_EQ(formats.load_song(p.c_str(), song.get()), Loader::FILE_UNRECOGNIZED);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A FIFO or folder given as a song is refused before anything reads it.
+TEST_F(XMFidelityTest, NonRegularFilesAreNotOpened) {
+	FormatRegistry formats;
+	formats.add_loader(new Loader_IT(&file));
+	formats.add_loader(new Loader_XM(&file));
+	std::string fifo = path("fifo.xm");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	auto song = xm_new_song();
+	EXPECT_EQ(formats.load_song(fifo.c_str(), song.get()), Loader::FILE_CANNOT_OPEN);
+	EXPECT_EQ(formats.load_song("/tmp", song.get()), Loader::FILE_CANNOT_OPEN);
 }
 
 } // namespace
