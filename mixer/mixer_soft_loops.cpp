@@ -62,6 +62,16 @@ inline int32_t apply_send(int32_t p_level, int32_t p_value) {
 }
 
 
+// Send buses of a run, advanced by the block paths.
+struct SendState {
+	int32_t *chorus_ring;
+	int32_t chorus_index;
+	int32_t chorus_send;
+	int32_t *reverb_buffer;
+	int32_t reverb_index;
+	int32_t reverb_send;
+};
+
 #if defined(__SSE2__)
 
 // Four frames at a time for the unfiltered, linear loops. It
@@ -126,15 +136,6 @@ inline bool fits_16(int64_t p_value) {
 	return p_value >= -32768 && p_value <= 32767;
 }
 
-// Send buses of a run, advanced by the four-frame path.
-struct SendState {
-	int32_t *chorus_ring;
-	int32_t chorus_index;
-	int32_t chorus_send;
-	int32_t *reverb_buffer;
-	int32_t reverb_index;
-	int32_t reverb_send;
-};
 
 // Low 32 bits of four 32-bit products (the same bits signed or unsigned).
 inline __m128i mul_low32(__m128i p_a, __m128i p_b, __m128i p_b_odd) {
@@ -454,8 +455,274 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 
 #endif
 
+/* filtered runs: in blocks, interpolation, then the filter recurrence alone,
+   then gains, sends and the output; the same per-frame arithmetic as
+   mix_loop, in another order that keeps the recurrence free of other work */
+
+const int FILTER_BLOCK_FRAMES = 128;
+
+// Interpolated (or nearest) values of p_count frames, frame by frame.
+template <bool W16, bool STEREO, bool LINEAR>
+inline void interpolate_frames(const void *p_src, int64_t p_frac, int64_t p_inc, int p_count, int32_t *r_left, int32_t *r_right) {
+	for (int k = 0; k < p_count; k++) {
+		const int64_t i = p_frac >> FRAC_BITS;
+		const int32_t f = (int32_t)(p_frac & FRAC_MASK);
+		int32_t xl, xr;
+		if (STEREO) {
+			xl = read_value<W16>(p_src, 2 * i);
+			xr = read_value<W16>(p_src, 2 * i + 1);
+			if (LINEAR) {
+				const int32_t xl1 = read_value<W16>(p_src, 2 * i + 2);
+				const int32_t xr1 = read_value<W16>(p_src, 2 * i + 3);
+				xl = xl + (wrap_mul(xl1 - xl, f) >> FRAC_BITS);
+				xr = xr + (wrap_mul(xr1 - xr, f) >> FRAC_BITS);
+			}
+			r_right[k] = xr;
+		} else {
+			xl = read_value<W16>(p_src, i);
+			if (LINEAR) {
+				const int32_t x1 = read_value<W16>(p_src, i + 1);
+				xl = xl + (wrap_mul(x1 - xl, f) >> FRAC_BITS);
+			}
+		}
+		r_left[k] = xl;
+		p_frac += p_inc;
+	}
+}
+
+#if MIXER_SOFT_AVX2
+
+// Linear interpolation of eight frames at a time; false (nothing done) where
+// positions leave 32 bits or 8-bit mono reads would pass p_src_end.
+template <bool W16, bool STEREO>
+__attribute__((target("avx2"))) bool interpolate_linear_x8(const void *p_src, const void *p_src_end, int64_t p_frac, int64_t p_inc, int p_count, int32_t *r_left, int32_t *r_right) {
+	const int64_t frac_last = p_frac + (int64_t)(p_count - 1) * p_inc;
+	if (frac_last != (int32_t)frac_last || p_frac != (int32_t)p_frac || (p_count & 7) != 0) {
+		return false;
+	}
+	if (!W16 && !STEREO) {
+		const int64_t avail = p_src_end ? (const uint8_t *)p_src_end - (const uint8_t *)p_src : 0;
+		const int64_t hi = (p_frac > frac_last ? p_frac : frac_last) >> FRAC_BITS;
+		if (hi + 4 > avail) {
+			return false;
+		}
+	}
+	const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+	const __m256i mask_frac = _mm256_set1_epi32(FRAC_MASK);
+	const __m256i one = _mm256_set1_epi32(FRAC_ONE);
+	const int32_t inc32 = (int32_t)p_inc;
+	__m256i fracv = _mm256_add_epi32(_mm256_set1_epi32((int32_t)p_frac), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(inc32)));
+	const __m256i fracv_step = _mm256_set1_epi32((int)(8 * (uint32_t)inc32));
+	for (int k = 0; k < p_count; k += 8) {
+		__m256i left, right;
+		load_pairs8<W16, STEREO>(p_src, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
+		const __m256i f = _mm256_and_si256(fracv, mask_frac);
+		const __m256i w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(one, f));
+		fracv = _mm256_add_epi32(fracv, fracv_step);
+		_mm256_storeu_si256((__m256i *)(r_left + k), _mm256_srai_epi32(_mm256_madd_epi16(left, w), FRAC_BITS));
+		if (STEREO) {
+			_mm256_storeu_si256((__m256i *)(r_right + k), _mm256_srai_epi32(_mm256_madd_epi16(right, w), FRAC_BITS));
+		}
+	}
+	return true;
+}
+
+// Gains, sends and output of eight frames at a time (32-bit products, so any
+// filtered value); returns the frames done, stopping before the chorus ring wraps.
+template <bool STEREO, bool RAMP, bool SENDS>
+__attribute__((target("avx2"))) int output_x8(const int32_t *p_left, const int32_t *p_right, int p_count, int32_t *&r_dst, int32_t &r_gl, int32_t &r_gr, int32_t p_gl_step, int32_t p_gr_step, SendState &r_sends) {
+	int blocks = p_count >> 3;
+	if (SENDS) {
+		const int ring_room = ((Mixer_Soft_Run::CHORUS_RING_MASK + 1) - (r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK)) >> 4;
+		if (blocks > ring_room) {
+			blocks = ring_room;
+		}
+	}
+	if (blocks <= 0) {
+		return 0;
+	}
+	const int frames = blocks * 8;
+	const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+	const uint32_t gl0 = (uint32_t)r_gl, gr0 = (uint32_t)r_gr;
+	const uint32_t gls = (uint32_t)p_gl_step, grs = (uint32_t)p_gr_step;
+	__m256i glv = _mm256_add_epi32(_mm256_set1_epi32((int)gl0), _mm256_mullo_epi32(lanes, _mm256_set1_epi32((int)gls)));
+	__m256i grv = _mm256_add_epi32(_mm256_set1_epi32((int)gr0), _mm256_mullo_epi32(lanes, _mm256_set1_epi32((int)grs)));
+	const __m256i glv_step = _mm256_set1_epi32((int)(8 * gls));
+	const __m256i grv_step = _mm256_set1_epi32((int)(8 * grs));
+	const __m256i chorus_level = _mm256_set1_epi32(r_sends.chorus_send);
+	const __m256i reverb_level = _mm256_set1_epi32(r_sends.reverb_send);
+	int32_t *chorus_bus = SENDS ? r_sends.chorus_ring + (r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK) : nullptr;
+	int32_t *reverb_bus = SENDS ? r_sends.reverb_buffer + r_sends.reverb_index : nullptr;
+	int32_t *dst = r_dst;
+	for (int k = 0; k < frames; k += 8) {
+		const __m256i xl = _mm256_loadu_si256((const __m256i *)(p_left + k));
+		const __m256i xr = STEREO ? _mm256_loadu_si256((const __m256i *)(p_right + k)) : xl;
+		const __m256i gl = RAMP ? _mm256_srai_epi32(glv, RAMP_BITS) : glv;
+		const __m256i gr = RAMP ? _mm256_srai_epi32(grv, RAMP_BITS) : grv;
+		if (RAMP) {
+			glv = _mm256_add_epi32(glv, glv_step);
+			grv = _mm256_add_epi32(grv, grv_step);
+		}
+		const __m256i ol = _mm256_srai_epi32(_mm256_mullo_epi32(xl, gl), GAIN_BITS);
+		const __m256i orr = _mm256_srai_epi32(_mm256_mullo_epi32(xr, gr), GAIN_BITS);
+		const __m256i lo = _mm256_unpacklo_epi32(ol, orr);
+		const __m256i hi = _mm256_unpackhi_epi32(ol, orr);
+		const __m256i out0 = _mm256_permute2x128_si256(lo, hi, 0x20);
+		const __m256i out1 = _mm256_permute2x128_si256(lo, hi, 0x31);
+		if (SENDS) {
+			add_send8(chorus_bus, out0, chorus_level);
+			add_send8(chorus_bus + 8, out1, chorus_level);
+			add_send8(reverb_bus, out0, reverb_level);
+			add_send8(reverb_bus + 8, out1, reverb_level);
+			chorus_bus += 16;
+			reverb_bus += 16;
+		}
+		_mm256_storeu_si256((__m256i *)dst, _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)dst), out0));
+		_mm256_storeu_si256((__m256i *)(dst + 8), _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(dst + 8)), out1));
+		dst += 16;
+	}
+	r_dst = dst;
+	if (RAMP) {
+		r_gl = (int32_t)(gl0 + (uint32_t)frames * gls);
+		r_gr = (int32_t)(gr0 + (uint32_t)frames * grs);
+	}
+	if (SENDS) {
+		r_sends.chorus_index += frames * 2;
+		r_sends.reverb_index += frames * 2;
+	}
+	return frames;
+}
+
+#endif
+
+template <bool W16, bool STEREO, bool LINEAR, bool RAMP, bool SENDS>
+void mix_filtered(Mixer_Soft_Run &p_run) {
+	int32_t left[FILTER_BLOCK_FRAMES];
+	int32_t right[FILTER_BLOCK_FRAMES];
+	int64_t frac = p_run.frac;
+	const int64_t inc = p_run.inc;
+	int32_t *dst = p_run.dst;
+	int32_t gl = p_run.gain_left;
+	int32_t gr = p_run.gain_right;
+	const int32_t gl_step = p_run.step_left;
+	const int32_t gr_step = p_run.step_right;
+	int32_t c0 = p_run.coeffs[0], c1 = p_run.coeffs[1], c2 = p_run.coeffs[2];
+	const int32_t c0_step = p_run.coeff_steps[0], c1_step = p_run.coeff_steps[1], c2_step = p_run.coeff_steps[2];
+	const bool coeffs_fixed = c0_step == 0 && c1_step == 0 && c2_step == 0;
+	int32_t y1l = p_run.history[0], y1r = p_run.history[1], y2l = p_run.history[2], y2r = p_run.history[3];
+	SendState sends = { p_run.chorus_ring, p_run.chorus_index, p_run.chorus_send, p_run.reverb_buffer, p_run.reverb_index, p_run.reverb_send };
+#if MIXER_SOFT_AVX2
+	const bool avx2 = cpu_has_avx2();
+#endif
+
+	for (int done = 0; done < p_run.count;) {
+		const int m = p_run.count - done < FILTER_BLOCK_FRAMES ? p_run.count - done : FILTER_BLOCK_FRAMES;
+
+		bool interpolated = false;
+#if MIXER_SOFT_AVX2
+		if (LINEAR && avx2) {
+			const int m8 = m & ~7;
+			if (m8 > 0 && interpolate_linear_x8<W16, STEREO>(p_run.src, p_run.src_end, frac, inc, m8, left, right)) {
+				interpolate_frames<W16, STEREO, LINEAR>(p_run.src, frac + (int64_t)m8 * inc, inc, m - m8, left + m8, right + m8);
+				interpolated = true;
+			}
+		}
+#endif
+		if (!interpolated) {
+			interpolate_frames<W16, STEREO, LINEAR>(p_run.src, frac, inc, m, left, right);
+		}
+		frac += (int64_t)m * inc;
+
+		// the recurrence
+		if (coeffs_fixed) {
+			const int64_t k0 = c0 >> COEFF_RUN_BITS, k1 = c1 >> COEFF_RUN_BITS, k2 = c2 >> COEFF_RUN_BITS;
+			for (int k = 0; k < m; k++) {
+				const int32_t yl = (int32_t)((k0 * left[k] + k1 * y1l + k2 * y2l) >> COEFF_BITS);
+				y2l = y1l;
+				y1l = yl;
+				left[k] = yl;
+				if (STEREO) {
+					const int32_t yr = (int32_t)((k0 * right[k] + k1 * y1r + k2 * y2r) >> COEFF_BITS);
+					y2r = y1r;
+					y1r = yr;
+					right[k] = yr;
+				}
+			}
+		} else {
+			for (int k = 0; k < m; k++) {
+				left[k] = filter_frame(left[k], c0, c1, c2, y1l, y2l);
+				if (STEREO) {
+					right[k] = filter_frame(right[k], c0, c1, c2, y1r, y2r);
+				}
+				c0 = wrap_add(c0, c0_step);
+				c1 = wrap_add(c1, c1_step);
+				c2 = wrap_add(c2, c2_step);
+			}
+		}
+		const int32_t *out_right = STEREO ? right : left;
+
+		int k = 0;
+#if MIXER_SOFT_AVX2
+		if (avx2) {
+			k = output_x8<STEREO, RAMP, SENDS>(left, out_right, m, dst, gl, gr, gl_step, gr_step, sends);
+		}
+#endif
+		for (; k < m; k++) {
+			int32_t ol, orr;
+			if (RAMP) {
+				ol = apply_gain(left[k], gl >> RAMP_BITS);
+				orr = apply_gain(out_right[k], gr >> RAMP_BITS);
+			} else {
+				ol = apply_gain(left[k], gl);
+				orr = apply_gain(out_right[k], gr);
+			}
+			if (SENDS) {
+				int32_t &cl = sends.chorus_ring[sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK];
+				cl = wrap_add(cl, apply_send(sends.chorus_send, ol));
+				int32_t &cr = sends.chorus_ring[(sends.chorus_index + 1) & Mixer_Soft_Run::CHORUS_RING_MASK];
+				cr = wrap_add(cr, apply_send(sends.chorus_send, orr));
+				sends.chorus_index += 2;
+				int32_t *rv = sends.reverb_buffer + sends.reverb_index;
+				rv[0] = wrap_add(rv[0], apply_send(sends.reverb_send, ol));
+				rv[1] = wrap_add(rv[1], apply_send(sends.reverb_send, orr));
+				sends.reverb_index += 2;
+			}
+			dst[0] = wrap_add(dst[0], ol);
+			dst[1] = wrap_add(dst[1], orr);
+			dst += 2;
+			if (RAMP) {
+				gl = wrap_add(gl, gl_step);
+				gr = wrap_add(gr, gr_step);
+			}
+		}
+		done += m;
+	}
+
+	p_run.frac = frac;
+	p_run.dst = dst;
+	if (RAMP) {
+		p_run.gain_left = gl;
+		p_run.gain_right = gr;
+	}
+	p_run.coeffs[0] = c0;
+	p_run.coeffs[1] = c1;
+	p_run.coeffs[2] = c2;
+	p_run.history[0] = y1l;
+	p_run.history[1] = y1r;
+	p_run.history[2] = y2l;
+	p_run.history[3] = y2r;
+	if (SENDS) {
+		p_run.chorus_index = sends.chorus_index;
+		p_run.reverb_index = sends.reverb_index;
+	}
+}
+
 template <bool W16, bool STEREO, bool LINEAR, bool FILTER, bool RAMP, bool SENDS>
 void mix_loop(Mixer_Soft_Run &p_run) {
+	if constexpr (FILTER) {
+		mix_filtered<W16, STEREO, LINEAR, RAMP, SENDS>(p_run);
+		return;
+	}
 	const void *src = p_run.src;
 	int64_t frac = p_run.frac;
 	const int64_t inc = p_run.inc;

@@ -364,4 +364,68 @@ TEST(MixerSoftLoops, BlockPathsMatchFramesInBothDirections) {
 	}
 }
 
+// Filtered runs take a shorter path when the coefficients hold still. Steps of
+// one leave c >> 10 unchanged for 1024 frames, so the stepping path must give
+// exactly the same output.
+TEST(MixerSoftLoops, FixedFilterCoefficientsMatchTheSteppingPath) {
+	srand(7);
+	const int FRAMES = 301;
+	std::vector<int16_t> data16(2 * (FRAMES * 2 + 4));
+	std::vector<int8_t> data8(data16.size());
+	for (size_t i = 0; i < data16.size(); i++) {
+		data16[i] = (int16_t)(rand() % 65536 - 32768);
+		data8[i] = (int8_t)(rand() % 256 - 128);
+	}
+	for (int features = 0; features < R::FEATURE_COUNT; features++) {
+		if (!(features & R::FEATURE_FILTER)) {
+			continue;
+		}
+		const bool ramp = (features & R::FEATURE_RAMP) != 0;
+		std::vector<int32_t> dst_a(FRAMES * 2, 0), dst_b(FRAMES * 2, 0);
+		std::vector<int32_t> ring_a(16384, 0), ring_b(16384, 0);
+		std::vector<int32_t> rev_a(FRAMES * 2, 0), rev_b(FRAMES * 2, 0);
+		int32_t hist_a[4] = { 100, -200, 300, -400 }, hist_b[4] = { 100, -200, 300, -400 };
+		R a;
+		a.src = (features & R::FEATURE_16BITS) ? (const void *)data16.data() : (const void *)data8.data();
+		a.src_end = (features & R::FEATURE_16BITS) ? (const void *)(data16.data() + data16.size()) : (const void *)(data8.data() + data8.size());
+		a.frac = 77;
+		a.inc = 8192 + 2500;
+		a.count = FRAMES;
+		a.gain_left = ramp ? 900 * 512 : 900;
+		a.gain_right = ramp ? 45 * 512 : 45;
+		a.step_left = ramp ? -301 : 0;
+		a.step_right = ramp ? 77 : 0;
+		// a resonant set
+		a.coeffs[0] = 150 * 1024;
+		a.coeffs[1] = 7900 * 1024;
+		a.coeffs[2] = -3954 * 1024;
+		a.chorus_send = 30;
+		a.chorus_index = 16384 - 100;
+		a.reverb_send = 90;
+		R b = a;
+		for (int c = 0; c < 3; c++) {
+			b.coeff_steps[c] = 1;
+		}
+		a.dst = dst_a.data();
+		a.history = hist_a;
+		a.chorus_ring = ring_a.data();
+		a.reverb_buffer = rev_a.data();
+		b.dst = dst_b.data();
+		b.history = hist_b;
+		b.chorus_ring = ring_b.data();
+		b.reverb_buffer = rev_b.data();
+		Mixer_Soft_LoopFunc loop = mixer_soft_get_loop(features);
+		loop(a);
+		loop(b);
+		ASSERT_EQ(dst_a, dst_b) << "features " << features;
+		ASSERT_EQ(ring_a, ring_b) << "features " << features;
+		ASSERT_EQ(rev_a, rev_b) << "features " << features;
+		for (int h = 0; h < 4; h++) {
+			ASSERT_EQ(hist_a[h], hist_b[h]) << "features " << features;
+		}
+		EXPECT_EQ(a.coeffs[1], 7900 * 1024);
+		EXPECT_EQ(b.coeffs[1], 7900 * 1024 + FRAMES);
+	}
+}
+
 } // namespace
