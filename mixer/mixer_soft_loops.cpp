@@ -635,19 +635,34 @@ void mix_filtered(Mixer_Soft_Run &p_run) {
 
 		// the recurrence
 		if (coeffs_fixed) {
+			// y1 and y2 are kept as 64-bit values: the wrap to 32 bits, rarely
+			// needed, stays off the path from one frame to the next
 			const int64_t k0 = c0 >> COEFF_RUN_BITS, k1 = c1 >> COEFF_RUN_BITS, k2 = c2 >> COEFF_RUN_BITS;
+			int64_t z1l = y1l, z2l = y2l, z1r = y1r, z2r = y2r;
 			for (int k = 0; k < m; k++) {
-				const int32_t yl = (int32_t)((k0 * left[k] + k1 * y1l + k2 * y2l) >> COEFF_BITS);
-				y2l = y1l;
-				y1l = yl;
-				left[k] = yl;
+				const int64_t pl = k0 * left[k] + k2 * z2l;
+				int64_t yl = (pl + k1 * z1l) >> COEFF_BITS;
+				if (__builtin_expect(yl != (int32_t)yl, 0)) {
+					yl = (int32_t)yl;
+				}
+				z2l = z1l;
+				z1l = yl;
+				left[k] = (int32_t)yl;
 				if (STEREO) {
-					const int32_t yr = (int32_t)((k0 * right[k] + k1 * y1r + k2 * y2r) >> COEFF_BITS);
-					y2r = y1r;
-					y1r = yr;
-					right[k] = yr;
+					const int64_t pr = k0 * right[k] + k2 * z2r;
+					int64_t yr = (pr + k1 * z1r) >> COEFF_BITS;
+					if (__builtin_expect(yr != (int32_t)yr, 0)) {
+						yr = (int32_t)yr;
+					}
+					z2r = z1r;
+					z1r = yr;
+					right[k] = (int32_t)yr;
 				}
 			}
+			y1l = (int32_t)z1l;
+			y2l = (int32_t)z2l;
+			y1r = (int32_t)z1r;
+			y2r = (int32_t)z2r;
 		} else {
 			for (int k = 0; k < m; k++) {
 				left[k] = filter_frame(left[k], c0, c1, c2, y1l, y2l);

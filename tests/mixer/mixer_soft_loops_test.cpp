@@ -428,4 +428,140 @@ TEST(MixerSoftLoops, FixedFilterCoefficientsMatchTheSteppingPath) {
 	}
 }
 
+// Frame-by-frame reference of a run: interpolation, filter, gains, sends and
+// output in 32-bit wrapping arithmetic, one frame after the other.
+void reference_run(R &r_run, int p_features) {
+	const bool is16 = p_features & R::FEATURE_16BITS, stereo = p_features & R::FEATURE_STEREO;
+	const bool linear = p_features & R::FEATURE_LINEAR, filter = p_features & R::FEATURE_FILTER;
+	const bool ramp = p_features & R::FEATURE_RAMP, sends = p_features & R::FEATURE_SENDS;
+	auto value = [&](int64_t p_i) -> int32_t {
+		return is16 ? ((const int16_t *)r_run.src)[p_i] : ((const int8_t *)r_run.src)[p_i] * 256;
+	};
+	auto wrap = [](int64_t p_v) { return (int32_t)(uint32_t)(uint64_t)p_v; };
+	for (int n = 0; n < r_run.count; n++) {
+		const int64_t i = r_run.frac >> 13;
+		const int32_t f = (int32_t)(r_run.frac & 8191);
+		int32_t x[2];
+		for (int c = 0; c < 2; c++) {
+			const int64_t at = stereo ? 2 * i + c : i;
+			x[c] = value(at);
+			if (linear) {
+				x[c] += wrap((int64_t)(value(at + (stereo ? 2 : 1)) - x[c]) * f) >> 13;
+			}
+		}
+		int32_t *y1 = r_run.history, *y2 = r_run.history + 2;
+		for (int c = 0; c < (stereo ? 2 : 1) && filter; c++) {
+			int64_t acc = (int64_t)(r_run.coeffs[0] >> 10) * x[c] + (int64_t)(r_run.coeffs[1] >> 10) * y1[c] + (int64_t)(r_run.coeffs[2] >> 10) * y2[c];
+			y2[c] = y1[c];
+			y1[c] = (int32_t)(acc >> 12);
+			x[c] = y1[c];
+		}
+		if (!stereo) {
+			x[1] = x[0];
+		}
+		for (int c = 0; filter && c < 3; c++) {
+			r_run.coeffs[c] = wrap((int64_t)r_run.coeffs[c] + r_run.coeff_steps[c]);
+		}
+		const int32_t g[2] = { ramp ? r_run.gain_left >> 9 : r_run.gain_left, ramp ? r_run.gain_right >> 9 : r_run.gain_right };
+		for (int c = 0; c < 2; c++) {
+			const int32_t out = wrap((int64_t)x[c] * g[c]) >> 10;
+			if (sends) {
+				int32_t &ch = r_run.chorus_ring[(r_run.chorus_index + c) & 16383];
+				ch = wrap((int64_t)ch + (wrap((int64_t)r_run.chorus_send * out) >> 8));
+				int32_t &rv = r_run.reverb_buffer[r_run.reverb_index + c];
+				rv = wrap((int64_t)rv + (wrap((int64_t)r_run.reverb_send * out) >> 8));
+			}
+			r_run.dst[c] = wrap((int64_t)r_run.dst[c] + out);
+		}
+		if (sends) {
+			r_run.chorus_index += 2;
+			r_run.reverb_index += 2;
+		}
+		r_run.dst += 2;
+		if (ramp) {
+			r_run.gain_left = wrap((int64_t)r_run.gain_left + r_run.step_left);
+			r_run.gain_right = wrap((int64_t)r_run.gain_right + r_run.step_right);
+		}
+		r_run.frac += r_run.inc;
+	}
+}
+
+// Every loop gives the reference's bytes, filtered or not, with coefficients
+// that hold still or step, and with a filter driven far past 32 bits.
+TEST(MixerSoftLoops, EveryLoopMatchesTheFrameByFrameReference) {
+	srand(4242);
+	const int FRAMES = 389;
+	std::vector<int16_t> data16(2 * (FRAMES * 3 + 4));
+	std::vector<int8_t> data8(data16.size());
+	for (size_t i = 0; i < data16.size(); i++) {
+		data16[i] = (int16_t)(rand() % 65536 - 32768);
+		data8[i] = (int8_t)(rand() % 256 - 128);
+	}
+	struct Coeffs {
+		int32_t c[3], step[3];
+	} coeff_cases[] = {
+		{ { 1000 * 1024, 4000 * 1024, -1000 * 1024 }, { 0, 0, 0 } },
+		{ { 150 * 1024, 7900 * 1024, -3954 * 1024 }, { 517, -3001, 1999 } },
+		{ { 4093 * 1024, ((1 << 19) - 3) * 1024, ((1 << 19) - 5) * 1024 }, { 0, 0, 0 } }, // wraps
+		{ { 4093 * 1024, ((1 << 19) - 3) * 1024, -((1 << 19) - 7) * 1024 }, { -7, 3, 5 } },
+	};
+	for (int features = 0; features < R::FEATURE_COUNT; features++) {
+		for (const Coeffs &cc : coeff_cases) {
+			if (!(features & R::FEATURE_FILTER) && &cc != &coeff_cases[0]) {
+				continue;
+			}
+			const bool ramp = (features & R::FEATURE_RAMP) != 0;
+			std::vector<int32_t> dst_a(FRAMES * 2, 0), dst_b(FRAMES * 2, 0);
+			std::vector<int32_t> ring_a(16384, 0), ring_b(16384, 0);
+			std::vector<int32_t> rev_a(FRAMES * 2, 0), rev_b(FRAMES * 2, 0);
+			int32_t hist_a[4] = { 5, -7, 11, 13 }, hist_b[4] = { 5, -7, 11, 13 };
+			R a;
+			const bool is16 = features & R::FEATURE_16BITS;
+			a.src = is16 ? (const void *)data16.data() : (const void *)data8.data();
+			a.src_end = is16 ? (const void *)(data16.data() + data16.size()) : (const void *)(data8.data() + data8.size());
+			a.frac = 2345;
+			a.inc = 8192 + 4111;
+			a.count = FRAMES;
+			a.gain_left = ramp ? 800 * 512 : 800;
+			a.gain_right = ramp ? -60 * 512 : -60;
+			a.step_left = ramp ? -777 : 0;
+			a.step_right = ramp ? 1234 : 0;
+			for (int c = 0; c < 3; c++) {
+				a.coeffs[c] = cc.c[c];
+				a.coeff_steps[c] = cc.step[c];
+			}
+			a.chorus_send = 100;
+			a.chorus_index = 16384 - 200;
+			a.reverb_send = 200;
+			R b = a;
+			a.dst = dst_a.data();
+			a.history = hist_a;
+			a.chorus_ring = ring_a.data();
+			a.reverb_buffer = rev_a.data();
+			b.dst = dst_b.data();
+			b.history = hist_b;
+			b.chorus_ring = ring_b.data();
+			b.reverb_buffer = rev_b.data();
+			mixer_soft_get_loop(features)(a);
+			reference_run(b, features);
+			ASSERT_EQ(dst_a, dst_b) << "features " << features << " coefficients " << (&cc - coeff_cases);
+			ASSERT_EQ(ring_a, ring_b) << "features " << features;
+			ASSERT_EQ(rev_a, rev_b) << "features " << features;
+			for (int h = 0; h < 4; h++) {
+				ASSERT_EQ(hist_a[h], hist_b[h]) << "features " << features << " coefficients " << (&cc - coeff_cases);
+			}
+			ASSERT_EQ(a.frac, b.frac);
+			if (ramp) {
+				ASSERT_EQ(a.gain_left, b.gain_left);
+				ASSERT_EQ(a.gain_right, b.gain_right);
+			}
+			if (features & R::FEATURE_FILTER) {
+				for (int c = 0; c < 3; c++) {
+					ASSERT_EQ(a.coeffs[c], b.coeffs[c]);
+				}
+			}
+		}
+	}
+}
+
 } // namespace
