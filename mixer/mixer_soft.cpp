@@ -8,6 +8,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define MIXER_SOFT_OUTPUT_AVX2 1
+#include <immintrin.h>
+#else
+#define MIXER_SOFT_OUTPUT_AVX2 0
+#endif
 
 #include "core/error_macros.h"
 #include "mixer/mixer_soft_filter.h"
@@ -44,6 +50,33 @@ void fold_ping_pong(int64_t &r_pos, int64_t &r_inc, bool &r_backwards, int64_t p
 	}
 	r_backwards = backwards;
 }
+
+#if MIXER_SOFT_OUTPUT_AVX2
+
+bool cpu_has_avx2() {
+	static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+	return has;
+}
+
+// The clipping output gain of apply_output_gain, eight values at a time;
+// returns the values done.
+__attribute__((target("avx2"))) int clip_gain_avx2(int32_t *p_buffer, int p_ints, int32_t p_limit, int32_t p_gain) {
+	const __m256 lim = _mm256_set1_ps((float)p_limit);
+	const __m256 neg_lim = _mm256_set1_ps(-(float)p_limit);
+	const __m256 clip = _mm256_set1_ps((float)Mixer_Soft::CLIP_MAX);
+	const __m256 neg_clip = _mm256_set1_ps(-(float)Mixer_Soft::CLIP_MAX);
+	const __m256 g = _mm256_set1_ps((float)p_gain);
+	int i = 0;
+	for (; i + 8 <= p_ints; i += 8) {
+		__m256 f = _mm256_cvtepi32_ps(_mm256_loadu_si256((const __m256i *)(p_buffer + i)));
+		f = _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(f, neg_lim), lim), g);
+		f = _mm256_min_ps(_mm256_max_ps(f, neg_clip), clip);
+		_mm256_storeu_si256((__m256i *)(p_buffer + i), _mm256_cvttps_epi32(f));
+	}
+	return i;
+}
+
+#endif
 
 } // namespace
 
@@ -479,6 +512,8 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	bool backwards = v.backwards;
 	int remaining = p_frames;
 	int done = 0;
+	// the increment only changes sign below
+	const int64_t max_run = FRAC_RUN_SPAN / (inc < 0 ? -inc : inc) + 1;
 
 	// mixes p_count frames from p_start at output frame p_offset
 	auto mix_frames = [&](Mixer_Soft_LoopFunc p_loop, int64_t p_start, int p_count, int p_offset) {
@@ -550,8 +585,6 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 			v.active = false;
 			break;
 		}
-		const int64_t abs_inc = inc < 0 ? -inc : inc;
-		const int64_t max_run = FRAC_RUN_SPAN / abs_inc + 1;
 		if (run64 > max_run) {
 			run64 = max_run;
 		}
@@ -673,6 +706,11 @@ void Mixer_Soft::apply_output_gain(int32_t *p_buffer, int p_ints) {
 		// gives the same result as limiting the full product
 		const int32_t limit = gain > 0 ? (int32_t)(CLIP_MAX / gain + 1) : 0;
 		int i = 0;
+#if MIXER_SOFT_OUTPUT_AVX2
+		if (cpu_has_avx2()) {
+			i = clip_gain_avx2(p_buffer, p_ints, limit, gain);
+		}
+#endif
 #if defined(__SSE2__)
 		// limit * gain stays below 2^24, so single floats hold every
 		// step exactly: the same results as the integer form below
