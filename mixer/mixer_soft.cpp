@@ -516,8 +516,9 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	const int64_t max_run = FRAC_RUN_SPAN / (inc < 0 ? -inc : inc) + 1;
 
 	// mixes p_count frames from p_start at output frame p_offset
+	const uint8_t *run_data = data; // the sample data, or the loop repeated in loop_unroll
 	auto mix_frames = [&](Mixer_Soft_LoopFunc p_loop, int64_t p_start, int p_count, int p_offset) {
-		run_state.src = data + (ptrdiff_t)(p_start >> FRAC_BITS) * frame_bytes;
+		run_state.src = run_data + (ptrdiff_t)(p_start >> FRAC_BITS) * frame_bytes;
 		run_state.frac = (int32_t)(p_start & (FRAC_ONE - 1));
 		run_state.inc = (int32_t)(uint32_t)(uint64_t)inc;
 		run_state.count = p_count;
@@ -526,6 +527,67 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 		run_state.reverb_index = p_offset * 2;
 		p_loop(run_state);
 	};
+
+	// A short forward loop that the chunk goes round several times is mixed
+	// from a copy of the loop repeated end to end, in long runs. Frame n of
+	// the chunk then lies at u + n * inc from the copy's start; each of its
+	// frames reads what it reads in the sample, the frame after the last one
+	// included when that frame equals the loop's first (as the guard frame does).
+	if (loop_used && !ping_pong && !backwards && pos >= region_begin && remaining > 0) {
+		int64_t u = pos - region_begin;
+		if (u >= loop_len) {
+			u %= loop_len;
+		}
+		const int64_t u_last = u + (int64_t)(remaining - 1) * inc;
+		const int64_t frames_needed = (u_last >> FRAC_BITS) + 2;
+		const int loop_frames = loop_end - loop_begin;
+		// (a last frame exactly on a loop end would leave the voice's position
+		// on the end rather than the start: that chunk goes the usual way)
+		if (frames_needed <= LOOP_UNROLL_FRAMES && u_last >= LOOP_UNROLL_MIN_TURNS * loop_len && u_last % loop_len != 0 &&
+				memcmp(data + (ptrdiff_t)loop_end * frame_bytes, data + (ptrdiff_t)loop_begin * frame_bytes, (size_t)frame_bytes) == 0) {
+			const size_t period_bytes = (size_t)loop_frames * (size_t)frame_bytes;
+			const size_t needed_bytes = (size_t)frames_needed * (size_t)frame_bytes;
+			memcpy(loop_unroll, data + (ptrdiff_t)loop_begin * frame_bytes, period_bytes < needed_bytes ? period_bytes : needed_bytes);
+			for (size_t have = period_bytes; have < needed_bytes; have *= 2) {
+				memcpy(loop_unroll + have, loop_unroll, have < needed_bytes - have ? have : needed_bytes - have);
+			}
+			run_data = loop_unroll;
+			run_state.src_end = loop_unroll + needed_bytes;
+			while (remaining > 0) {
+				int run = remaining < max_run ? remaining : (int)max_run;
+				if (audible) {
+					const bool fade_in = ramp && v.click && cs.declicker;
+					if (fade_in) {
+						// the fade-in covers what the first run would cover frame by frame
+						const int64_t to_loop_end = (loop_len - u) / inc + 1;
+						if (run > to_loop_end) {
+							run = (int)to_loop_end;
+						}
+						if (run > DECLICK_TAIL_FRAMES) {
+							run = DECLICK_TAIL_FRAMES;
+						}
+						int64_t end_left = (int64_t)run_state.gain_left + (int64_t)run * step_left;
+						int64_t end_right = (int64_t)run_state.gain_right + (int64_t)run * step_right;
+						run_state.gain_left = 0;
+						run_state.gain_right = 0;
+						run_state.step_left = (int32_t)(end_left / run);
+						run_state.step_right = (int32_t)(end_right / run);
+					}
+					mix_frames(loop_main, u, run, done);
+					if (fade_in) {
+						run_state.step_left = step_left;
+						run_state.step_right = step_right;
+						v.click = false;
+					}
+				}
+				u += (int64_t)run * inc;
+				done += run;
+				remaining -= run;
+			}
+			// as frame by frame: the last frame wrapped into the loop, then one increment on
+			pos = region_begin + u_last % loop_len + inc;
+		}
+	}
 
 	while (remaining > 0) {
 		if (!backwards) {

@@ -92,6 +92,13 @@ private:
 	int32_t reverb_send_buffer[MIX_BUFFER_INTS];
 	int32_t declick_ring[DECLICK_RING_FRAMES * 2];
 	int32_t declick_scratch[DECLICK_TAIL_FRAMES * 2];
+	// a short loop repeated end to end for one voice's chunk
+	enum {
+		LOOP_UNROLL_FRAMES = 8192,
+		LOOP_UNROLL_MIN_TURNS = 2, // turns of the loop a chunk takes before it is repeated
+		LOOP_UNROLL_BYTES = LOOP_UNROLL_FRAMES * 4
+	};
+	uint8_t loop_unroll[LOOP_UNROLL_BYTES];
 	int declick_pos = 0;
 	int declick_live = 0; // frames from declick_pos on that may hold a tail
 

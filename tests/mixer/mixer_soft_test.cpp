@@ -395,6 +395,48 @@ TEST_F(MixerSoftTest, LoopModesOnFrameBoundaries) {
 	}
 }
 
+// A short forward loop that each call goes round many times: every frame is
+// the linear interpolation at its position folded into the loop, the frame
+// after the loop's last being the one the sample holds there (equal to the
+// loop's first or not), and the voice ends each call where it should.
+TEST_F(MixerSoftTest, ShortLoopsGoneRoundManyTimesACall) {
+	const std::vector<int16_t> same_after = { 1000, -2000, 3000, 500, 7000, 9, 1000, 42 };
+	const std::vector<int16_t> other_after = { 1000, -2000, 3000, 500, 7000, 9, 555, 42 };
+	const int begin = 0, end = 6;
+	for (const std::vector<int16_t> *data : { &same_after, &other_after }) {
+		for (int chunk : { 100, 1024 }) {
+			mixer.reset(new Mixer_Soft);
+			plain();
+			mixer->set_process_callback_interval(1000000);
+			Sample_ID id = make16(*data, SampleManager::LOOP_FORWARD, begin, end);
+			const int frequency = Mixer::C5_FREQUENCY * 37 / 100;
+			start(0, id, frequency);
+			const int64_t inc = Mixer_Soft::compute_increment(samples.get_c5_freq(id), frequency, 44100);
+			const int64_t len = (int64_t)(end - begin) << 13;
+			const int FRAMES = 3000;
+			std::vector<int32_t> out;
+			int64_t pos = 0;
+			while ((int)out.size() < FRAMES) {
+				std::vector<int32_t> part = render(chunk, chunk);
+				out.insert(out.end(), part.begin(), part.end());
+				pos += (int64_t)chunk * inc;
+				int64_t folded = (pos - inc) % len + inc; // the last frame folded, one increment on
+				EXPECT_EQ(mixer->get_voice_sample_pos(0), (int)(folded >> 13)) << "after " << out.size();
+			}
+			for (int k = 0; k < FRAMES; k++) {
+				const int64_t p = ((int64_t)k * inc) % len;
+				if (k > 0) {
+					ASSERT_NE(p, 0) << "frame " << k << " lies on the loop start"; // keeps the model simple
+				}
+				const int i = (int)(p >> 13), f = (int)(p & 8191);
+				const int32_t a = (*data)[i], b = (*data)[i + 1];
+				ASSERT_EQ(out[k], a + (((b - a) * f) >> 13)) << "frame " << k << " chunk " << chunk;
+			}
+			samples.destroy(id);
+		}
+	}
+}
+
 TEST_F(MixerSoftTest, OneShotEndsAndStops) {
 	plain();
 	Sample_ID id = make16({ 0, 1000 });
