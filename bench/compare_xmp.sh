@@ -8,6 +8,8 @@
 #
 # Linear interpolation at 44100 Hz; effects (chorus and reverb) are off
 # unless --effects is given. REPEAT=N keeps the fastest of N runs a file.
+# CLOCK=cpu times each program by its processor time (perf stat's task
+# clock) instead of the wall clock, for a machine that has other load.
 set -u
 
 effects=--no-effects
@@ -23,11 +25,20 @@ rate=44100
 [ -x "$render" ] || { echo "no render program: $render" >&2; exit 2; }
 [ -d "$modules" ] || { echo "no module folder: $modules" >&2; exit 2; }
 command -v xmp >/dev/null || { echo "xmp is missing: apt-get install xmp" >&2; exit 2; }
+if [ "${CLOCK:-wall}" = cpu ]; then
+	command -v perf >/dev/null || { echo "CLOCK=cpu needs perf" >&2; exit 2; }
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 now() { date +%s.%N; }
+
+# cpu_time COMMAND...: processor seconds of the command (perf's task clock), or "fail"
+cpu_time() {
+	perf stat -x, -e task-clock -o "$work/stat" "$@" >/dev/null 2>&1 || { echo fail; return; }
+	awk -F, '$3 ~ /task-clock/ { printf "%.6f", $1 / 1000 }' "$work/stat"
+}
 
 # best_time OUTFILE COMMAND...: the fastest wall time of $repeat runs
 best_time() {
@@ -37,9 +48,16 @@ best_time() {
 	i=0
 	while [ $i -lt "$repeat" ]; do
 		rm -f "$out"
-		t0=$(now)
-		"$@" >/dev/null 2>&1 || { echo fail; return; }
-		t1=$(now)
+		if [ "${CLOCK:-wall}" = cpu ]; then
+			t=$(cpu_time "$@")
+			[ "$t" = fail ] && { echo fail; return; }
+			t0=0
+			t1=$t
+		else
+			t0=$(now)
+			"$@" >/dev/null 2>&1 || { echo fail; return; }
+			t1=$(now)
+		fi
 		best=$(echo "$t0 $t1 ${best:-}" | awk '{ t = $2 - $1; if ($3 != "" && $3 < t) t = $3; printf "%.6f", t }')
 		i=$((i + 1))
 	done
