@@ -9,7 +9,10 @@
 # Linear interpolation at 44100 Hz; effects (chorus and reverb) are off
 # unless --effects is given. REPEAT=N keeps the fastest of N runs a file.
 # CLOCK=cpu times each program by its processor time (perf stat's task
-# clock) instead of the wall clock, for a machine that has other load.
+# clock) instead of the wall clock, for a machine that has other load;
+# CLOCK=ir counts the instructions each program runs under valgrind's
+# callgrind (user space only, slow, but the same on a busy machine): the
+# speeds are then audio seconds per billion instructions.
 set -u
 
 effects=--no-effects
@@ -28,11 +31,20 @@ command -v xmp >/dev/null || { echo "xmp is missing: apt-get install xmp" >&2; e
 if [ "${CLOCK:-wall}" = cpu ]; then
 	command -v perf >/dev/null || { echo "CLOCK=cpu needs perf" >&2; exit 2; }
 fi
+if [ "${CLOCK:-wall}" = ir ]; then
+	command -v valgrind >/dev/null || { echo "CLOCK=ir needs valgrind" >&2; exit 2; }
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 now() { date +%s.%N; }
+
+# instructions COMMAND...: billions of instructions the command runs, or "fail"
+instructions() {
+	valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$work/ir" "$@" >/dev/null 2>&1 || { echo fail; return; }
+	awk '/Collected :/ { printf "%.6f", $NF / 1e9 }' "$work/ir"
+}
 
 # cpu_time COMMAND...: processor seconds of the command (perf's task clock), or "fail"
 cpu_time() {
@@ -48,8 +60,12 @@ best_time() {
 	i=0
 	while [ $i -lt "$repeat" ]; do
 		rm -f "$out"
-		if [ "${CLOCK:-wall}" = cpu ]; then
-			t=$(cpu_time "$@")
+		if [ "${CLOCK:-wall}" = cpu ] || [ "${CLOCK:-wall}" = ir ]; then
+			if [ "${CLOCK:-wall}" = cpu ]; then
+				t=$(cpu_time "$@")
+			else
+				t=$(instructions "$@")
+			fi
 			[ "$t" = fail ] && { echo fail; return; }
 			t0=0
 			t1=$t
