@@ -121,8 +121,6 @@ private:
 	static int clipboard_width;
 	static int instance_count;
 
-	Pattern *get_current_pattern_ptr() const;
-	int get_pattern_length() const; // 0 without a pattern
 	bool cell_valid(int p_channel, int p_row) const;
 	Note get_cell(int p_channel, int p_row) const;
 	void set_cell(int p_channel, int p_row, const Note &p_note);
@@ -140,6 +138,10 @@ private:
 
 public:
 	EditorCore(Song *p_song, Player *p_player);
+
+	// the current pattern, null when the song has none of that number
+	Pattern *get_current_pattern_ptr() const;
+	int get_pattern_length() const; // 0 without a pattern
 	~EditorCore();
 	EditorCore(const EditorCore &) = delete;
 	EditorCore &operator=(const EditorCore &) = delete;

@@ -1,0 +1,74 @@
+#ifndef INTERFACE_PATTERN_EDITOR_H
+#define INTERFACE_PATTERN_EDITOR_H
+
+#include "gui/base/frame.h"
+
+class EditorCore;
+class Song;
+struct PatternGeometry;
+
+// The pattern grid: the editing core's current pattern as rows by channels,
+// one 13-character cell per channel and row. It holds no pattern state: the
+// view, cursor, block and undo list live in the editing core; keys and the
+// mouse become editing-core operations and the signals report what changed.
+class PatternEditor : public GUI::Widget {
+
+	Song *song;
+	EditorCore *editor;
+	GUI::Point view_size;
+	int press_channel;
+	int press_row;
+	bool press_pending;
+	bool dragging;
+
+	bool has_pattern() const;
+	bool row_is_highlight(int p_row, int p_interval) const;
+	bool in_block(int p_channel, int p_row) const;
+	void repaint_after_key(int p_old_cursor_row);
+	bool cursor_action_code(int p_raw_code) const;
+
+	// the windows of the block commands; inert until they are built
+	void open_volume_scale_window();
+	void open_time_scale_window(bool p_show_stretch_fields);
+	void open_reassign_window();
+
+public:
+	// a grid position mapped to a cell of the current pattern
+	struct Cell {
+		int channel = 0;
+		int row = 0;
+		int field = 0;
+		bool outside = false;
+	};
+
+	GUI::Signal<GUI::Method1<GUI::Direction> > wheel_scrolled;
+	GUI::Signal<GUI::Method> undo_list_changed;
+	GUI::Signal<GUI::Method1<int> > instrument_changed;
+	GUI::Signal<GUI::Method> view_changed;
+	GUI::Signal<GUI::Method> view_size_changed;
+	GUI::Signal<GUI::Method> pattern_changed;
+
+	GUI::Point get_view_size() const;
+
+	int get_char_width();
+	int get_column_width();
+	int get_row_height();
+	int get_font_height();
+	Cell get_cell_at(const GUI::Point &p_pos);
+	void update_visible_area();
+	void draw_rows(const GUI::Rect &p_exposed);
+	void draw_row(int p_visible_row);
+	void draw_cursor();
+
+	void set_in_window() override;
+	void resized(const GUI::Point &p_size) override;
+	void draw(const GUI::Point &p_pos, const GUI::Point &p_size, const GUI::Rect &p_exposed) override;
+	void mouse_button(const GUI::Point &p_pos, int p_button, bool p_pressed, int p_modifiers) override;
+	void mouse_motion(const GUI::Point &p_pos, const GUI::Point &p_relative, int p_buttons) override;
+	bool key(unsigned long p_unicode, unsigned long p_keycode, bool p_pressed, bool p_repeat, int p_modifiers) override;
+
+	explicit PatternEditor(EditorCore *p_editor);
+	~PatternEditor() override;
+};
+
+#endif

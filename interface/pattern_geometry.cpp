@@ -1,0 +1,29 @@
+#include "interface/pattern_geometry.h"
+
+#include "gui/base/frame.h"
+#include "gui/base/painter.h"
+#include "interface/pl_skin.h"
+
+PatternGeometry PatternGeometry::of(GUI::Frame *p_frame) {
+
+	PatternGeometry g;
+	GUI::Painter *p = p_frame ? p_frame->get_painter() : nullptr;
+	if (!p)
+		return g;
+
+	GUI::FontID font = p_frame->get_font(FONT_PATTERN_EDITOR);
+	g.char_width = p->get_char_width(font, ' ');
+	g.font_height = p->get_font_height(font);
+	g.font_ascent = p->get_font_ascent(font);
+	int column_sep = p_frame->get_constant(C_PATTERN_EDITOR_COLUMN_SEPARATION);
+	int row_sep = p_frame->get_constant(C_PATTERN_EDITOR_ROW_SEPARATION);
+	g.column_separation = column_sep > 0 ? column_sep : 0;
+	g.row_separation = row_sep > 0 ? row_sep : 0;
+	if (g.char_width < 0)
+		g.char_width = 0;
+	if (g.font_height < 0)
+		g.font_height = 0;
+	g.column_width = CELL_CHARS * g.char_width + g.column_separation;
+	g.row_height = g.font_height + g.row_separation;
+	return g;
+}
