@@ -153,6 +153,7 @@ public:
 		int8_t loop_count;
 
 		uint8_t audible_when_muted;
+		int flags_before_note; // note_flags before the last note read, which a portamento keeps
 	};
 
 	struct Voice {

@@ -606,7 +606,16 @@ void Player::run_tone_portamento(Channel &p_channel) {
 	if (c.effective_period == 0 || c.old_note > Note::NOTES) {
 		return;
 	}
-	c.note_state = c.note_state == NOTE_STATE_START ? NOTE_STATE_PORTA : NOTE_STATE_NONE;
+	if (c.note_state == NOTE_STATE_START) {
+		// the note continues the sound: without compatible Gxx a released
+		// note stays released
+		if (!song->get_compatible_gxx()) {
+			c.note_flags |= c.flags_before_note & (FLAG_KEY_OFF | FLAG_FADE_OUT);
+		}
+		c.note_state = NOTE_STATE_PORTA;
+	} else {
+		c.note_state = NOTE_STATE_NONE;
+	}
 	do_tone_portamento(c);
 	c.period_changed = 1;
 }

@@ -284,6 +284,7 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 	int period = clamp_int(get_period(c.real_note * 2, get_sample_c5_rate(c.sample)), 0, 0xFFFF);
 	c.period = (uint16_t)period;
 	c.porta_target = (uint16_t)period;
+	c.flags_before_note = c.note_flags;
 	c.note_flags = 0;
 }
 

@@ -620,3 +620,26 @@ TEST_F(PlayerEffects, NewNoteActionCommands) {
 		EXPECT_EQ(channel(0).volume_envelope_on, c.volume_env) << std::hex << c.parameter;
 	}
 }
+
+TEST_F(PlayerEffects, PortamentoKeepsReleasedNoteReleasedWithoutCompatibleGxx) {
+	song->set_use_instruments(true);
+	player->reset();
+	make_instrument(0, 0);
+	for (bool compatible : { false, true }) {
+		SCOPED_TRACE(compatible);
+		song->set_compatible_gxx(compatible);
+		player->stop();
+		start(255, 0);
+		run_ticks(6);
+		player->play_event(0, Note(Note::OFF), true);
+		run_ticks(6);
+		ASSERT_TRUE(channel(0).note_flags & Player::FLAG_KEY_OFF);
+		player->play_event(0, Note(C5 + 2, 0, 255, cmd('G'), 0x10), true);
+		run_ticks(2);
+		EXPECT_EQ((channel(0).note_flags & Player::FLAG_KEY_OFF) != 0, !compatible);
+		// a note without portamento starts afresh
+		player->play_event(0, Note(C5, 0), true);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).note_flags, 0);
+	}
+}
