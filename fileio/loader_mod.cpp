@@ -231,6 +231,30 @@ Note Loader_MOD::cell_from_file(uint8_t p_b0, uint8_t p_b1, uint8_t p_b2, uint8_
 	return cell;
 }
 
+bool Loader_MOD::is_pattern_delay(const Note &p_cell) {
+	return p_cell.command == CMD_S && (p_cell.parameter & 0xF0) == 0xE0;
+}
+
+void Loader_MOD::keep_last_pattern_delays(Pattern *p_pattern, int p_channels) {
+	// of several pattern delays on one row the rightmost counts; the player
+	// takes the first one
+	for (int row = 0; row < ROWS; row++) {
+		int last = -1;
+		for (int c = 0; c < p_channels; c++) {
+			if (is_pattern_delay(p_pattern->get_note((uint8_t)c, (uint16_t)row)))
+				last = c;
+		}
+		for (int c = 0; c < last; c++) {
+			Note cell = p_pattern->get_note((uint8_t)c, (uint16_t)row);
+			if (!is_pattern_delay(cell))
+				continue;
+			cell.command = CMD_NONE;
+			cell.parameter = 0;
+			p_pattern->set_note((uint8_t)c, (uint16_t)row, cell);
+		}
+	}
+}
+
 Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 	ERR_FAIL_COND_V(!p_song, FILE_CANNOT_OPEN);
 	ERR_FAIL_COND_V(!file, FILE_CANNOT_OPEN);
@@ -359,6 +383,8 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 			}
 		}
 	}
+	for (int p = 0; p < pattern_count && p < Song::MAX_PATTERNS; p++)
+		keep_last_pattern_delays(song->get_pattern(p), channels);
 
 	SampleManager *sm = SampleManager::get_singleton();
 	for (int i = 0; i < SAMPLES; i++) {

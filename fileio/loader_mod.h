@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class FileAccessWrapper;
+class Pattern;
 
 // Reads 31-sample Amiga-style modules (.mod) into the song model in sample
 // mode. The song is built in a scratch object and replaces the target only
@@ -44,6 +45,9 @@ public:
 	static uint8_t note_from_period(int p_period);
 	// A 4-byte pattern cell in the model's form.
 	static Note cell_from_file(uint8_t p_b0, uint8_t p_b1, uint8_t p_b2, uint8_t p_b3);
+	static bool is_pattern_delay(const Note &p_cell);
+	// Clears every pattern delay of a row but the one on the highest channel.
+	static void keep_last_pattern_delays(Pattern *p_pattern, int p_channels);
 	// Sets command, parameter and volume column of p_cell from a MOD effect.
 	static void convert_effect(uint8_t p_effect, uint8_t p_parameter, Note *p_cell);
 
