@@ -89,6 +89,7 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 	speed = 6;
 	tempo = 125;
 	current_tick = 0;
+	effect_tick = 0;
 	order = 0;
 	pattern = 0;
 	row = 0;

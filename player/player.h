@@ -208,6 +208,7 @@ private:
 	int speed;
 	int tempo;
 	int current_tick; // ticks since the current row was read
+	int effect_tick; // tick of the row's current repetition, as the effects see it
 	Channel channels[MAX_CHANNELS];
 	int voice_limit;
 	bool fixed_voices;

@@ -62,13 +62,21 @@ uint16_t period_plus(uint16_t p_period, int p_amount) {
 
 void Player::process_effects() {
 	bool instruments = use_instruments();
+	// a row repeated by a pattern delay runs its effects again, from its first
+	// tick, on each repetition
+	int repeated = speed * (1 + row_delay_rows);
+	effect_tick = current_tick < repeated ? current_tick % speed : current_tick - speed * row_delay_rows;
 	for (int i = 0; i < MAX_CHANNELS; i++) {
 		Channel &c = channels[i];
 		c.period_changed = 0;
 		c.volume_changed = 0;
 		if (current_tick < row_length()) {
 			run_effect(c);
+			// the volume column does not start again on a repetition
+			int repetition_tick = effect_tick;
+			effect_tick = current_tick;
 			run_volume_column_effect(c);
+			effect_tick = repetition_tick;
 		}
 		if (!c.period_changed) {
 			c.effective_period = c.period;
@@ -93,24 +101,26 @@ void Player::process_effects() {
 void Player::run_effect(Channel &p_channel) {
 	Channel &c = p_channel;
 	uint8_t p = c.parameter;
-	bool tick0 = current_tick == 0;
+	bool tick0 = effect_tick == 0;
+	bool row_start_tick = current_tick == 0; // not again on a repetition of the row
 	switch (c.command) {
 		case CMD_A: {
-			if (tick0) {
+			if (row_start_tick) {
 				int s = p & 0x7F;
 				if (s > 0) {
 					speed = s;
 					current_tick = 0;
+					effect_tick = 0;
 				}
 			}
 		} break;
 		case CMD_B: {
-			if (tick0 && !loop_jumped) {
+			if (row_start_tick && !loop_jumped) {
 				do_order_jump(c);
 			}
 		} break;
 		case CMD_C: {
-			if (tick0 && !loop_jumped) {
+			if (row_start_tick && !loop_jumped) {
 				do_pattern_break(c);
 			}
 		} break;
@@ -323,7 +333,7 @@ void Player::run_s_command(Channel &p_channel) {
 	Nibbles n = nibbles(recall(c.s_memory, c.parameter));
 	int x = n.high;
 	int y = n.low;
-	bool tick0 = current_tick == 0;
+	bool tick0 = effect_tick == 0;
 	switch (x) {
 		case 0x1: {
 			c.chorus_send = (int16_t)(y * 17);
@@ -345,7 +355,7 @@ void Player::run_s_command(Channel &p_channel) {
 		} break;
 		case 0x6: {
 			// fine pattern delay: the row lasts y ticks more
-			if (tick0) {
+			if (current_tick == 0) {
 				row_delay_ticks += y;
 			}
 		} break;
@@ -383,12 +393,12 @@ void Player::run_s_command(Channel &p_channel) {
 			}
 		} break;
 		case 0xB: {
-			if (tick0) {
+			if (current_tick == 0) {
 				do_pattern_loop(c, y);
 			}
 		} break;
 		case 0xC: {
-			if (current_tick >= y) {
+			if (effect_tick >= y) {
 				c.note_volume = 0;
 			}
 		} break;
@@ -450,7 +460,7 @@ void Player::run_volume_column_effect(Channel &p_channel) {
 			run_tone_portamento(c);
 		} break;
 		case 7: {
-			if (current_tick == 0 && v) {
+			if (effect_tick == 0 && v) {
 				c.vibrato_depth = (uint8_t)v;
 			}
 			run_vibrato(c, false);
@@ -464,7 +474,7 @@ void Player::do_volume_slide(Channel &p_channel, uint8_t p_memory) {
 	Nibbles n = nibbles(p_memory);
 	int x = n.high;
 	int y = n.low;
-	bool tick0 = current_tick == 0;
+	bool tick0 = effect_tick == 0;
 	int v = c.note_volume;
 	if (y && x) {
 		if (y == 15) {
@@ -494,7 +504,7 @@ void Player::do_channel_volume_slide(Channel &p_channel) {
 	Nibbles n = nibbles(m);
 	int x = n.high;
 	int y = n.low;
-	bool tick0 = current_tick == 0;
+	bool tick0 = effect_tick == 0;
 	int v = c.channel_volume;
 	if (m < 16) {
 		v -= y;
@@ -517,7 +527,7 @@ void Player::do_global_volume_slide(Channel &p_channel) {
 	Nibbles n = nibbles(m);
 	int x = n.high;
 	int y = n.low;
-	bool tick0 = current_tick == 0;
+	bool tick0 = effect_tick == 0;
 	int v = global_volume;
 	if (y && m > 15) {
 		if (y == 15) {
@@ -547,7 +557,7 @@ void Player::do_pan_slide(Channel &p_channel) {
 	Nibbles n = nibbles(m);
 	int x = n.high;
 	int y = n.low;
-	bool tick0 = current_tick == 0;
+	bool tick0 = effect_tick == 0;
 	int pan = c.note_pan == PAN_SURROUND ? 128 : c.note_pan;
 	if (m < 16) {
 		pan += y * 4;
@@ -570,7 +580,7 @@ void Player::do_pan_slide(Channel &p_channel) {
 void Player::do_pitch_slide_down(Channel &p_channel, uint8_t p_value) {
 	Channel &c = p_channel;
 	int m = recall(c.pitch_slide_memory, p_value);
-	bool tick0 = current_tick == 0;
+	bool tick0 = effect_tick == 0;
 	if (m >= 0xF0) {
 		if (tick0) {
 			c.period = period_plus(c.period, nibbles(m).low * 4);
@@ -587,7 +597,7 @@ void Player::do_pitch_slide_down(Channel &p_channel, uint8_t p_value) {
 void Player::do_pitch_slide_up(Channel &p_channel, uint8_t p_value) {
 	Channel &c = p_channel;
 	int m = recall(c.pitch_slide_memory, p_value);
-	bool tick0 = current_tick == 0;
+	bool tick0 = effect_tick == 0;
 	if (m >= 0xF0) {
 		if (tick0) {
 			c.period = period_plus(c.period, -nibbles(m).low * 4);
@@ -622,7 +632,7 @@ void Player::run_tone_portamento(Channel &p_channel) {
 
 void Player::do_tone_portamento(Channel &p_channel) {
 	Channel &c = p_channel;
-	if (current_tick == 0) {
+	if (effect_tick == 0) {
 		c.period = (uint16_t)clamp_int(c.effective_period, 0, 0xFFFF);
 		return;
 	}
@@ -653,8 +663,8 @@ void Player::run_vibrato(Channel &p_channel, bool p_fine) {
 
 void Player::do_vibrato(Channel &p_channel, bool p_fine) {
 	Channel &c = p_channel;
-	bool tick0 = current_tick == 0;
-	if (tick0 && c.note_started) {
+	bool tick0 = effect_tick == 0;
+	if (current_tick == 0 && c.note_started) {
 		c.vibrato_position = 0;
 	}
 	int p = c.vibrato_position;
@@ -753,7 +763,7 @@ void Player::do_arpeggio(Channel &p_channel) {
 		return;
 	}
 	int offset;
-	switch (current_tick % 3) {
+	switch (effect_tick % 3) {
 		case 0: offset = 0; break;
 		case 1: offset = nibbles(m).high; break;
 		default: offset = nibbles(m).low; break;
@@ -783,7 +793,7 @@ void Player::do_retrigger(Channel &p_channel) {
 			c.note_state = NOTE_STATE_RETRIGGER;
 		}
 		c.retrigger_counter = c.retrigger_speed;
-		if (current_tick != 0) {
+		if (effect_tick != 0) {
 			int v = c.note_volume;
 			switch (c.retrigger_volume_mode) {
 				case 1: v -= 1; break;

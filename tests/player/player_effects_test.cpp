@@ -292,11 +292,12 @@ TEST_F(PlayerEffects, PatternDelayRows) {
 	set_cell(0, 1, 0, Note(C5, 0, 255, cmd('D'), 0x01));
 	player->play_song();
 	run_ticks(6 * 3);
-	// the row lasts three rows; its notes start once, its slide goes on
+	// the row lasts three rows; its notes start once, its slide runs on each
+	// repetition, from its first tick
 	EXPECT_EQ(player->get_current_row(), 1);
 	EXPECT_EQ(mixer.voices[0].setups, 1);
 	EXPECT_EQ(mixer.voices[1].setups, 1);
-	EXPECT_EQ(player->get_channel(1).note_volume, 64 - 17);
+	EXPECT_EQ(player->get_channel(1).note_volume, 64 - 15);
 	EXPECT_EQ(channel(0).note_volume, 64);
 	run_ticks(1);
 	EXPECT_EQ(player->get_current_row(), 2);
@@ -642,4 +643,29 @@ TEST_F(PlayerEffects, PortamentoKeepsReleasedNoteReleasedWithoutCompatibleGxx) {
 		run_ticks(1);
 		EXPECT_EQ(channel(0).note_flags, 0);
 	}
+}
+
+TEST_F(PlayerEffects, PatternDelayRunsTheRowsEffectsOnEachRepetition) {
+	// row 0: a note at volume 40, DF1 (fine slide down 1 on the row's first
+	// tick) and SE2: three repetitions of 6 ticks, each sliding once; the
+	// volume column's fine slide (down 2) acts once
+	song->set_order(0, 0);
+	song->get_pattern(0)->set_length(4);
+	set_cell(0, 0, 0, Note(C5, 0, 40, cmd('D'), 0xF1));
+	set_cell(0, 1, 0, Note(C5, 0, 75 + 2, cmd('S'), 0xE2));
+	set_cell(0, 1, 1, Note(C5, 0));
+	player->play_song();
+	run_ticks(1);
+	EXPECT_EQ(channel(0).note_volume, 39);
+	run_ticks(6);
+	EXPECT_EQ(channel(0).note_volume, 38);
+	EXPECT_EQ(player->get_current_row(), 1); // still row 0 playing
+	run_ticks(6);
+	EXPECT_EQ(channel(0).note_volume, 37);
+	EXPECT_EQ(channel(1).note_volume, 62); // once, on the first pass
+	run_ticks(5);
+	EXPECT_EQ(player->get_current_row(), 1);
+	run_ticks(1);
+	EXPECT_EQ(player->get_current_row(), 2); // row 1 read after 18 ticks
+	EXPECT_EQ(channel(0).note_volume, 37);
 }
