@@ -21,7 +21,9 @@ if [ "${1:-}" = "--effects" ]; then
 	shift
 fi
 here=$(cd "$(dirname "$0")" && pwd)
-render=${1:-$here/../build-rel/bench/render}
+default_render=$here/../build-rel/bench/render
+[ -x "$default_render" ] || default_render=$here/../build/bench/render
+render=${1:-$default_render}
 modules=${2:-$here/../../shared/modules}
 repeat=${REPEAT:-1}
 rate=44100
