@@ -269,6 +269,7 @@ private:
 	void do_pan_slide(Channel &p_channel);
 	void do_pitch_slide_down(Channel &p_channel, uint8_t p_value);
 	void do_pitch_slide_up(Channel &p_channel, uint8_t p_value);
+	void slide_period_up(Channel &p_channel, int p_amount);
 	void do_tone_portamento(Channel &p_channel);
 	void run_tone_portamento(Channel &p_channel);
 	void do_vibrato(Channel &p_channel, bool p_fine);

@@ -594,20 +594,31 @@ void Player::do_pitch_slide_down(Channel &p_channel, uint8_t p_value) {
 	}
 }
 
+// A slide up past the highest pitch (period 0) stops the note.
+void Player::slide_period_up(Channel &p_channel, int p_amount) {
+	Channel &c = p_channel;
+	if ((int)c.period - p_amount < 1) {
+		c.period = 1;
+		c.note_flags |= FLAG_CUT;
+		return;
+	}
+	c.period = period_plus(c.period, -p_amount);
+}
+
 void Player::do_pitch_slide_up(Channel &p_channel, uint8_t p_value) {
 	Channel &c = p_channel;
 	int m = recall(c.pitch_slide_memory, p_value);
 	bool tick0 = effect_tick == 0;
 	if (m >= 0xF0) {
 		if (tick0) {
-			c.period = period_plus(c.period, -nibbles(m).low * 4);
+			slide_period_up(c, nibbles(m).low * 4);
 		}
 	} else if (m >= 0xE0) {
 		if (tick0) {
-			c.period = period_plus(c.period, -nibbles(m).low);
+			slide_period_up(c, nibbles(m).low);
 		}
 	} else if (!tick0) {
-		c.period = period_plus(c.period, -m * 4);
+		slide_period_up(c, m * 4);
 	}
 }
 

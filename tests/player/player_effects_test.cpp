@@ -388,10 +388,15 @@ TEST_F(PlayerEffects, PitchSlideUpStopsAtHighestPitch) {
 		effect(cmd('F'), 0xDF);
 		run_ticks(6);
 	}
-	// the period never wraps past 0 into a low pitch
+	// the period never wraps past 0 into a low pitch: sliding past the
+	// highest pitch stops the note
 	EXPECT_EQ(channel(0).period, 1);
-	int top = mixer.voices[0].frequency;
-	EXPECT_EQ(top, (int)((uint64_t)get_linear_frequency(40) * 66976 / get_linear_frequency(5376)));
+	EXPECT_FALSE(mixer.voices[0].active);
+	// just short of it the note still sounds at the highest pitch
+	start(cmd('F'), 0xDF);
+	run_ticks(6);
+	EXPECT_EQ(channel(0).period, 5376 - 5 * 0xDF * 4);
+	EXPECT_TRUE(mixer.voices[0].active);
 	start(cmd('E'), 0xDF);
 	for (int i = 0; i < 20; i++) {
 		effect(cmd('E'), 0xDF);
