@@ -136,6 +136,8 @@ int main(int argc, char **argv) {
 	clock.mixer = &mixer;
 	clock.player = core.player;
 	mixer.set_process_callback(&TickClock::tick, &clock);
+	// the song ends where it would start to repeat
+	core.player->set_render_mode(true);
 	core.player->play_song();
 	while (frames < limit && clock.end_frame < 0) {
 		int want = (int)(limit - frames < 1024 ? limit - frames : 1024);

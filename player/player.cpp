@@ -101,6 +101,7 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 	row_delay_rows = 0;
 	row_delay_ticks = 0;
 	row_delay_set = false;
+	render_mode = false;
 	voice_limit = MAX_VOICES;
 	if (mixer) {
 		set_voice_limit(mixer->get_max_voices());
@@ -202,6 +203,7 @@ void Player::play(int p_pattern, int p_order, int p_row, bool p_lock) {
 	if (started) {
 		row = p_row < 0 ? 0 : p_row;
 		song_end = false;
+		render_play_started();
 	}
 	if (p_lock) {
 		unlock_audio();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "player/played_rows.h"
 #include "player/player_data_notes.h"
 #include "song/note.h"
 
@@ -233,8 +234,16 @@ private:
 	int row_delay_rows;
 	int row_delay_ticks;
 	bool row_delay_set;
+	// render mode: the song ends where it would start to repeat
+	bool render_mode;
+	PlayedRows played_rows;
 
 	static void tick_callback(void *p_userdata);
+
+	// render mode (player_render.cpp)
+	void render_play_started();
+	void render_row_read();
+	void render_loop_back(int p_from_row, int p_to_row);
 
 	void clear_voice(Voice &p_voice);
 	void clear_channel(Channel &p_channel);
@@ -308,6 +317,12 @@ public:
 	void play_event(int p_channel, const Note &p_cell, bool p_audible_when_muted);
 	void tick();
 	void set_voice_limit(int p_count);
+	// In render mode a song play ends (song_end_reached) when a position
+	// jump, a pattern break or the order list's wrap leads to a row that was
+	// played already; rows a pattern loop repeats do not count. Off by
+	// default: live play loops as the song says.
+	void set_render_mode(bool p_on);
+	bool get_render_mode() const { return render_mode; }
 
 	PlayMode get_play_mode() const { return play_mode; }
 	int get_voice_limit() const { return voice_limit; }

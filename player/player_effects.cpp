@@ -322,6 +322,9 @@ void Player::do_pattern_loop(Channel &p_channel, int p_value) {
 		loop_jumped = true;
 		row = c.loop_start_row;
 		pending_end = row_start_pending_end; // the song goes on inside the loop
+		if (render_mode) {
+			render_loop_back(row, row_start.row);
+		}
 	} else {
 		// a finished loop starts again after its end
 		c.loop_start_row = row_start.row + 1;

@@ -47,7 +47,9 @@ void Player::process_tick() {
 				}
 			}
 		}
-		if (pending_end != END_NONE && play_mode == PLAY_SONG) {
+		// in render mode a wrap ends the song only onto a played row
+		bool wrap_ends = pending_end == END_WRAP && !render_mode;
+		if ((pending_end == END_STOP || wrap_ends) && play_mode == PLAY_SONG) {
 			song_end = true;
 			if (pending_end == END_STOP) {
 				play_mode = PLAY_NOTHING;
@@ -79,6 +81,9 @@ void Player::read_row() {
 		order = jump_order;
 	}
 	jump_order = -1;
+	if (render_mode) {
+		render_row_read();
+	}
 	row_start = RowStart{ order, pattern, row, -1, loop_jumped };
 	row_start_pending_end = pending_end;
 	loop_jumped = false;
