@@ -16,6 +16,7 @@
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/list.h"
 #include "gui/widgets/range.h"
+#include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/spin_box.h"
 #include "gui/widgets/text_edit.h"
 #include "interface/pl_skin.h"
@@ -344,6 +345,28 @@ TEST_F(VariablesScreenTest, MessageStopsAtTheSongsLimit) {
 	edit->insert_text(GUI::String(pasted.c_str()));
 	EXPECT_EQ(std::string(song->get_message()), std::string(limit, 'q'));
 	EXPECT_EQ(edit->get_text().length(), limit);
+}
+
+TEST_F(VariablesScreenTest, MessageScrollBarShowsOnlyWhenThereIsMoreToSee) {
+	make_screen();
+	GUI::Container *row = dynamic_cast<GUI::Container *>(screen->get_message_edit()->get_parent());
+	GUI::ScrollBar *bar = dynamic_cast<GUI::ScrollBar *>(row->get_first_element()->frame);
+	ASSERT_NE(bar, nullptr);
+	EXPECT_FALSE(bar->is_visible());
+	std::string lines;
+	for (int i = 0; i < 200; i++)
+		lines += "line " + std::to_string(i) + "\n";
+	song->set_message(lines.c_str());
+	screen->update_from_song();
+	h.settle();
+	EXPECT_TRUE(bar->is_visible());
+	bar->get_range()->set_value(50);
+	h.settle();
+	EXPECT_EQ(screen->get_message_edit()->get_scroll_row(), 50);
+	song->set_message("short");
+	screen->update_from_song();
+	h.settle();
+	EXPECT_FALSE(bar->is_visible());
 }
 
 TEST_F(VariablesScreenTest, InstrumentModeOnWithOk) {
