@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include "core/sample_manager.h"
+#include "mixer/mixer.h"
 #include "song/song.h"
 
 const uint8_t player_half_sine_table[32] = {
@@ -628,6 +629,10 @@ void Player::do_pitch_slide_up(Channel &p_channel, uint8_t p_value) {
 void Player::run_tone_portamento(Channel &p_channel) {
 	Channel &c = p_channel;
 	if (c.effective_period == 0 || c.old_note > Note::NOTES) {
+		return;
+	}
+	// with nothing sounding there is nothing to slide from: the note starts
+	if (c.note_state == NOTE_STATE_START && (!c.voice || !mixer->is_voice_active(c.voice_index))) {
 		return;
 	}
 	if (c.note_state == NOTE_STATE_START) {

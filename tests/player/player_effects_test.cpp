@@ -674,3 +674,23 @@ TEST_F(PlayerEffects, PatternDelayRunsTheRowsEffectsOnEachRepetition) {
 	EXPECT_EQ(player->get_current_row(), 2); // row 1 read after 18 ticks
 	EXPECT_EQ(channel(0).note_volume, 37);
 }
+
+TEST_F(PlayerEffects, TonePortamentoWithNothingSoundingStartsTheNote) {
+	start(0xFF, 0);
+	run_ticks(6);
+	int setups = mixer.voices[0].setups;
+	// while the note sounds, a portamento note slides and does not restart it
+	player->play_event(0, Note(C5 + 12, 0, 255, cmd('G'), 0x01), true);
+	run_ticks(6);
+	EXPECT_EQ(mixer.voices[0].setups, setups);
+	EXPECT_NE(channel(0).period, channel(0).porta_target);
+	// after a note cut there is nothing to slide from: the note starts at its own pitch
+	player->play_event(0, Note(Note::CUT), true);
+	run_ticks(6);
+	ASSERT_FALSE(mixer.voices[0].active);
+	player->play_event(0, Note(C5 + 12, 0, 255, cmd('G'), 0x01), true);
+	run_ticks(6);
+	EXPECT_EQ(mixer.voices[0].setups, setups + 1);
+	EXPECT_TRUE(mixer.voices[0].active);
+	EXPECT_EQ(channel(0).period, channel(0).porta_target);
+}
