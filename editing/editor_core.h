@@ -22,7 +22,7 @@ public:
 		UNDO_MAX = 10,
 		CHANNELS = 64,
 		FIELD_COUNT = 9,
-		MAX_CURSOR_STEP = 9,
+		MAX_CURSOR_STEP = 16,
 		MAX_OCTAVE = 8,
 		CELL_TEXT_LEN = 13,
 	};
@@ -93,7 +93,7 @@ public:
 	bool volume_mask;
 	bool command_mask;
 	bool volume_pan; // volume-column digits enter panning
-	int cursor_step; // 0..9
+	int cursor_step; // 0..16
 	int block_begin_channel;
 	int block_begin_row;
 	int block_end_channel;

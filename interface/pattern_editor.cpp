@@ -1,12 +1,22 @@
 #include "interface/pattern_editor.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "editing/editor_core.h"
 #include "editing/key_bindings.h"
 #include "gui/base/keyboard.h"
 #include "gui/base/painter.h"
+#include "gui/base/window.h"
+#include "gui/containers/box_container.h"
+#include "gui/containers/center_container.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/line_edit.h"
+#include "gui/widgets/margin_group.h"
+#include "gui/widgets/spin_box.h"
+#include "gui/widgets/window_box.h"
 #include "interface/pattern_geometry.h"
+#include "interface/pattern_transpose.h"
 #include "interface/pl_skin.h"
 #include "song/pattern.h"
 #include "song/song.h"
@@ -40,6 +50,42 @@ const int CURSOR_ACTIONS[] = {
 
 const int LAST_REMEMBERED_INSTRUMENT = 98;
 
+// Volume Scale: the percentage field
+const double AMPLIFY_MAX = 500;
+const double AMPLIFY_MIN = 0;
+const double AMPLIFY_DEFAULT = 100;
+const int AMPLIFY_MAX_CHARS = 3;
+// Time Scale: the three stretch fields and the offset field
+const double STRETCH_MIN = 0.01;
+const double STRETCH_MAX = 100;
+const double STRETCH_DEFAULT = 1.0;
+const double STRETCH_STEP = 0.01;
+const double OFFSET_MIN = -1000;
+const double OFFSET_MAX = 1000;
+const double OFFSET_STEP = 1;
+
+// a spin box in a new group of the box
+GUI::SpinBox *add_spin_group(GUI::BoxContainer *p_box, const char *p_title, GUI::MarginGroup **r_group = nullptr) {
+	GUI::MarginGroup *group = new GUI::MarginGroup(GUI::String(p_title));
+	p_box->add_frame(group, 0);
+	GUI::SpinBox *spin = new GUI::SpinBox;
+	group->add_frame(spin, 0);
+	if (r_group)
+		*r_group = group;
+	return spin;
+}
+
+void add_centered_button(GUI::BoxContainer *p_box, GUI::Button *p_button) {
+	GUI::CenterContainer *center = new GUI::CenterContainer;
+	p_box->add_frame(center, 0);
+	center->set_frame(p_button);
+}
+
+// a stretch the block time scale can use: a positive finite number
+bool usable_stretch(float p_stretch) {
+	return std::isfinite(p_stretch) && p_stretch > 0.0f;
+}
+
 } // namespace
 
 PatternEditor::PatternEditor(EditorCore *p_editor) :
@@ -48,7 +94,18 @@ PatternEditor::PatternEditor(EditorCore *p_editor) :
 		press_channel(0),
 		press_row(0),
 		press_pending(false),
-		dragging(false) {
+		dragging(false),
+		volume_scale_window(nullptr),
+		amplify_spin(nullptr),
+		amplify_group(nullptr),
+		time_scale_window(nullptr),
+		stretch_curve_box(nullptr),
+		initial_stretch_spin(nullptr),
+		final_stretch_spin(nullptr),
+		total_stretch_spin(nullptr),
+		offset_spin(nullptr),
+		time_scale_linear(false),
+		transpose_window(nullptr) {
 	set_focus_mode(2);
 }
 
@@ -135,16 +192,127 @@ void PatternEditor::update_visible_area() {
 }
 
 void PatternEditor::set_in_window() {
-	// the block command windows are built here once they exist
+
+	GUI::Window *w = get_window();
+	if (!w || volume_scale_window)
+		return;
+	build_volume_scale_window(w);
+	build_time_scale_window(w);
+	transpose_window = new PatternTranspose(w, editor);
+	transpose_window->notes_reassigned.connect(this, &PatternEditor::notes_reassigned);
+}
+
+void PatternEditor::build_volume_scale_window(GUI::Window *p_parent) {
+
+	volume_scale_window = new GUI::Window(p_parent, GUI::Window::MODE_POPUP, GUI::Window::PLACEMENT_CENTER);
+	GUI::WindowBox *box = new GUI::WindowBox("Volume Scale", true);
+	volume_scale_window->set_root_frame(box);
+
+	amplify_spin = add_spin_group(box->get_content(), "Amplify by (%):", &amplify_group);
+	GUI::RangeBase *range = amplify_spin->get_range();
+	range->set_max(AMPLIFY_MAX);
+	range->set_min(AMPLIFY_MIN);
+	range->set_value(AMPLIFY_DEFAULT);
+	amplify_spin->get_line_edit()->set_max_length(AMPLIFY_MAX_CHARS);
+
+	GUI::Button *apply = new GUI::Button("Apply", -1);
+	add_centered_button(box->get_content(), apply);
+	apply->pressed_signal.connect(this, &PatternEditor::volume_scale_apply);
+	// after the spin box's own connection: the typed text is the value by then
+	amplify_spin->get_line_edit()->text_entered_signal.connect(this, &PatternEditor::volume_scale_entered);
+}
+
+void PatternEditor::build_time_scale_window(GUI::Window *p_parent) {
+
+	time_scale_window = new GUI::Window(p_parent, GUI::Window::MODE_POPUP, GUI::Window::PLACEMENT_CENTER);
+	GUI::WindowBox *box = new GUI::WindowBox("Time Scale", true);
+	time_scale_window->set_root_frame(box);
+	GUI::VBoxContainer *content = box->get_content();
+
+	stretch_curve_box = new GUI::VBoxContainer;
+	content->add_frame(stretch_curve_box, 0);
+	initial_stretch_spin = add_spin_group(stretch_curve_box, "Initial Stretch");
+	final_stretch_spin = add_spin_group(stretch_curve_box, "Final Stretch");
+	total_stretch_spin = add_spin_group(content, "Total Stretch");
+	offset_spin = add_spin_group(content, "Offset");
+
+	GUI::Button *scale = new GUI::Button("Scale", -1);
+	add_centered_button(content, scale);
+	scale->pressed_signal.connect(this, &PatternEditor::time_scale_apply);
+
+	GUI::SpinBox *stretches[] = { initial_stretch_spin, final_stretch_spin, total_stretch_spin };
+	for (GUI::SpinBox *spin : stretches)
+		spin->get_range()->setup(STRETCH_MIN, STRETCH_MAX, STRETCH_DEFAULT, STRETCH_STEP);
+	offset_spin->get_range()->setup(OFFSET_MIN, OFFSET_MAX, 0, OFFSET_STEP);
 }
 
 void PatternEditor::open_volume_scale_window() {
+
+	if (!volume_scale_window)
+		return;
+	volume_scale_window->show();
+	GUI::LineEdit *field = amplify_spin->get_line_edit();
+	field->grab_focus();
+	field->select_all();
 }
 
-void PatternEditor::open_time_scale_window(bool) {
+void PatternEditor::open_time_scale_window(bool p_show_stretch_fields) {
+
+	if (!time_scale_window)
+		return;
+	if (p_show_stretch_fields)
+		stretch_curve_box->show();
+	else
+		stretch_curve_box->hide();
+	time_scale_window->show();
+	time_scale_linear = !p_show_stretch_fields;
 }
 
 void PatternEditor::open_reassign_window() {
+
+	if (transpose_window)
+		transpose_window->open();
+}
+
+void PatternEditor::volume_scale_apply() {
+
+	if (!volume_scale_window)
+		return;
+	volume_scale_window->hide();
+	double value = amplify_spin->get_range()->get_value();
+	// a percentage of 0 or less scales nothing
+	if (editor && std::isfinite(value) && (int)value > 0)
+		editor->block_amplify_volumes((int)value);
+	update();
+	undo_list_changed.call();
+}
+
+void PatternEditor::volume_scale_entered(GUI::String) {
+	volume_scale_apply();
+}
+
+void PatternEditor::time_scale_apply() {
+
+	if (!time_scale_window)
+		return;
+	time_scale_window->hide();
+	double offset = offset_spin->get_range()->get_value();
+	float total = (float)total_stretch_spin->get_range()->get_value();
+	float initial = total;
+	float final = total;
+	if (!time_scale_linear) {
+		initial = (float)initial_stretch_spin->get_range()->get_value();
+		final = (float)final_stretch_spin->get_range()->get_value();
+	}
+	// stretches of 0 or less, or not finite, would move events out of the pattern
+	if (editor && std::isfinite(offset) && usable_stretch(initial) && usable_stretch(final) && usable_stretch(total))
+		editor->block_time_scale(initial, final, total, (int)offset);
+	update();
+	undo_list_changed.call();
+}
+
+void PatternEditor::notes_reassigned() {
+	update();
 }
 
 void PatternEditor::resized(const Point &p_size) {

@@ -4,8 +4,16 @@
 #include "gui/base/frame.h"
 
 class EditorCore;
+class PatternTranspose;
 class Song;
 struct PatternGeometry;
+
+namespace GUI {
+class MarginGroup;
+class SpinBox;
+class VBoxContainer;
+class Window;
+} // namespace GUI
 
 // The pattern grid: the editing core's current pattern as rows by channels,
 // one 13-character cell per channel and row. It holds no pattern state: the
@@ -21,16 +29,34 @@ class PatternEditor : public GUI::Widget {
 	bool press_pending;
 	bool dragging;
 
+	// the block command windows, child windows of the grid's window (which
+	// owns them); null until the grid is in a window
+	GUI::Window *volume_scale_window;
+	GUI::SpinBox *amplify_spin;
+	GUI::MarginGroup *amplify_group;
+	GUI::Window *time_scale_window;
+	GUI::VBoxContainer *stretch_curve_box;
+	GUI::SpinBox *initial_stretch_spin;
+	GUI::SpinBox *final_stretch_spin;
+	GUI::SpinBox *total_stretch_spin;
+	GUI::SpinBox *offset_spin;
+	bool time_scale_linear;
+	PatternTranspose *transpose_window;
+
 	bool has_pattern() const;
 	bool row_is_highlight(int p_row, int p_interval) const;
 	bool in_block(int p_channel, int p_row) const;
 	void repaint_after_key(int p_old_cursor_row);
 	bool cursor_action_code(int p_raw_code) const;
 
-	// the windows of the block commands; inert until they are built
+	// the windows of the block commands; nothing before they are built
 	void open_volume_scale_window();
 	void open_time_scale_window(bool p_show_stretch_fields);
 	void open_reassign_window();
+	void build_volume_scale_window(GUI::Window *p_parent);
+	void build_time_scale_window(GUI::Window *p_parent);
+	void volume_scale_entered(GUI::String p_text);
+	void notes_reassigned();
 
 public:
 	// a grid position mapped to a cell of the current pattern
@@ -49,6 +75,21 @@ public:
 	GUI::Signal<GUI::Method> pattern_changed;
 
 	GUI::Point get_view_size() const;
+
+	void volume_scale_apply();
+	void time_scale_apply();
+
+	// the block command windows and their fields, for the screen and tests
+	GUI::Window *get_volume_scale_window() const { return volume_scale_window; }
+	GUI::SpinBox *get_amplify_spin() const { return amplify_spin; }
+	GUI::Window *get_time_scale_window() const { return time_scale_window; }
+	GUI::VBoxContainer *get_stretch_curve_box() const { return stretch_curve_box; }
+	GUI::SpinBox *get_initial_stretch_spin() const { return initial_stretch_spin; }
+	GUI::SpinBox *get_final_stretch_spin() const { return final_stretch_spin; }
+	GUI::SpinBox *get_total_stretch_spin() const { return total_stretch_spin; }
+	GUI::SpinBox *get_offset_spin() const { return offset_spin; }
+	bool is_time_scale_linear() const { return time_scale_linear; }
+	PatternTranspose *get_transpose_window() const { return transpose_window; }
 
 	int get_char_width();
 	int get_column_width();
