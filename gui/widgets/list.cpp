@@ -23,6 +23,27 @@ int margin_of(Painter *p_painter, const StyleBox &p_style, int p_side) {
 
 } // namespace
 
+// The rename editor. When the second press of a double click opens it over
+// its row, the window sends the double click to the editor: it is still the
+// list's activation of that row.
+class List::RenameEditor : public LineEdit {
+
+	List *list;
+
+public:
+	void mouse_button(const Point &p_pos, int p_button, bool p_pressed, int p_modifiers) override {
+		if (p_pressed)
+			list->edit_opened_by_press = false;
+		LineEdit::mouse_button(p_pos, p_button, p_pressed, p_modifiers);
+	}
+	void mouse_doubleclick(const Point &, int) override {
+		list->editor_double_clicked();
+	}
+
+	RenameEditor(List *p_list) :
+			LineEdit(String()), list(p_list) {}
+};
+
 /* metrics */
 
 int List::get_row_height() {
@@ -401,7 +422,7 @@ void List::set_in_window() {
 	VBC *box = new VBC;
 	box->set_stylebox(get_stylebox(SB_LIST_EDITOR_BG));
 	editor_window->set_root_frame(box);
-	editor = new LineEdit(String());
+	editor = new RenameEditor(this);
 	box->add_frame(editor, 1);
 	editor->grab_focus();
 	editor->set_max_length(editor_max_length);
@@ -451,6 +472,14 @@ void List::editor_text_entered(String p_text) {
 	set_string(text, edit_index);
 	editor_window->hide();
 	item_edited_signal.call(edit_index, text);
+}
+
+void List::editor_double_clicked() {
+
+	if (!edit_opened_by_press)
+		return;
+	edit_opened_by_press = false;
+	item_activated_signal.call(edit_index);
 }
 
 Window *List::get_editor_window() const {
@@ -647,6 +676,7 @@ void List::key_return() {
 
 	if (editable) {
 		int index = multi_select ? cursor : get_selected(0);
+		edit_opened_by_press = false;
 		begin_edit(index);
 		if (editor_window && editor_window->is_visible())
 			editor->select_all();
@@ -717,6 +747,7 @@ void List::mouse_button(const Point &p_pos, int p_button, bool p_pressed, int p_
 			select(index, false);
 	} else if (editable && is_selected(index)) {
 		begin_edit(index);
+		edit_opened_by_press = true;
 	} else {
 		select(index, true);
 	}
@@ -827,6 +858,7 @@ List::List() :
 		editor_window(nullptr),
 		editor(nullptr),
 		edit_index(-1),
+		edit_opened_by_press(false),
 		incremental_search(true),
 		search_timer(-1) {
 

@@ -32,6 +32,8 @@ public:
 	};
 
 private:
+	class RenameEditor;
+
 	int cursor;
 	int scroll_row;
 	Item *items;
@@ -46,6 +48,7 @@ private:
 	Window *editor_window;
 	LineEdit *editor;
 	int edit_index;
+	bool edit_opened_by_press; // the last press on a row opened the editor
 	bool incremental_search;
 	int search_timer;
 	String search_text;
@@ -60,6 +63,7 @@ private:
 	void begin_edit(int p_index);
 	void end_edit();
 	void editor_text_entered(String p_text);
+	void editor_double_clicked();
 	void search_timeout();
 	void remove_search_timer();
 	void type_ahead(unsigned long p_unicode);

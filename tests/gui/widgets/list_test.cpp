@@ -396,6 +396,22 @@ TEST_F(ListFixture, DoubleClickActivatesAnyVisibleRow) {
 	EXPECT_EQ(signals.take(), Lines({ "activated 6" }));
 }
 
+// The second press opens the rename editor over the row, so the window sends
+// the double click to the editor; the row is activated all the same, once.
+TEST_F(ListFixture, DoubleClickOnEditableListOpensEditorThenActivates) {
+	numbered(3);
+	list->set_editable(true);
+	h.double_click(row_point(1));
+	ASSERT_TRUE(list->get_editor_window()->is_visible());
+	EXPECT_EQ(list->get_editor()->get_text(), "1");
+	EXPECT_EQ(signals.take(), Lines({ "selected 1", "activated 1" }));
+
+	// a double click inside an editor that is open already activates nothing
+	h.double_click(row_point(1));
+	EXPECT_TRUE(list->get_editor_window()->is_visible());
+	EXPECT_TRUE(signals.take().empty());
+}
+
 TEST_F(ListFixture, HoverTrackingMovesCursorBox) {
 	numbered(5);
 	list->set_hover_tracking(true);
