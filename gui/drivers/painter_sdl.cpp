@@ -624,6 +624,12 @@ void PainterSDL::erase_bitmap(BitmapID p_bitmap) {
 
 /* screen and window */
 
+void PainterSDL::set_screen(SDL_Surface *p_screen) {
+
+	screen = p_screen;
+	apply_clip_to_screen();
+}
+
 void PainterSDL::update_screen() {
 
 	// only the display surface has anything to flush

@@ -97,6 +97,10 @@ public:
 	void set_window_icon(BitmapID p_bitmap) override;
 	void set_window_title(const String &p_title, const String &p_icon_title) override;
 
+	// draws into another surface from now on (the new video surface after
+	// a mode change); bitmaps and fonts stay
+	void set_screen(SDL_Surface *p_screen);
+
 	explicit PainterSDL(SDL_Surface *p_screen);
 	~PainterSDL() override; // frees every bitmap surface (never the screen)
 };

@@ -1,0 +1,160 @@
+// Draws the main window on an offscreen 32-bit surface at 750 x 550 and at
+// 1920 x 1080 and prints the milliseconds per full repaint and per
+// indicator-timer pass while the player runs.
+// usage: gui_repaint [song] [--passes N]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include <SDL/SDL.h>
+
+#include "core/sound_driver_manager.h"
+#include "drivers/file_access.h"
+#include "drivers/mempool_malloc.h"
+#include "gui/base/timer.h"
+#include "gui/base/window.h"
+#include "gui/drivers/file_system_posix.h"
+#include "gui/drivers/painter_sdl.h"
+#include "interface/interface.h"
+#include "interface/config_api.h"
+#include "interface/interface_settings_dialog.h"
+#include "interface/pl_skin.h"
+#include "mixer/mixer_soft.h"
+#include "mixer/sample_manager_mempool.h"
+#include "player/player.h"
+#include "song/song.h"
+
+namespace {
+
+const int DEFAULT_PASSES = 200;
+const int MIX_FRAMES_PER_PASS = 2646; // 60 ms at 44100 Hz
+const int SURFACE_BPP = 32;
+
+// Timers that run only when the benchmark calls them.
+class BenchTimer : public GUI::Timer {
+	struct Entry {
+		GUI::Method method;
+		int interval;
+	};
+	std::map<int, Entry> timers;
+	int next_id = 0;
+
+public:
+	int create_timer(const GUI::Method &p_method, int p_interval_ms) override {
+		timers[next_id] = Entry{ p_method, p_interval_ms };
+		return next_id++;
+	}
+	void remove_timer(int p_id) override { timers.erase(p_id); }
+	int get_interval(int p_id) const override {
+		auto it = timers.find(p_id);
+		return it == timers.end() ? -1 : it->second.interval;
+	}
+	void set_interval(int p_id, int p_interval_ms) override {
+		auto it = timers.find(p_id);
+		if (it != timers.end())
+			it->second.interval = p_interval_ms;
+	}
+	unsigned int get_ticks() const override { return 0; }
+	void fire(int p_id) {
+		auto it = timers.find(p_id);
+		if (it != timers.end())
+			it->second.method.call();
+	}
+};
+
+// No configuration is read or written.
+class NoConfig : public ConfigApi {
+public:
+	void write_section(const GUI::String &) override {}
+	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
+	bool save() override { return true; }
+	bool load() override { return true; }
+};
+
+double ms_since(std::chrono::steady_clock::time_point p_start) {
+	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p_start).count();
+}
+
+void run(int p_width, int p_height, const char *p_song, int p_passes, Mixer_Soft *p_mixer) {
+
+	SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, p_width, p_height, SURFACE_BPP,
+			0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+	if (!surface) {
+		printf("cannot make a %i x %i surface\n", p_width, p_height);
+		return;
+	}
+	GUI::PainterSDL *painter = new GUI::PainterSDL(surface);
+	BenchTimer *timer = new BenchTimer;
+	PLSkin *skin = new PLSkin;
+	GUI::Window *window = new GUI::Window(painter, timer, skin);
+	window->set_size(GUI::Point(p_width, p_height));
+	NoConfig config;
+	Interface *ui = new Interface(window, p_mixer, &config);
+
+	InterfaceSettingsDialog *settings = ui->get_interface_settings_dialog();
+	settings->add_local_theme_dir("./skins");
+	settings->load_theme("Plumoness");
+	if (p_song)
+		ui->open_song(p_song);
+	window->process_updates();
+
+	auto start = std::chrono::steady_clock::now();
+	for (int i = 0; i < p_passes; i++) {
+		window->redraw(GUI::Rect());
+		window->update_screen();
+	}
+	double full_ms = ms_since(start) / p_passes;
+
+	Player *player = ui->get_tracker_core()->player;
+	player->play_song();
+	double tick_ms = 0;
+	for (int i = 0; i < p_passes; i++) {
+		p_mixer->process(MIX_FRAMES_PER_PASS); // the player moves on
+		start = std::chrono::steady_clock::now();
+		timer->fire(ui->get_indicator_timer_id());
+		window->process_updates();
+		tick_ms += ms_since(start);
+	}
+	player->stop();
+
+	printf("%4i x %4i: full repaint %.3f ms, indicator pass %.3f ms (%i passes, %s)\n",
+			p_width, p_height, full_ms, tick_ms / p_passes, p_passes,
+			p_song ? p_song : "empty song");
+
+	timer->remove_timer(ui->get_indicator_timer_id());
+	delete window;
+	delete ui;
+	delete skin;
+	delete timer;
+	delete painter;
+	SDL_FreeSurface(surface);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+
+	const char *song = nullptr;
+	int passes = DEFAULT_PASSES;
+	for (int i = 1; i < argc; i++) {
+		if (!strcmp(argv[i], "--passes") && i + 1 < argc)
+			passes = atoi(argv[++i]);
+		else
+			song = argv[i];
+	}
+	if (passes < 1)
+		passes = 1;
+
+	MemPool_Malloc pool;
+	FileAccess::make_default();
+	GUI::FileSystemPosix::make_default();
+	SampleManager_MemPool samples;
+	Mixer_Soft mixer;
+	mixer.set_mix_rate(44100);
+
+	run(750, 550, song, passes, &mixer);
+	run(1920, 1080, song, passes, &mixer);
+	return 0;
+}

@@ -1,0 +1,260 @@
+#ifndef INTERFACE_H
+#define INTERFACE_H
+
+#include "editing/key_bindings.h"
+#include "editing/tracker_core.h"
+#include "interface/default_paths.h"
+#include "interface/interface_base.h"
+
+namespace GUI {
+class Window;
+class Frame;
+class MenuBox;
+class Label;
+class VBoxContainer;
+class HBoxContainer;
+class StackContainer;
+class SpinBox;
+class TabBar;
+class MessageBox;
+class FileDialog;
+class CheckButton;
+class TextView;
+}
+
+class ConfigApi;
+class Mixer;
+class MainVU;
+
+class PatternScreen;
+class SampleScreen;
+class InstrumentScreen;
+class VariablesScreen;
+
+class SoundDriverDialog;
+class MixerDialog;
+class KeyboardDialog;
+class InterfaceSettingsDialog;
+class InterfaceHelp;
+class WavSaverDialog;
+class PathsDialog;
+
+// The tracker's main window: top bar (song menu, transport, octave, level
+// meter, settings and help menus), status row, tabs over the four screens,
+// and every dialog of the application. Widgets and child windows belong to
+// the root window's tree; the Interface deletes none of them.
+class Interface : public InterfaceBase {
+public:
+	enum Tab {
+		TAB_PATTERNS = 0,
+		TAB_SAMPLES = 1,
+		TAB_INSTRUMENTS = 2,
+		TAB_VARIABLES = 3,
+		TAB_COUNT = 4
+	};
+
+	enum SettingsItem {
+		SETTINGS_AUDIO_DRIVER = 0,
+		SETTINGS_SOFTWARE_MIXER = 1,
+		SETTINGS_KEYBOARD = 2,
+		SETTINGS_INTERFACE = 3,
+		SETTINGS_DEFAULT_PATHS = 4
+	};
+
+	enum HelpItem {
+		HELP_COMMAND_LIST = 0,
+		HELP_SKINS = 1,
+		HELP_ABOUT = 2
+	};
+
+	enum SongItem {
+		SONG_NEW = 0,
+		SONG_OPEN = 1,
+		SONG_SAVE = 2,
+		SONG_SAVE_AS = 3,
+		SONG_EXPORT_WAV = 4,
+		SONG_CLEAN_UP = 5,
+		SONG_QUIT = 6
+	};
+
+	enum {
+		VERSION_MAJOR = 1,
+		VERSION_MINOR = 0,
+		INDICATOR_INTERVAL_MS = 60,
+		STATUS_MESSAGE_MS = 2500,
+		OCTAVE_SPIN_WIDTH = 50,
+		OCTAVE_MAX = 8,
+		ORDER_SEARCH_COUNT = 200, // order entries searched for a pattern
+		PATTERN_NUMBER_MAX = 199
+	};
+
+private:
+	TrackerCore tracker_core;
+	DefaultPaths default_paths;
+
+	GUI::MenuBox *song_menu;
+	GUI::MenuBox *settings_menu;
+	GUI::MenuBox *help_menu;
+	int status_message_ms;
+	GUI::Label *status_label;
+	GUI::Label *memory_label;
+	GUI::Window *window;
+	GUI::VBoxContainer *top_box;
+	GUI::StackContainer *screen_stack;
+	GUI::SpinBox *octave_spin;
+	MainVU *vu_meter;
+	GUI::TabBar *tab_bar;
+	GUI::MessageBox *message_box;
+	GUI::MessageBox *about_box;
+	GUI::HBoxContainer *top_bar;
+
+	PatternScreen *pattern_screen;
+	SampleScreen *sample_screen;
+	InstrumentScreen *instrument_screen;
+	VariablesScreen *variables_screen;
+	// the page of each tab in the stack: the screen, or an empty page
+	// while a screen is missing
+	GUI::Frame *pages[TAB_COUNT];
+
+	KeyBindList key_binds;
+	GUI::Frame *saved_focus[TAB_COUNT];
+
+	GUI::FileDialog *song_dialog;
+	GUI::Window *new_song_window;
+	GUI::CheckButton *keep_patterns;
+	GUI::CheckButton *keep_instruments;
+	GUI::CheckButton *keep_samples;
+	GUI::CheckButton *keep_variables;
+	GUI::Window *cleanup_window;
+	GUI::CheckButton *clean_patterns;
+	GUI::CheckButton *clean_instruments;
+	GUI::CheckButton *clean_samples;
+	GUI::CheckButton *clean_orders;
+	GUI::CheckButton *reset_pannings;
+	GUI::CheckButton *reset_volumes;
+	GUI::Window *quit_window;
+	bool exit_requested;
+	GUI::String song_file_name;
+
+	SoundDriverDialog *sound_driver_dialog;
+	MixerDialog *mixer_dialog;
+	KeyboardDialog *keyboard_dialog;
+	InterfaceSettingsDialog *interface_settings_dialog;
+	InterfaceHelp *command_list_help;
+	InterfaceHelp *skins_help;
+	WavSaverDialog *wav_saver_dialog;
+	PathsDialog *paths_dialog;
+
+	int indicator_timer_id;
+	ConfigApi *config;
+	GUI::TextView *notice_view; // text of the last first-release notice
+
+	void build_top_bar();
+	void build_about_box();
+
+	/* screens (interface_screens.cpp) */
+	void create_screens();
+	void add_page(int p_tab, GUI::Frame *p_page);
+	void refresh_screens();
+	void screen_update_instrument_list();
+	void screen_handle_key(int p_tab, unsigned long p_unicode, unsigned long p_keycode, bool p_pressed, bool p_repeat, int p_modifiers);
+	void screen_follow_playback(int p_tab);
+	GUI::Frame *screen_first_field(int p_tab);
+	void screen_focus_pattern_editor();
+	void screen_focus_order_list();
+	void screen_set_current_instrument(int p_index);
+	void screen_set_current_sample(int p_index);
+	void screens_default_paths_changed();
+
+	/* dialogs (interface_dialogs.cpp) */
+	void create_dialogs();
+	void show_settings_dialog(int p_item);
+	void show_help_window(int p_item);
+	void dialogs_indicator_tick();
+
+	/* song commands (interface_song.cpp) */
+	void build_song_windows();
+	void song_file_chosen(GUI::String p_path);
+	void new_song_proceed();
+	void cleanup_remove();
+	void quit_exit_pressed();
+
+	/* transport and global keys (interface_transport.cpp) */
+	void switch_to_tab(int p_tab);
+	GUI::String make_status_text() const;
+
+public:
+	static GUI::String make_memory_text(int p_bytes);
+	static GUI::String make_title(const char *p_song_name);
+
+	/* InterfaceBase */
+	void open_song(GUI::String p_path) override;
+	MixerDialog *get_mixer_dialog() override;
+	InterfaceSettingsDialog *get_interface_settings_dialog() override;
+	bool is_exit_requested() override;
+	void show_quit_window() override;
+	TrackerCore *get_tracker_core() override;
+	void set_default_key_binds() override;
+	void refresh_all() override;
+	void show_first_release_notice() override;
+	void show_status_message(GUI::String p_text) override;
+
+	/* main window */
+	void update_title();
+	void update_instrument_tab();
+	void song_menu_selected(int p_id);
+	void settings_menu_selected(int p_id);
+	void help_menu_selected(int p_id);
+	void tab_leaving(int p_index);
+	void tab_entered(int p_index);
+	void apply_skin_styles();
+	void default_paths_changed();
+
+	/* transport, keys, indicators */
+	void on_previous_order();
+	void on_play_song();
+	void on_stop();
+	void on_next_order();
+	void on_play_pattern();
+	void on_play_from_current_order();
+	void on_play_from_cursor();
+	void octave_changed(double p_value);
+	void global_key(unsigned long p_unicode, unsigned long p_keycode, bool p_pressed, bool p_repeat, int p_modifiers);
+	void update_indicators();
+	void edit_mask_changed(int p_index);
+	void set_indicator_interval(int p_ms);
+
+	/* inspection */
+	GUI::Window *get_window() const { return window; }
+	GUI::MenuBox *get_song_menu() const { return song_menu; }
+	GUI::MenuBox *get_settings_menu() const { return settings_menu; }
+	GUI::MenuBox *get_help_menu() const { return help_menu; }
+	GUI::Label *get_status_label() const { return status_label; }
+	GUI::Label *get_memory_label() const { return memory_label; }
+	GUI::TabBar *get_tab_bar() const { return tab_bar; }
+	GUI::StackContainer *get_screen_stack() const { return screen_stack; }
+	GUI::VBoxContainer *get_top_box() const { return top_box; }
+	GUI::HBoxContainer *get_top_bar() const { return top_bar; }
+	GUI::SpinBox *get_octave_spin() const { return octave_spin; }
+	MainVU *get_vu_meter() const { return vu_meter; }
+	GUI::MessageBox *get_about_box() const { return about_box; }
+	GUI::MessageBox *get_message_box() const { return message_box; }
+	GUI::Window *get_quit_window() const { return quit_window; }
+	GUI::Frame *get_page(int p_tab) const;
+	KeyboardDialog *get_keyboard_dialog() const { return keyboard_dialog; }
+	SoundDriverDialog *get_sound_driver_dialog() const { return sound_driver_dialog; }
+	PathsDialog *get_paths_dialog() const { return paths_dialog; }
+	InterfaceHelp *get_command_list_help() const { return command_list_help; }
+	InterfaceHelp *get_skins_help() const { return skins_help; }
+	GUI::Frame *get_saved_focus(int p_tab) const;
+	GUI::TextView *get_notice_view() const { return notice_view; }
+	int get_indicator_timer_id() const { return indicator_timer_id; }
+	int get_status_message_ms() const { return status_message_ms; }
+	const GUI::String &get_song_file_name() const { return song_file_name; }
+	DefaultPaths *get_default_paths() { return &default_paths; }
+
+	Interface(GUI::Window *p_window, Mixer *p_mixer, ConfigApi *p_config);
+	~Interface() override;
+};
+
+#endif

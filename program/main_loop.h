@@ -1,0 +1,54 @@
+#ifndef MAIN_LOOP_H
+#define MAIN_LOOP_H
+
+#include <SDL/SDL.h>
+
+namespace GUI {
+class Window;
+class PainterSDL;
+class TimerSDL;
+class KeycodeTranslator;
+}
+class InterfaceBase;
+
+// The tracker's event loop: sleeps in SDL_WaitEvent, hands every queued
+// event to the root window, then runs one update pass.
+class MainLoop {
+
+	GUI::Window *window;
+	GUI::PainterSDL *painter;
+	GUI::TimerSDL *timer;
+	GUI::KeycodeTranslator *keys;
+	InterfaceBase *interface;
+	bool double_click_armed;
+	bool last_press_doubled; // the latest left press sent a double click
+	Uint32 last_left_press;
+
+	void handle_motion(const SDL_Event &p_event);
+	void handle_button(const SDL_Event &p_event);
+	void handle_resize(int p_width, int p_height);
+
+public:
+	enum {
+		DOUBLE_CLICK_MS = 250, // a second left press sooner than this is a double click
+		RESIZE_BPP = 32,
+		LEFT_BUTTON = 1
+	};
+
+	// milliseconds since start; tests replace it
+	Uint32 (*get_ticks)();
+
+	// one event (and the mouse events it takes along from the queue)
+	void handle_event(const SDL_Event &p_event);
+	// until the interface asks to exit or waiting fails
+	void run();
+
+	// sets a resizable video mode; when SDL cannot (or the size is not
+	// positive) the previous mode stays. The painter and the window follow
+	// the surface that is current afterwards. False when the mode was kept.
+	static bool set_video_mode(GUI::PainterSDL *p_painter, int p_width, int p_height, int p_bpp);
+
+	MainLoop(GUI::Window *p_window, GUI::PainterSDL *p_painter, GUI::TimerSDL *p_timer, GUI::KeycodeTranslator *p_keys, InterfaceBase *p_interface);
+};
+
+#endif

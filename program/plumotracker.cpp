@@ -1,0 +1,146 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL/SDL.h>
+
+#include "drivers/file_access.h"
+#include "drivers/file_access_wrapper.h"
+#include "drivers/mempool_malloc.h"
+#include "drivers/sound_driver_sdl.h"
+#include "editing/tracker_core.h"
+#include "gui/base/file_system.h"
+#include "gui/base/window.h"
+#include "gui/drivers/file_system_posix.h"
+#include "gui/drivers/keycodes_sdl.h"
+#include "gui/drivers/painter_sdl.h"
+#include "gui/drivers/timer_sdl.h"
+#include "gui/widgets/scroll_bar.h"
+#include "interface/config_file.h"
+#include "interface/interface.h"
+#include "interface/interface_settings_dialog.h"
+#include "interface/mixer_dialog.h"
+#include "interface/pl_skin.h"
+#include "mixer/mixer_soft.h"
+#include "mixer/sample_manager_mempool.h"
+#include "core/sound_driver_manager.h"
+#include "player/player.h"
+#include "program/main_loop.h"
+#include "core/error_macros.h"
+
+namespace {
+
+const int WINDOW_WIDTH = 750;
+const int WINDOW_HEIGHT = 550;
+const char *const CONFIG_FILE_NAME = "plumo.cfg";
+const char *const SKINS_DIR = "skins";
+const char *const FIRST_THEME = "Plumoness";
+const char *const NO_SOUND_TEXT = "Running without sound: no audio device is open.";
+
+// Makes the configuration folder and its skins folder; reports each failed
+// step and goes on.
+void prepare_config_dir(const GUI::String &p_base, const GUI::String &p_dir) {
+
+	GUI::FileSystem *fs = GUI::FileSystem::instance_func();
+	if (fs->change_dir(p_base)) {
+		_err_print_cond(__FILE__, __LINE__, "fs->change_dir( CONFIG_DIR_BASE )");
+	} else if (fs->change_dir(p_dir) && fs->make_dir(p_dir)) {
+		_err_print_cond(__FILE__, __LINE__, "fs->make_dir( CONFIG_DIR )");
+	} else {
+		fs->change_dir(p_dir);
+		if (fs->change_dir(SKINS_DIR) && fs->make_dir(SKINS_DIR))
+			_err_print_cond(__FILE__, __LINE__, "fs->make_dir( \"skins\" )");
+	}
+	delete fs;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+
+	MemPool_Malloc mem_pool;
+
+	FileAccess::make_default();
+	GUI::FileSystemPosix::make_default();
+
+	const char *appdata = getenv("APPDATA");
+	GUI::String config_dir_base = appdata ? ConfigFile::decode_line(appdata) : GUI::String(".");
+	GUI::String config_dir = appdata ? "Plumo" : ".";
+	GUI::String config_folder = config_dir_base + "/" + config_dir;
+	prepare_config_dir(config_dir_base, config_dir);
+
+	FileAccessWrapper *config_access = FileAccessWrapper::create_func();
+	ConfigFile config(config_access);
+	config.set_path(config_folder + "/" + CONFIG_FILE_NAME);
+
+	SampleManager_MemPool sample_manager;
+	Mixer_Soft mixer;
+	SoundDriverManager::get_params()->set_mixer(&mixer);
+	SoundDriverManager::register_driver(new SoundDriverSDL);
+
+	if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
+		printf("Unable to initialize SDL: %s\n", SDL_GetError());
+		delete config_access;
+		return 1;
+	}
+
+	SDL_EnableUNICODE(1);
+	const SDL_VideoInfo *video_info = SDL_GetVideoInfo();
+	int desktop_bpp = video_info && video_info->vfmt ? video_info->vfmt->BitsPerPixel : (int)MainLoop::RESIZE_BPP;
+	if (!MainLoop::set_video_mode(nullptr, WINDOW_WIDTH, WINDOW_HEIGHT, desktop_bpp) &&
+			!MainLoop::set_video_mode(nullptr, WINDOW_WIDTH, WINDOW_HEIGHT, MainLoop::RESIZE_BPP)) {
+		SDL_Quit();
+		delete config_access;
+		return 1;
+	}
+
+	GUI::PainterSDL *painter = new GUI::PainterSDL(SDL_GetVideoSurface());
+	GUI::TimerSDL *timer = new GUI::TimerSDL;
+
+	GUI::ScrollBar::set_can_focus_by_default(false);
+
+	PLSkin skin;
+	GUI::Window *root_window = new GUI::Window(painter, timer, &skin);
+	root_window->set_size(GUI::Point(WINDOW_WIDTH, WINDOW_HEIGHT));
+
+	Interface *interface = new Interface(root_window, &mixer, &config);
+	interface->get_mixer_dialog()->set_mixer(&mixer);
+	InterfaceSettingsDialog *settings = interface->get_interface_settings_dialog();
+	settings->add_user_theme_dir(config_folder + "/" + SKINS_DIR);
+	settings->add_local_theme_dir(GUI::String("./") + SKINS_DIR);
+
+	root_window->set_size(painter->get_screen_size());
+	root_window->redraw(GUI::Rect());
+	root_window->update_screen();
+
+	if (argc > 1)
+		interface->open_song(ConfigFile::decode_line(argv[1]));
+
+	bool audio_failed = false;
+	if (config.load()) {
+		audio_failed = SoundDriverManager::init_driver(-1);
+		settings->load_theme(FIRST_THEME);
+		interface->show_first_release_notice();
+	}
+	if (audio_failed || !SoundDriverManager::is_driver_active()) {
+		printf("%s\n", NO_SOUND_TEXT);
+		fflush(stdout);
+		interface->show_status_message(NO_SOUND_TEXT);
+	}
+
+	GUI::KeycodesSDL keycodes;
+	MainLoop loop(root_window, painter, timer, &keycodes, interface);
+	loop.run();
+
+	config.save();
+	interface->get_tracker_core()->player->stop();
+	SoundDriverManager::finish_driver();
+	timer->remove_all_timers();
+	// the widget tree goes while its painter, timer and SDL still exist
+	delete root_window;
+	delete interface;
+	delete timer;
+	delete painter;
+	delete config_access;
+	SDL_Quit();
+	return 0;
+}

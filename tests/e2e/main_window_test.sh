@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Starts the tracker in a real X window (run under xvfb-run), drives it with
+# xdotool, reads screenshots back, quits through the quit window and checks
+# the configuration it wrote.
+# usage: main_window_test.sh PLUMOTRACKER SOURCE_DIR
+set -u
+BIN=$(readlink -f "$1")
+SRC=$(readlink -f "$2")
+SKIP=77
+
+fail() {
+	echo "FAIL: $*"
+	[ -n "${PID:-}" ] && kill -9 "$PID" 2>/dev/null
+	[ -f "$WORK/stdout.txt" ] && sed 's/^/  stdout: /' "$WORK/stdout.txt" | tail -20
+	[ -f "$WORK/stderr.txt" ] && sed 's/^/  stderr: /' "$WORK/stderr.txt" | tail -20
+	exit 1
+}
+
+for tool in xdotool import convert compare; do
+	command -v $tool >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit $SKIP; }
+
+# the display may still be coming up
+for _ in $(seq 1 50); do
+	xdotool getmouselocation >/dev/null 2>&1 && break
+	sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || { echo "FAIL: display $DISPLAY does not answer"; exit 1; }
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+
+# a real window and the dummy audio device
+export SDL_VIDEODRIVER=x11
+export SDL_AUDIODRIVER=dummy
+# libX11 keeps a few strings to the end of the process
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# a display shared with other test runs on one machine may refuse a client
+# now and then: the start is tried again when SDL cannot open it
+WID=""
+for attempt in 1 2 3; do
+	rm -f plumo.cfg
+	"$BIN" >stdout.txt 2>stderr.txt &
+	PID=$!
+	for _ in $(seq 1 100); do
+		WID=$(xdotool search --name "PlumoTracker" 2>/dev/null | head -1)
+		[ -n "$WID" ] && break
+		kill -0 "$PID" 2>/dev/null || break
+		sleep 0.1
+	done
+	[ -n "$WID" ] && break
+	kill -0 "$PID" 2>/dev/null && fail "no tracker window appeared"
+	grep -q "Couldn't open X11 display" stdout.txt || fail "the tracker ended at start-up"
+	echo "attempt $attempt: the display refused the tracker"
+	PID=""
+	sleep 1
+done
+[ -n "$WID" ] || fail "no tracker window appeared"
+
+# without a window manager the keys go to the window under the pointer
+xdotool mousemove --sync 600 400
+sleep 1
+
+shot() {
+	sleep 0.5
+	import -window "$WID" "$1" 2>/dev/null || fail "no screenshot $1"
+}
+colors() {
+	convert "$1" ${2:+-crop "$2"} +repage -unique-colors -format '%w' info:
+}
+# bounding box WxH+X+Y of the pixels that differ between two shots ("" when none)
+diff_box() {
+	local box
+	box=$(compare -metric AE "$1" "$2" -compose src -highlight-color white -lowlight-color black png:- 2>/dev/null |
+		convert png:- -fuzz 0 -trim -format '%wx%h+%X+%Y' info: 2>/dev/null)
+	case "$box" in 1x1+*|"") echo "";; *) echo "$box";; esac
+}
+same_in() {
+	[ "$(compare -metric AE "$1" "$2" -crop "$3" null: 2>&1 | cut -d' ' -f1)" = "0" ]
+}
+
+shot notice.png
+size=$(convert notice.png -format '%wx%h' info:)
+[ "$size" = "750x550" ] || fail "window is $size, not 750x550"
+
+# the first-release notice goes with RETURN
+xdotool key Return
+shot main.png
+notice_box=$(diff_box notice.png main.png)
+[ -n "$notice_box" ] || fail "no first-release notice was shown"
+
+# the top bar and the tabs are drawn
+[ "$(colors main.png 750x24+0+0)" -ge 4 ] || fail "top bar is blank"
+[ "$(colors main.png 750x60+0+24)" -ge 3 ] || fail "status row and tabs are blank"
+
+# F3 raises the Samples tab, F12 the Variables tab, F2 the Patterns tab again
+xdotool key F3
+shot samples.png
+tab_box=$(diff_box main.png samples.png)
+[ -n "$tab_box" ] || fail "F3 changed nothing"
+tab_y=$(echo "$tab_box" | sed 's/.*+//')
+[ "$tab_y" -lt 120 ] || fail "F3 changed the window below the tab bar ($tab_box)"
+xdotool key F12
+shot variables.png
+[ -n "$(diff_box samples.png variables.png)" ] || fail "F12 changed nothing"
+xdotool key F2
+shot patterns.png
+same_in main.png patterns.png "$tab_box" || fail "F2 did not bring the Patterns tab back"
+
+# ctrl+x shows the quit window; Escape hides it
+xdotool key ctrl+x
+shot quit.png
+quit_box=$(diff_box patterns.png quit.png)
+[ -n "$quit_box" ] || fail "ctrl+x showed no quit window"
+xdotool key Escape
+shot closed.png
+[ -n "$(diff_box quit.png closed.png)" ] || fail "Escape left the quit window"
+kill -0 "$PID" 2>/dev/null || fail "the tracker ended on Escape"
+
+# again, and press Exit: it sits low in the middle of the quit window
+xdotool key ctrl+x
+shot quit2.png
+read -r qw qh qx qy <<<"$(echo "$quit_box" | tr 'x+' '  ')"
+cx=$((qx + qw / 2))
+for ((y = qy + qh - 3; y > qy + qh / 2; y -= 3)); do
+	xdotool mousemove --sync "$cx" "$y" click 1
+	sleep 0.2
+	kill -0 "$PID" 2>/dev/null || break
+done
+for _ in $(seq 1 100); do
+	kill -0 "$PID" 2>/dev/null || break
+	sleep 0.1
+done
+kill -0 "$PID" 2>/dev/null && fail "Exit did not end the tracker"
+wait "$PID"
+rc=$?
+PID=""
+[ "$rc" -eq 0 ] || fail "exit code $rc"
+
+# the configuration has every section whose owner is built, in the order
+# the owners connected
+[ -f plumo.cfg ] || fail "no plumo.cfg was written"
+[ -d skins ] || fail "no skins folder was made"
+expected=()
+for section in "SoundDriver" "SoftwareMixer" "KeyBindings" "Interface" "Default Paths"; do
+	grep -rqF "\"$section\"" "$SRC/interface" --include='*.cpp' --exclude="interface.cpp" --exclude="interface_screens.cpp" --exclude="interface_dialogs.cpp" --exclude="interface_song.cpp" --exclude="interface_transport.cpp" && expected+=("[$section]")
+done
+found=$(grep -E '^\[' plumo.cfg | tr -d '\r')
+want=$(printf '%s\n' "${expected[@]}" | grep -v '^$')
+[ "$found" = "$want" ] || fail "plumo.cfg sections: got '$found', want '$want'"
+echo "sections: ${#expected[@]} of 5: ${expected[*]}"
+
+# without an audio device the tracker runs and says so once
+mkdir nosound && cd nosound
+SDL_AUDIODRIVER=no_such_device "$BIN" >stdout.txt 2>stderr.txt &
+PID=$!
+for _ in $(seq 1 100); do
+	grep -q "without sound" stdout.txt 2>/dev/null && break
+	kill -0 "$PID" 2>/dev/null || fail "the tracker without sound ended"
+	sleep 0.1
+done
+sleep 1
+kill -0 "$PID" 2>/dev/null || fail "the tracker without sound ended"
+[ "$(grep -c "Running without sound" stdout.txt)" = "1" ] || fail "the missing audio device was not reported once"
+kill -9 "$PID"
+wait "$PID" 2>/dev/null
+PID=""
+cd ..
+
+echo "PASS"
+exit 0
