@@ -4,6 +4,10 @@
 
 #include "gui/containers/box_container.h"
 #include "gui/containers/stack_container.h"
+#include "gui/widgets/line_edit.h"
+#include "interface/pattern_editor.h"
+#include "interface/pattern_screen.h"
+#include "interface/variables_screen.h"
 
 void Interface::add_page(int p_tab, GUI::Frame *p_page) {
 
@@ -13,11 +17,22 @@ void Interface::add_page(int p_tab, GUI::Frame *p_page) {
 
 void Interface::create_screens() {
 
-	for (int i = 0; i < TAB_COUNT; i++)
-		add_page(i, new GUI::VBoxContainer);
+	pattern_screen = new PatternScreen(&tracker_core, false);
+	add_page(TAB_PATTERNS, pattern_screen);
+	add_page(TAB_SAMPLES, new GUI::VBoxContainer);
+	add_page(TAB_INSTRUMENTS, new GUI::VBoxContainer);
+	variables_screen = new VariablesScreen(&tracker_core, false);
+	add_page(TAB_VARIABLES, variables_screen);
+
+	variables_screen->song_name_changed.connect(this, &Interface::update_title);
+	variables_screen->instrument_mode_changed.connect(this, &Interface::update_instrument_tab);
+	pattern_screen->get_pattern_editor()->instrument_changed.connect(this, &Interface::edit_mask_changed);
 }
 
 void Interface::refresh_screens() {
+
+	pattern_screen->update_from_song();
+	variables_screen->update_from_song();
 }
 
 void Interface::screen_update_instrument_list() {
@@ -25,28 +40,29 @@ void Interface::screen_update_instrument_list() {
 
 void Interface::screen_handle_key(int p_tab, unsigned long p_unicode, unsigned long p_keycode, bool p_pressed, bool p_repeat, int p_modifiers) {
 
-	(void)p_tab;
-	(void)p_unicode;
-	(void)p_keycode;
-	(void)p_pressed;
-	(void)p_repeat;
-	(void)p_modifiers;
+	if (p_tab == TAB_PATTERNS)
+		pattern_screen->handle_key(p_unicode, p_keycode, p_pressed, p_repeat, p_modifiers);
 }
 
 void Interface::screen_follow_playback(int p_tab) {
-	(void)p_tab;
+
+	if (p_tab == TAB_PATTERNS)
+		pattern_screen->update_playback_position();
 }
 
 GUI::Frame *Interface::screen_first_field(int p_tab) {
 
-	(void)p_tab;
+	if (p_tab == TAB_VARIABLES)
+		return variables_screen->get_name_edit();
 	return nullptr;
 }
 
 void Interface::screen_focus_pattern_editor() {
+	pattern_screen->focus_pattern_editor();
 }
 
 void Interface::screen_focus_order_list() {
+	pattern_screen->focus_order_list();
 }
 
 void Interface::screen_set_current_instrument(int p_index) {

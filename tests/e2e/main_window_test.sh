@@ -85,8 +85,10 @@ shot notice.png
 size=$(convert notice.png -format '%wx%h' info:)
 [ "$size" = "750x550" ] || fail "window is $size, not 750x550"
 
-# the first-release notice goes with RETURN
+# the first-release notice goes with RETURN; F2 puts the focus into the
+# pattern editor, as it does when coming back below
 xdotool key Return
+xdotool key F2
 shot main.png
 notice_box=$(diff_box notice.png main.png)
 [ -n "$notice_box" ] || fail "no first-release notice was shown"

@@ -460,6 +460,7 @@ TEST(InterfaceTest, SkinChangeGivesTheFramesTheirStyleBoxesAgain) {
 	InterfaceBench b;
 	GUI::StyleBox box(0, GUI::Color(1, 2, 3), GUI::Color(1, 2, 3), GUI::Color(1, 2, 3), false);
 	b.h.skin->set_stylebox(SB_MAIN_STACK_FRAME, box);
+	b.ui->get_tab_bar()->set_tab(1); // an empty page shows the stack's own frame
 	b.h.window->skin_changed();
 	b.h.settle();
 	b.h.redraw_all();
