@@ -122,6 +122,13 @@ TEST_F(PatternPage, TypedPatternNumberShowsItWithoutAnUndoStep) {
 	EXPECT_EQ(rows_range()->get_max(), 64);
 	EXPECT_EQ(b.editor.get_undo_count(), 1); // the key's own pattern switch
 	EXPECT_EQ(undo_text(0), "1- 13 Pattern");
+
+	// a refresh after the song changed as a whole writes the box, not the song
+	b.editor.current_pattern = 40;
+	screen->update_from_song();
+	EXPECT_EQ(pattern_range()->get_value(), 40);
+	EXPECT_EQ(b.editor.current_pattern, 40);
+	EXPECT_EQ(b.editor.get_undo_count(), 1);
 }
 
 TEST_F(PatternPage, WheelScrollsByTheMinorHighlight) {
