@@ -52,6 +52,8 @@ void Interface::screen_follow_playback(int p_tab) {
 
 GUI::Frame *Interface::screen_first_field(int p_tab) {
 
+	if (p_tab == TAB_PATTERNS)
+		return pattern_screen->get_pattern_editor();
 	if (p_tab == TAB_VARIABLES)
 		return variables_screen->get_name_edit();
 	return nullptr;
