@@ -26,6 +26,8 @@
 #include "interface/keyboard_dialog.h"
 #include "interface/mixer_dialog.h"
 #include "interface/paths_dialog.h"
+#include "interface/pattern_screen.h"
+#include "interface/variables_screen.h"
 #include "interface/sound_driver_dialog.h"
 #include "interface/main_vu.h"
 #include "interface/pl_skin.h"
@@ -497,6 +499,23 @@ TEST(InterfaceTest, IndicatorIntervalFollowsTheInterfaceSettings) {
 	EXPECT_EQ(b.status(), "x");
 	b.h.timer.advance(200);
 	EXPECT_EQ(b.status(), "Stopped.");
+}
+
+} // namespace
+
+namespace {
+
+TEST(InterfaceTest, VariablesTabFocusesTheSongNameAndANameChangeRetitles) {
+
+	InterfaceBench b;
+	VariablesScreen *variables = dynamic_cast<VariablesScreen *>(b.ui->get_page(Interface::TAB_VARIABLES));
+	ASSERT_NE(variables, nullptr);
+	b.h.key_tap(KEY_F12);
+	EXPECT_EQ(b.h.window->get_focus(), variables->get_name_edit());
+	b.h.type_text("Tune");
+	EXPECT_EQ(std::string(b.song()->get_name()), "Tune");
+	EXPECT_EQ(text(Interface::make_title(b.song()->get_name())), "PlumoTracker v1.0 - Tune");
+	EXPECT_NE(dynamic_cast<PatternScreen *>(b.ui->get_page(Interface::TAB_PATTERNS)), nullptr);
 }
 
 } // namespace
