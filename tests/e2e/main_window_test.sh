@@ -52,7 +52,7 @@ for attempt in 1 2 3; do
 	done
 	[ -n "$WID" ] && break
 	kill -0 "$PID" 2>/dev/null && fail "no tracker window appeared"
-	grep -q "Couldn't open X11 display" stdout.txt || fail "the tracker ended at start-up"
+	grep -qE "Couldn't open X11 display|No available video device" stdout.txt || fail "the tracker ended at start-up"
 	echo "attempt $attempt: the display refused the tracker"
 	PID=""
 	sleep 1
