@@ -1,0 +1,31 @@
+#ifndef SAMPLE_VIEWER_POSITIONS_H
+#define SAMPLE_VIEWER_POSITIONS_H
+
+#include "gui/base/frame.h"
+
+class Mixer;
+class SampleViewer;
+
+// The strip above the waveform: a downward arrow over the column of every
+// mixer voice that plays the shown sample. The owner repaints it while
+// something plays.
+class SampleViewerPositions : public GUI::Widget {
+
+	int width;
+	int height;
+	Mixer *mixer;
+	SampleViewer *viewer;
+
+public:
+	void set_mixer(Mixer *p_mixer) { mixer = p_mixer; }
+	void set_sample_viewer(SampleViewer *p_viewer) { viewer = p_viewer; }
+
+	void resized(const GUI::Point &p_new_size) override;
+	void draw(const GUI::Point &p_pos, const GUI::Point &p_size, const GUI::Rect &p_exposed) override;
+	GUI::Point compute_minimum_size() override;
+
+	SampleViewerPositions();
+	~SampleViewerPositions() override;
+};
+
+#endif
