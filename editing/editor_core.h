@@ -213,6 +213,8 @@ public:
 	void push_undo(int p_pattern, const Pattern *p_content, int p_op, bool p_from_undo, bool p_force);
 	void push_undo_current(int p_op);
 	void undo(int p_index);
+	// forgets every entry (a new song: no entry may reach into the old one)
+	void clear_undo();
 	int get_undo_count() const;
 	int get_undo_push_count() const;
 	int get_undo_pattern(int p_index) const;

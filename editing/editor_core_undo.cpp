@@ -77,6 +77,17 @@ void EditorCore::undo(int p_index) {
 	push_undo(entry.pattern, &replaced, entry.op, true, false);
 }
 
+void EditorCore::clear_undo() {
+	for (int i = 0; i < UNDO_MAX; i++) {
+		delete undo_list[i].snapshot;
+		undo_list[i].snapshot = nullptr;
+		undo_list[i].op = UNDO_NONE;
+		undo_list[i].pattern = 0;
+		undo_list[i].from_undo = false;
+	}
+	undo_top = -1;
+}
+
 int EditorCore::get_undo_count() const {
 	return undo_top + 1;
 }

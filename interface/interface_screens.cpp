@@ -2,6 +2,7 @@
 // screen is not there shows an empty page.
 #include "interface/interface.h"
 
+#include "editing/editor_core.h"
 #include "gui/containers/box_container.h"
 #include "gui/containers/stack_container.h"
 #include "gui/widgets/line_edit.h"
@@ -31,6 +32,9 @@ void Interface::create_screens() {
 
 void Interface::refresh_screens() {
 
+	// the undo entries belong to the song before
+	tracker_core.editor->clear_undo();
+	pattern_screen->update_undo_list();
 	pattern_screen->update_from_song();
 	variables_screen->update_from_song();
 }

@@ -11,6 +11,7 @@
 #include "interface/interface.h"
 #include "interface/order_list_editor.h"
 #include "interface/pattern_editor.h"
+#include "gui/widgets/combo_box.h"
 #include "gui/widgets/spin_box.h"
 #include "interface/pattern_screen.h"
 #include "interface/pl_skin.h"
@@ -97,4 +98,22 @@ TEST(InterfacePatterns, TheIndicatorTimerFollowsThePlayer) {
 	EXPECT_EQ(screen->get_pattern_spin()->get_range()->get_value(), 5);
 	EXPECT_EQ(screen->get_order_list()->get_played_order(), 0);
 	b.core()->player->stop();
+}
+
+TEST(InterfacePatterns, AWholeSongRefreshLeavesNoUndoEntryOfTheSongBefore) {
+
+	MainWindowBench b;
+	PatternScreen *screen = b.screen();
+	ASSERT_NE(screen, nullptr);
+	EditorCore *editor = b.core()->editor;
+	editor->push_undo(3, b.core()->song->get_pattern(3), EditorCore::UNDO_RAISE, false, true);
+	screen->update_undo_list();
+	ASSERT_EQ(screen->get_undo_list()->get_string_count(), 1);
+
+	b.ui->refresh_all();
+	EXPECT_EQ(editor->get_undo_count(), 0);
+	EXPECT_EQ(screen->get_undo_list()->get_string_count(), 0);
+	int pushes = editor->get_undo_push_count();
+	editor->undo(0); // nothing left to write back
+	EXPECT_EQ(editor->get_undo_push_count(), pushes);
 }
