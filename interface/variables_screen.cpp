@@ -169,6 +169,17 @@ void VariablesScreen::set_in_window() {
 	build_chorus_window(w);
 }
 
+void VariablesScreen::resize(const GUI::Point &p_size) {
+
+	bool bar_shown = message_scroll->is_visible();
+	GUI::HBoxContainer::resize(p_size);
+	// the message's scroll bar shows or hides while the editor takes its new
+	// size, and a relayout asked for during a layout is lost: lay out again
+	// so that the editor and the bar share the row as they are now
+	if (message_scroll->is_visible() != bar_shown)
+		GUI::HBoxContainer::resize(p_size);
+}
+
 /* song to widgets */
 
 void VariablesScreen::update_from_song() {
@@ -385,6 +396,7 @@ VariablesScreen::VariablesScreen(TrackerCore *p_tracker, bool) :
 		updating(false),
 		name_edit(nullptr),
 		message_edit(nullptr),
+		message_scroll(nullptr),
 		tempo_spin(nullptr),
 		speed_spin(nullptr),
 		global_volume_spin(nullptr),
@@ -486,7 +498,7 @@ VariablesScreen::VariablesScreen(TrackerCore *p_tracker, bool) :
 	message_group->add_frame(message_row, 1);
 	message_edit = new GUI::TextEdit;
 	message_row->add_frame(message_edit, 1);
-	GUI::VScrollBar *message_scroll = new GUI::VScrollBar;
+	message_scroll = new GUI::VScrollBar;
 	message_row->add_frame(message_scroll, 0);
 	message_scroll->set_range(message_edit->get_range(), false);
 	message_scroll->set_auto_hide(true);

@@ -8,6 +8,7 @@ class Button;
 class CheckButton;
 class ComboBox;
 class Label;
+class ScrollBar;
 class LineEdit;
 class SpinBox;
 class TextEdit;
@@ -48,6 +49,7 @@ private:
 
 	GUI::LineEdit *name_edit;
 	GUI::TextEdit *message_edit;
+	GUI::ScrollBar *message_scroll;
 
 	GUI::SpinBox *tempo_spin;
 	GUI::SpinBox *speed_spin;
@@ -87,6 +89,7 @@ public:
 	GUI::Signal<GUI::Method> song_name_changed;
 
 	void set_in_window() override;
+	void resize(const GUI::Point &p_size) override;
 
 	void update_from_song();
 

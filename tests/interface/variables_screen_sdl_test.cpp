@@ -81,8 +81,13 @@ TEST(VariablesScreenLook, ControlsFitWithoutOverlapInTheTheme) {
 			for (size_t k = 0; k < i; k++)
 				EXPECT_FALSE(overlap(r, h.frame_rect(controls[k]))) << i << " over " << k;
 		}
-		// the message takes the spare height of the page
+		// the message takes the spare height of the page, and the width
+		// of the name line while its scroll bar is hidden
+		core.song->set_message("one\ntwo\n");
+		screen->update_from_song();
+		h.settle();
 		EXPECT_GT(h.frame_rect(screen->get_message_edit()).h, page.h / 2);
+		EXPECT_EQ(h.frame_rect(screen->get_message_edit()).w, h.frame_rect(screen->get_name_edit()).w);
 
 		// both small windows open centred and inside the page
 		GUI::Window *windows[] = { screen->get_chorus_window(), screen->get_question_window() };

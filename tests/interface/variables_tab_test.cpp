@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drivers/file_access.h"
+#include "drivers/mempool_malloc.h"
+#include "editing/editor_core.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/check_button.h"
+#include "gui/widgets/line_edit.h"
+#include "gui/widgets/range.h"
+#include "gui/widgets/spin_box.h"
+#include "gui/widgets/tab_bar.h"
+#include "interface/config_api.h"
+#include "interface/interface.h"
+#include "interface/pl_skin.h"
+#include "interface/variables_screen.h"
+#include "mixer/mixer_soft.h"
+#include "mixer/sample_manager_mempool.h"
+#include "song/song.h"
+#include "tests/gui/widget_harness.h"
+#include "tests/interface/config_recorder.h"
+
+using GUI::Point;
+
+namespace {
+
+class EmptyConfig : public ConfigApi {
+public:
+	void write_section(const GUI::String &) override {}
+	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
+	bool save() override { return false; }
+	bool load() override { return true; }
+};
+
+struct VariablesTabBench {
+	MemPool_Malloc pool;
+	SampleManager_MemPool store;
+	Mixer_Soft mixer;
+	EmptyConfig config;
+	WidgetHarness h;
+	Interface *ui;
+
+	VariablesTabBench() :
+			h(WidgetHarness::PAINTER_SURFACE, Point(750, 550), new PLSkin) {
+		FileAccess::make_default();
+		ui = new Interface(h.window, &mixer, &config);
+		h.settle();
+	}
+	~VariablesTabBench() {
+		h.timer.remove_timer(ui->get_indicator_timer_id());
+		delete ui;
+	}
+	Song *song() { return ui->get_tracker_core()->song; }
+	VariablesScreen *screen() { return dynamic_cast<VariablesScreen *>(ui->get_page(Interface::TAB_VARIABLES)); }
+	void click(GUI::Frame *p_frame) {
+		Point s = p_frame->get_size();
+		h.click(p_frame->get_window()->get_global_pos() + p_frame->get_global_pos() + Point(s.x / 2, s.y / 2));
+	}
+};
+
+TEST(VariablesTab, ThePageIsTheVariablesScreenOfTheSong) {
+	VariablesTabBench b;
+	VariablesScreen *screen = b.screen();
+	ASSERT_NE(screen, nullptr);
+	b.ui->get_tab_bar()->set_tab(Interface::TAB_VARIABLES);
+	b.h.settle();
+	EXPECT_TRUE(screen->is_visible());
+	EXPECT_EQ(b.h.window->get_focus(), screen->get_name_edit()); // the first field
+
+	// a song replaced as a whole shows on the page
+	b.song()->set_name("Loaded");
+	b.song()->set_tempo(99);
+	b.ui->refresh_all();
+	EXPECT_EQ(utf8_of(screen->get_name_edit()->get_text()), "Loaded");
+	EXPECT_EQ(screen->get_tempo_spin()->get_range()->get_value(), 99);
+
+	b.h.type_text("!");
+	EXPECT_STREQ(b.song()->get_name(), "!Loaded");
+}
+
+TEST(VariablesTab, InstrumentModeOkShowsTheInstrumentsTab) {
+	VariablesTabBench b;
+	VariablesScreen *screen = b.screen();
+	ASSERT_NE(screen, nullptr);
+	b.ui->get_tab_bar()->set_tab(Interface::TAB_VARIABLES);
+	b.h.settle();
+	EXPECT_FALSE(b.ui->get_tab_bar()->is_tab_visible(Interface::TAB_INSTRUMENTS));
+
+	b.click(screen->get_instrument_mode_check());
+	ASSERT_TRUE(screen->get_question_window()->is_visible());
+	EXPECT_FALSE(b.ui->get_tab_bar()->is_tab_visible(Interface::TAB_INSTRUMENTS));
+	GUI::Container *vb = dynamic_cast<GUI::Container *>(screen->get_question_window()->get_root_frame());
+	GUI::Container *center = dynamic_cast<GUI::Container *>(vb->get_first_element()->frame);
+	b.click(center->get_first_element()->frame);
+	EXPECT_TRUE(b.song()->get_use_instruments());
+	EXPECT_TRUE(b.ui->get_tab_bar()->is_tab_visible(Interface::TAB_INSTRUMENTS));
+}
+
+} // namespace
