@@ -11,6 +11,7 @@
 #include "interface/sample_editor_format.h"
 #include "mixer/sample_manager_mempool.h"
 #include "tests/gui/widget_harness.h"
+#include "tests/interface/lock_probe.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -224,6 +225,35 @@ TEST(SampleEditorFormat, TuneSliderAndSet) {
 	const char *dir = getenv("PLUMO_SCREENSHOT_DIR");
 	if (dir && *dir)
 		SDL_SaveBMP(b.h.get_surface(), (std::string(dir) + "/sample_editor_format.bmp").c_str());
+}
+
+// every loop and rate change is made under the audio lock, and the lock
+// is released afterwards
+TEST(SampleEditorFormat, ChangesTakeTheAudioLock) {
+	MemPool_Malloc pool;
+	LockDepthDriver driver;
+	LockProbeStore store;
+	store.driver = &driver;
+	WidgetHarness h(WidgetHarness::PAINTER_SURFACE, Point(900, 160), new PLSkin);
+	SampleEditorFormat *panel = h.place(new SampleEditorFormat, Rect(Point(0, 0), Point(900, 130)));
+	Sample_ID id = store.create(true, false, 1000);
+	store.set_loop_end(id, 900);
+	panel->set_sample(id);
+	store.unlocked_writes = 0;
+
+	panel->get_loop_begin_spin()->get_range()->set_value(10);
+	panel->get_loop_end_spin()->get_range()->set_value(800);
+	panel->get_loop_combo()->select(1);
+	panel->get_c5_spin()->get_range()->set_value(22050);
+	panel->get_tune_slider()->get_range()->set_value(20);
+	h.click(h.center_of(panel->get_octave_up_button()));
+	h.click(h.center_of(panel->get_semitone_down_button()));
+	EXPECT_EQ(store.unlocked_writes, 0);
+	EXPECT_EQ(store.locked_writes, 7);
+	EXPECT_EQ(driver.level, 0);
+	EXPECT_EQ(store.get_loop_begin(id), 10);
+	EXPECT_EQ(store.get_loop_end(id), 800);
+	EXPECT_EQ(store.get_loop_type(id), SampleManager::LOOP_FORWARD);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "gui/widgets/slider.h"
 #include "mixer/sample_manager_mempool.h"
 #include "tests/gui/widget_harness.h"
+#include "tests/interface/lock_probe.h"
 
 #include <cstdlib>
 #include <string>
@@ -438,6 +439,22 @@ TEST(SampleViewerPositions, ArrowsOverPlayingVoices) {
 	mixer.stop_voice(3);
 	mixer.setup_voice(3, b.id, 500);
 	EXPECT_EQ(arrow_pixels(0, W), 0);
+}
+
+TEST(SampleViewer, ReadsFramesUnderTheAudioLock) {
+	MemPool_Malloc pool;
+	LockDepthDriver driver;
+	LockProbeStore store;
+	store.driver = &driver;
+	WidgetHarness h(WidgetHarness::PAINTER_SURFACE, Point(200, 100), new PLSkin);
+	SampleViewer *v = new SampleViewer;
+	h.place(v, Rect(AT, Point(W, H)));
+	v->set_sample(store.create(false, true, 300));
+	h.settle();
+	h.redraw_all();
+	EXPECT_GE(store.locked_data_locks, 1);
+	EXPECT_EQ(store.unlocked_data_locks, 0);
+	EXPECT_EQ(driver.level, 0);
 }
 
 } // namespace
