@@ -13,7 +13,69 @@ int max_of(int p_a, int p_b) {
 	return p_a > p_b ? p_a : p_b;
 }
 
+enum {
+	// what a restyled button answers for ids it does not redirect
+	OTHER_STYLEBOX = SB_ROOT_CONTAINER,
+	OTHER_BITMAP = 0,
+	OTHER_CONSTANT = 0,
+	OTHER_COLOR = COLOR_WINDOWTOP_FONT
+};
+
 } // namespace
+
+const StyleBox &Button::redirect_stylebox(const SkinRedirect &p_redirect, int p_id) {
+
+	if (p_id >= SB_BUTTON_NORMAL && p_id <= SB_BUTTON_UNCHECKED)
+		return Button::get_stylebox(p_redirect.stylebox_normal + (p_id - SB_BUTTON_NORMAL));
+	return Button::get_stylebox(OTHER_STYLEBOX);
+}
+
+FontID Button::redirect_font(const SkinRedirect &p_redirect) {
+
+	return Button::get_font(p_redirect.font);
+}
+
+BitmapID Button::redirect_bitmap(const SkinRedirect &p_redirect, int p_id) {
+
+	switch (p_id) {
+		case BITMAP_BUTTON_CHECKED:
+			return Button::get_bitmap(p_redirect.bitmap_checked);
+		case BITMAP_BUTTON_UNCHECKED:
+			return Button::get_bitmap(p_redirect.bitmap_unchecked);
+		default:
+			return OTHER_BITMAP;
+	}
+}
+
+int Button::redirect_constant(const SkinRedirect &p_redirect, int p_id, bool p_has_checkbox) {
+
+	switch (p_id) {
+		case C_BUTTON_SEPARATION:
+			return Button::get_constant(p_redirect.separation);
+		case C_BUTTON_EXTRA_MARGIN:
+			return Button::get_constant(p_redirect.extra_margin);
+		case C_BUTTON_DISPLACEMENT:
+			return Button::get_constant(p_redirect.displacement);
+		case C_BUTTON_CHECKBOX_SIZE:
+			return Button::get_constant(p_redirect.checkbox_size);
+		case C_BUTTON_HAS_CHECKBOX:
+			return p_has_checkbox ? 1 : 0;
+		default:
+			return OTHER_CONSTANT;
+	}
+}
+
+const Color &Button::redirect_color(const SkinRedirect &p_redirect, int p_id) {
+
+	switch (p_id) {
+		case COLOR_BUTTON_FONT:
+			return Button::get_color(p_redirect.font_color);
+		case COLOR_BUTTON_SHORTCUT_FONT:
+			return Button::get_color(p_redirect.shortcut_font_color);
+		default:
+			return Button::get_color(OTHER_COLOR);
+	}
+}
 
 void Button::parse_text(const String &p_text) {
 

@@ -19,6 +19,29 @@ class Button : public BaseButton {
 	void parse_text(const String &p_text);
 
 public:
+	// the skin ids a restyled button reads in place of the button's own
+	struct SkinRedirect {
+		int stylebox_normal; // first of a run laid out like SB_BUTTON_NORMAL..SB_BUTTON_UNCHECKED
+		int font;
+		int bitmap_checked;
+		int bitmap_unchecked;
+		int separation;
+		int extra_margin;
+		int displacement;
+		int checkbox_size;
+		int font_color;
+		int shortcut_font_color;
+	};
+
+protected:
+	// the look-ups through p_redirect; ids it does not redirect get neutral answers
+	const StyleBox &redirect_stylebox(const SkinRedirect &p_redirect, int p_id);
+	FontID redirect_font(const SkinRedirect &p_redirect);
+	BitmapID redirect_bitmap(const SkinRedirect &p_redirect, int p_id);
+	int redirect_constant(const SkinRedirect &p_redirect, int p_id, bool p_has_checkbox);
+	const Color &redirect_color(const SkinRedirect &p_redirect, int p_id);
+
+public:
 	void draw(const Point &p_pos, const Point &p_size, const Rect &p_exposed) override;
 	String get_type() override;
 	Point compute_minimum_size() override;

@@ -2,66 +2,47 @@
 
 namespace GUI {
 
-enum {
-	// what a menu item answers for ids it does not redirect
-	OTHER_STYLEBOX = SB_ROOT_CONTAINER,
-	OTHER_BITMAP = 0,
-	OTHER_CONSTANT = 0,
-	OTHER_COLOR = COLOR_WINDOWTOP_FONT
+namespace {
+
+// the menu-button entries, read wherever a button reads its own
+const Button::SkinRedirect MENUBUTTON_SKIN = {
+	SB_MENUBUTTON_NORMAL,
+	FONT_MENUBUTTON,
+	BITMAP_MENUBUTTON_CHECKED,
+	BITMAP_MENUBUTTON_UNCHECKED,
+	C_MENUBUTTON_SEPARATION,
+	C_MENUBUTTON_EXTRA_MARGIN,
+	C_MENUBUTTON_DISPLACEMENT,
+	C_MENUBUTTON_CHECKBOX_SIZE,
+	COLOR_MENUBUTTON_FONT,
+	COLOR_MENUBUTTON_SHORTCUT_FONT
 };
+
+} // namespace
 
 const StyleBox &MenuButton::get_stylebox(int p_id) {
 
-	if (p_id >= SB_BUTTON_NORMAL && p_id <= SB_BUTTON_UNCHECKED)
-		return Button::get_stylebox(SB_MENUBUTTON_NORMAL + (p_id - SB_BUTTON_NORMAL));
-	return Button::get_stylebox(OTHER_STYLEBOX);
+	return redirect_stylebox(MENUBUTTON_SKIN, p_id);
 }
 
 FontID MenuButton::get_font(int) {
 
-	return Button::get_font(FONT_MENUBUTTON);
+	return redirect_font(MENUBUTTON_SKIN);
 }
 
 BitmapID MenuButton::get_bitmap(int p_id) {
 
-	switch (p_id) {
-		case BITMAP_BUTTON_CHECKED:
-			return Button::get_bitmap(BITMAP_MENUBUTTON_CHECKED);
-		case BITMAP_BUTTON_UNCHECKED:
-			return Button::get_bitmap(BITMAP_MENUBUTTON_UNCHECKED);
-		default:
-			return OTHER_BITMAP;
-	}
+	return redirect_bitmap(MENUBUTTON_SKIN, p_id);
 }
 
 int MenuButton::get_constant(int p_id) {
 
-	switch (p_id) {
-		case C_BUTTON_SEPARATION:
-			return Button::get_constant(C_MENUBUTTON_SEPARATION);
-		case C_BUTTON_EXTRA_MARGIN:
-			return Button::get_constant(C_MENUBUTTON_EXTRA_MARGIN);
-		case C_BUTTON_DISPLACEMENT:
-			return Button::get_constant(C_MENUBUTTON_DISPLACEMENT);
-		case C_BUTTON_CHECKBOX_SIZE:
-			return Button::get_constant(C_MENUBUTTON_CHECKBOX_SIZE);
-		case C_BUTTON_HAS_CHECKBOX:
-			return checkable ? 1 : 0;
-		default:
-			return OTHER_CONSTANT;
-	}
+	return redirect_constant(MENUBUTTON_SKIN, p_id, checkable);
 }
 
 const Color &MenuButton::get_color(int p_id) {
 
-	switch (p_id) {
-		case COLOR_BUTTON_FONT:
-			return Button::get_color(COLOR_MENUBUTTON_FONT);
-		case COLOR_BUTTON_SHORTCUT_FONT:
-			return Button::get_color(COLOR_MENUBUTTON_SHORTCUT_FONT);
-		default:
-			return Button::get_color(OTHER_COLOR);
-	}
+	return redirect_color(MENUBUTTON_SKIN, p_id);
 }
 
 String MenuButton::get_type() {

@@ -1,6 +1,27 @@
 #include "gui/widgets/range_owner.h"
 
+#include "gui/base/keyboard.h"
+
 namespace GUI {
+
+bool RangeOwner::step_by_key(unsigned long p_keycode, bool p_horizontal) {
+
+	RangeBase *r = get_range();
+	unsigned long back = p_horizontal ? KEY_LEFT : KEY_UP;
+	unsigned long forward = p_horizontal ? KEY_RIGHT : KEY_DOWN;
+
+	if (p_keycode == back)
+		r->set_value(r->get_value() - r->get_step());
+	else if (p_keycode == forward)
+		r->set_value(r->get_value() + r->get_step());
+	else if (p_keycode == KEY_HOME)
+		r->set_value(r->get_min());
+	else if (p_keycode == KEY_END)
+		r->set_value(r->get_max());
+	else
+		return false;
+	return true;
+}
 
 void RangeOwner::range_changed_callback() {
 

@@ -18,6 +18,11 @@ class RangeOwner : public Widget {
 	void value_changed_callback(double p_value);
 	void check_auto_hide();
 
+protected:
+	// the arrow keys along the widget's axis step the range back or
+	// forward, Home and End go to its limits; false for any other key
+	bool step_by_key(unsigned long p_keycode, bool p_horizontal);
+
 public:
 	// the limits, step or page of the bound range were set
 	virtual void range_changed();

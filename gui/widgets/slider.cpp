@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "gui/base/keyboard.h"
 #include "gui/base/painter.h"
 #include "gui/widgets/pixel_math.h"
 
@@ -138,22 +137,7 @@ bool Slider::key(unsigned long, unsigned long p_keycode, bool p_pressed, bool, i
 
 	if (!p_pressed)
 		return false;
-
-	RangeBase *r = get_range();
-	unsigned long back = is_horizontal() ? KEY_LEFT : KEY_UP;
-	unsigned long forward = is_horizontal() ? KEY_RIGHT : KEY_DOWN;
-
-	if (p_keycode == back)
-		r->set_value(r->get_value() - r->get_step());
-	else if (p_keycode == forward)
-		r->set_value(r->get_value() + r->get_step());
-	else if (p_keycode == KEY_HOME)
-		r->set_value(r->get_min());
-	else if (p_keycode == KEY_END)
-		r->set_value(r->get_max());
-	else
-		return false;
-	return true;
+	return step_by_key(p_keycode, is_horizontal());
 }
 
 Point Slider::compute_minimum_size() {
