@@ -528,6 +528,26 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 		p_loop(run_state);
 	};
 
+	// a declicked start: the first run (at most DECLICK_TAIL_FRAMES) ramps up
+	// from silence to the gains the ramp would reach at its end
+	auto start_fade_in = [&](int &r_run) {
+		if (r_run > DECLICK_TAIL_FRAMES) {
+			r_run = DECLICK_TAIL_FRAMES;
+		}
+		int64_t end_left = (int64_t)run_state.gain_left + (int64_t)r_run * step_left;
+		int64_t end_right = (int64_t)run_state.gain_right + (int64_t)r_run * step_right;
+		run_state.gain_left = 0;
+		run_state.gain_right = 0;
+		run_state.step_left = (int32_t)(end_left / r_run);
+		run_state.step_right = (int32_t)(end_right / r_run);
+	};
+	// after it, the ramp goes on at its own steps
+	auto end_fade_in = [&]() {
+		run_state.step_left = step_left;
+		run_state.step_right = step_right;
+		v.click = false;
+	};
+
 	// A short forward loop that the chunk goes round several times is mixed
 	// from a copy of the loop repeated end to end, in long runs. Frame n of
 	// the chunk then lies at u + n * inc from the copy's start; each of its
@@ -563,21 +583,11 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 						if (run > to_loop_end) {
 							run = (int)to_loop_end;
 						}
-						if (run > DECLICK_TAIL_FRAMES) {
-							run = DECLICK_TAIL_FRAMES;
-						}
-						int64_t end_left = (int64_t)run_state.gain_left + (int64_t)run * step_left;
-						int64_t end_right = (int64_t)run_state.gain_right + (int64_t)run * step_right;
-						run_state.gain_left = 0;
-						run_state.gain_right = 0;
-						run_state.step_left = (int32_t)(end_left / run);
-						run_state.step_right = (int32_t)(end_right / run);
+						start_fade_in(run);
 					}
 					mix_frames(loop_main, u, run, done);
 					if (fade_in) {
-						run_state.step_left = step_left;
-						run_state.step_right = step_right;
-						v.click = false;
+						end_fade_in();
 					}
 				}
 				u += (int64_t)run * inc;
@@ -655,15 +665,7 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 		if (audible) {
 			const bool fade_in = ramp && v.click && cs.declicker;
 			if (fade_in) {
-				if (run > DECLICK_TAIL_FRAMES) {
-					run = DECLICK_TAIL_FRAMES;
-				}
-				int64_t end_left = (int64_t)run_state.gain_left + (int64_t)run * step_left;
-				int64_t end_right = (int64_t)run_state.gain_right + (int64_t)run * step_right;
-				run_state.gain_left = 0;
-				run_state.gain_right = 0;
-				run_state.step_left = (int32_t)(end_left / run);
-				run_state.step_right = (int32_t)(end_right / run);
+				start_fade_in(run);
 			}
 
 			// a frame exactly on the guard frame is read without its successor
@@ -682,9 +684,7 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 			}
 
 			if (fade_in) {
-				run_state.step_left = step_left;
-				run_state.step_right = step_right;
-				v.click = false;
+				end_fade_in();
 			}
 		}
 

@@ -72,6 +72,19 @@ struct SendState {
 	int32_t reverb_send;
 };
 
+// The gains and send positions after p_frames frames of a block path.
+template <bool RAMP, bool SENDS>
+inline void finish_block_run(int p_frames, uint32_t p_gl0, uint32_t p_gr0, uint32_t p_gl_step, uint32_t p_gr_step, int32_t &r_gl, int32_t &r_gr, SendState &r_sends) {
+	if (RAMP) {
+		r_gl = (int32_t)(p_gl0 + (uint32_t)p_frames * p_gl_step);
+		r_gr = (int32_t)(p_gr0 + (uint32_t)p_frames * p_gr_step);
+	}
+	if (SENDS) {
+		r_sends.chorus_index += p_frames * 2;
+		r_sends.reverb_index += p_frames * 2;
+	}
+}
+
 #if defined(__SSE2__)
 
 // Four frames at a time for the unfiltered, linear loops. It
@@ -250,14 +263,7 @@ int mix_linear_x4(const void *p_src, int64_t &r_frac, int64_t p_inc, int p_count
 
 	r_frac = frac;
 	r_dst = dst;
-	if (RAMP) {
-		r_gl = (int32_t)(gl0 + (uint32_t)frames * gls);
-		r_gr = (int32_t)(gr0 + (uint32_t)frames * grs);
-	}
-	if (SENDS) {
-		r_sends.chorus_index += frames * 2;
-		r_sends.reverb_index += frames * 2;
-	}
+	finish_block_run<RAMP, SENDS>(frames, gl0, gr0, gls, grs, r_gl, r_gr, r_sends);
 	return frames;
 }
 
@@ -325,6 +331,27 @@ __attribute__((target("avx2"))) inline void load_pairs8(const void *p_src, __m25
 __attribute__((target("avx2"))) inline void add_send8(int32_t *p_bus, __m256i p_out, __m256i p_level) {
 	const __m256i send = _mm256_srai_epi32(_mm256_mullo_epi32(p_out, p_level), SEND_BITS);
 	_mm256_storeu_si256((__m256i *)p_bus, _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)p_bus), send));
+}
+
+// Puts eight left and eight right outputs back in frame order (the lanes hold
+// frames 0 1 | 4 5 and 2 3 | 6 7), feeds the sends and adds them to r_dst.
+template <bool SENDS>
+__attribute__((target("avx2"))) inline void store_frames8(__m256i p_left, __m256i p_right, int32_t *&r_dst, int32_t *&r_chorus_bus, int32_t *&r_reverb_bus, __m256i p_chorus_level, __m256i p_reverb_level) {
+	const __m256i lo = _mm256_unpacklo_epi32(p_left, p_right);
+	const __m256i hi = _mm256_unpackhi_epi32(p_left, p_right);
+	const __m256i out0 = _mm256_permute2x128_si256(lo, hi, 0x20);
+	const __m256i out1 = _mm256_permute2x128_si256(lo, hi, 0x31);
+	if (SENDS) {
+		add_send8(r_chorus_bus, out0, p_chorus_level);
+		add_send8(r_chorus_bus + 8, out1, p_chorus_level);
+		add_send8(r_reverb_bus, out0, p_reverb_level);
+		add_send8(r_reverb_bus + 8, out1, p_reverb_level);
+		r_chorus_bus += 16;
+		r_reverb_bus += 16;
+	}
+	_mm256_storeu_si256((__m256i *)r_dst, _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)r_dst), out0));
+	_mm256_storeu_si256((__m256i *)(r_dst + 8), _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(r_dst + 8)), out1));
+	r_dst += 16;
 }
 
 // As mix_linear_x4, in blocks of eight frames. 8-bit mono frames are read
@@ -420,36 +447,12 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 		}
 		const __m256i ol = _mm256_srai_epi32(_mm256_madd_epi16(xl, gml), GAIN_BITS);
 		const __m256i orr = _mm256_srai_epi32(_mm256_madd_epi16(xr, gmr), GAIN_BITS);
-		// frames 0 1 | 4 5 and 2 3 | 6 7, put back in order
-		const __m256i lo = _mm256_unpacklo_epi32(ol, orr);
-		const __m256i hi = _mm256_unpackhi_epi32(ol, orr);
-		const __m256i out0 = _mm256_permute2x128_si256(lo, hi, 0x20);
-		const __m256i out1 = _mm256_permute2x128_si256(lo, hi, 0x31);
-
-		if (SENDS) {
-			add_send8(chorus_bus, out0, chorus_level);
-			add_send8(chorus_bus + 8, out1, chorus_level);
-			add_send8(reverb_bus, out0, reverb_level);
-			add_send8(reverb_bus + 8, out1, reverb_level);
-			chorus_bus += 16;
-			reverb_bus += 16;
-		}
-
-		_mm256_storeu_si256((__m256i *)dst, _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)dst), out0));
-		_mm256_storeu_si256((__m256i *)(dst + 8), _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(dst + 8)), out1));
-		dst += 16;
+		store_frames8<SENDS>(ol, orr, dst, chorus_bus, reverb_bus, chorus_level, reverb_level);
 	}
 
 	r_frac += (int64_t)frames * p_inc;
 	r_dst = dst;
-	if (RAMP) {
-		r_gl = (int32_t)(gl0 + (uint32_t)frames * gls);
-		r_gr = (int32_t)(gr0 + (uint32_t)frames * grs);
-	}
-	if (SENDS) {
-		r_sends.chorus_index += frames * 2;
-		r_sends.reverb_index += frames * 2;
-	}
+	finish_block_run<RAMP, SENDS>(frames, gl0, gr0, gls, grs, r_gl, r_gr, r_sends);
 	return frames;
 }
 
@@ -565,31 +568,10 @@ __attribute__((target("avx2"))) int output_x8(const int32_t *p_left, const int32
 		}
 		const __m256i ol = _mm256_srai_epi32(_mm256_mullo_epi32(xl, gl), GAIN_BITS);
 		const __m256i orr = _mm256_srai_epi32(_mm256_mullo_epi32(xr, gr), GAIN_BITS);
-		const __m256i lo = _mm256_unpacklo_epi32(ol, orr);
-		const __m256i hi = _mm256_unpackhi_epi32(ol, orr);
-		const __m256i out0 = _mm256_permute2x128_si256(lo, hi, 0x20);
-		const __m256i out1 = _mm256_permute2x128_si256(lo, hi, 0x31);
-		if (SENDS) {
-			add_send8(chorus_bus, out0, chorus_level);
-			add_send8(chorus_bus + 8, out1, chorus_level);
-			add_send8(reverb_bus, out0, reverb_level);
-			add_send8(reverb_bus + 8, out1, reverb_level);
-			chorus_bus += 16;
-			reverb_bus += 16;
-		}
-		_mm256_storeu_si256((__m256i *)dst, _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)dst), out0));
-		_mm256_storeu_si256((__m256i *)(dst + 8), _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(dst + 8)), out1));
-		dst += 16;
+		store_frames8<SENDS>(ol, orr, dst, chorus_bus, reverb_bus, chorus_level, reverb_level);
 	}
 	r_dst = dst;
-	if (RAMP) {
-		r_gl = (int32_t)(gl0 + (uint32_t)frames * gls);
-		r_gr = (int32_t)(gr0 + (uint32_t)frames * grs);
-	}
-	if (SENDS) {
-		r_sends.chorus_index += frames * 2;
-		r_sends.reverb_index += frames * 2;
-	}
+	finish_block_run<RAMP, SENDS>(frames, gl0, gr0, gls, grs, r_gl, r_gr, r_sends);
 	return frames;
 }
 

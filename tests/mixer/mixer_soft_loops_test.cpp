@@ -11,6 +11,54 @@ namespace {
 
 typedef Mixer_Soft_Run R;
 
+// Random 16-bit and 8-bit values of the same count, drawn in turn from rand().
+struct RandomSamples {
+	std::vector<int16_t> data16;
+	std::vector<int8_t> data8;
+
+	explicit RandomSamples(size_t p_values) :
+			data16(p_values), data8(p_values) {
+		for (size_t i = 0; i < p_values; i++) {
+			data16[i] = (int16_t)(rand() % 65536 - 32768);
+			data8[i] = (int8_t)(rand() % 256 - 128);
+		}
+	}
+	const void *begin(bool p_16bits) const {
+		return p_16bits ? (const void *)data16.data() : (const void *)data8.data();
+	}
+	const void *end(bool p_16bits) const {
+		return p_16bits ? (const void *)(data16.data() + data16.size()) : (const void *)(data8.data() + data8.size());
+	}
+};
+
+// Two sets of outputs, buses and filter history for runs a and b compared.
+struct TwinOutputs {
+	std::vector<int32_t> dst_a, dst_b;
+	std::vector<int32_t> ring_a, ring_b;
+	std::vector<int32_t> rev_a, rev_b;
+	int32_t hist_a[4], hist_b[4];
+
+	TwinOutputs(int p_frames, const int32_t (&p_history)[4]) :
+			dst_a(p_frames * 2, 0), dst_b(p_frames * 2, 0),
+			ring_a(16384, 0), ring_b(16384, 0),
+			rev_a(p_frames * 2, 0), rev_b(p_frames * 2, 0) {
+		std::copy(p_history, p_history + 4, hist_a);
+		std::copy(p_history, p_history + 4, hist_b);
+	}
+	void bind(R &r_a, R &r_b, bool p_history = true) {
+		r_a.dst = dst_a.data();
+		r_a.chorus_ring = ring_a.data();
+		r_a.reverb_buffer = rev_a.data();
+		r_b.dst = dst_b.data();
+		r_b.chorus_ring = ring_b.data();
+		r_b.reverb_buffer = rev_b.data();
+		if (p_history) {
+			r_a.history = hist_a;
+			r_b.history = hist_b;
+		}
+	}
+};
+
 // One frame of a 16-bit mono pair at a fraction, constant unity gain.
 int32_t interpolate16(int16_t p_a, int16_t p_b, int32_t p_frac, bool p_linear) {
 	int16_t data[3] = { p_a, p_b, 0 };
@@ -225,21 +273,13 @@ TEST(MixerSoftLoops, ResonantFilterDoesNotWrap) {
 TEST(MixerSoftLoops, LongRunsMatchShortRuns) {
 	srand(1234);
 	const int FRAMES = 203;
-	std::vector<int16_t> data16(2 * (FRAMES * 3 + 4));
-	std::vector<int8_t> data8(data16.size());
-	for (size_t i = 0; i < data16.size(); i++) {
-		data16[i] = (int16_t)(rand() % 65536 - 32768);
-		data8[i] = (int8_t)(rand() % 256 - 128);
-	}
+	const RandomSamples samples(2 * (FRAMES * 3 + 4));
 	for (int features = 0; features < R::FEATURE_COUNT; features++) {
 		for (int gain_case = 0; gain_case < 2; gain_case++) {
-			std::vector<int32_t> dst_a(FRAMES * 2, 0), dst_b(FRAMES * 2, 0);
-			std::vector<int32_t> ring_a(16384, 0), ring_b(16384, 0);
-			std::vector<int32_t> rev_a(FRAMES * 2, 0), rev_b(FRAMES * 2, 0);
-			int32_t hist_a[4] = { 5, -7, 11, 13 }, hist_b[4] = { 5, -7, 11, 13 };
+			TwinOutputs out(FRAMES, { 5, -7, 11, 13 });
 			const bool ramp = (features & R::FEATURE_RAMP) != 0;
 			R a;
-			a.src = (features & R::FEATURE_16BITS) ? (const void *)data16.data() : (const void *)data8.data();
+			a.src = samples.begin((features & R::FEATURE_16BITS) != 0);
 			a.frac = 1234;
 			a.inc = 8192 + 3001 * (gain_case + 1);
 			a.count = FRAMES;
@@ -262,14 +302,7 @@ TEST(MixerSoftLoops, LongRunsMatchShortRuns) {
 			a.chorus_index = 16300;
 			a.reverb_send = 200;
 			R b = a;
-			a.dst = dst_a.data();
-			a.history = hist_a;
-			a.chorus_ring = ring_a.data();
-			a.reverb_buffer = rev_a.data();
-			b.dst = dst_b.data();
-			b.history = hist_b;
-			b.chorus_ring = ring_b.data();
-			b.reverb_buffer = rev_b.data();
+			out.bind(a, b);
 
 			Mixer_Soft_LoopFunc loop = mixer_soft_get_loop(features);
 			loop(a);
@@ -281,17 +314,17 @@ TEST(MixerSoftLoops, LongRunsMatchShortRuns) {
 				loop(b);
 				run_len = run_len % 3 + 1;
 			}
-			ASSERT_EQ(dst_a, dst_b) << "features " << features << " gains " << gain_case;
-			ASSERT_EQ(ring_a, ring_b) << "features " << features;
-			ASSERT_EQ(rev_a, rev_b) << "features " << features;
+			ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features << " gains " << gain_case;
+			ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
+			ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
 			for (int h = 0; h < 4; h++) {
-				ASSERT_EQ(hist_a[h], hist_b[h]) << "features " << features;
+				ASSERT_EQ(out.hist_a[h], out.hist_b[h]) << "features " << features;
 			}
 			ASSERT_EQ(a.frac, b.frac);
 			ASSERT_EQ(a.gain_left, b.gain_left);
 			ASSERT_EQ(a.gain_right, b.gain_right);
 			ASSERT_EQ(a.coeffs[1], b.coeffs[1]);
-			ASSERT_EQ(a.dst - dst_a.data(), FRAMES * 2);
+			ASSERT_EQ(a.dst - out.dst_a.data(), FRAMES * 2);
 		}
 	}
 }
@@ -322,9 +355,7 @@ TEST(MixerSoftLoops, BlockPathsMatchFramesInBothDirections) {
 					b = (uint8_t)rand();
 				}
 				const uint8_t *src = bytes.data() + first * channels * value_bytes;
-				std::vector<int32_t> dst_a(FRAMES * 2, 0), dst_b(FRAMES * 2, 0);
-				std::vector<int32_t> ring_a(16384, 0), ring_b(16384, 0);
-				std::vector<int32_t> rev_a(FRAMES * 2, 0), rev_b(FRAMES * 2, 0);
+				TwinOutputs out(FRAMES, { 0, 0, 0, 0 });
 				const bool ramp = (features & R::FEATURE_RAMP) != 0;
 				R a;
 				a.src = src;
@@ -340,21 +371,16 @@ TEST(MixerSoftLoops, BlockPathsMatchFramesInBothDirections) {
 				a.chorus_index = 16384 - 40;
 				a.reverb_send = 150;
 				R b = a;
-				a.dst = dst_a.data();
-				a.chorus_ring = ring_a.data();
-				a.reverb_buffer = rev_a.data();
-				b.dst = dst_b.data();
-				b.chorus_ring = ring_b.data();
-				b.reverb_buffer = rev_b.data();
+				out.bind(a, b, false);
 				Mixer_Soft_LoopFunc loop = mixer_soft_get_loop(features);
 				loop(a);
 				for (int left = FRAMES; left > 0; left--) {
 					b.count = 1;
 					loop(b);
 				}
-				ASSERT_EQ(dst_a, dst_b) << "features " << features << " backwards " << backwards << " inc " << inc;
-				ASSERT_EQ(ring_a, ring_b) << "features " << features;
-				ASSERT_EQ(rev_a, rev_b) << "features " << features;
+				ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features << " backwards " << backwards << " inc " << inc;
+				ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
+				ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
 				ASSERT_EQ(a.frac, b.frac);
 				ASSERT_EQ(a.gain_left, b.gain_left);
 				ASSERT_EQ(a.gain_right, b.gain_right);
@@ -370,24 +396,16 @@ TEST(MixerSoftLoops, BlockPathsMatchFramesInBothDirections) {
 TEST(MixerSoftLoops, FixedFilterCoefficientsMatchTheSteppingPath) {
 	srand(7);
 	const int FRAMES = 301;
-	std::vector<int16_t> data16(2 * (FRAMES * 2 + 4));
-	std::vector<int8_t> data8(data16.size());
-	for (size_t i = 0; i < data16.size(); i++) {
-		data16[i] = (int16_t)(rand() % 65536 - 32768);
-		data8[i] = (int8_t)(rand() % 256 - 128);
-	}
+	const RandomSamples samples(2 * (FRAMES * 2 + 4));
 	for (int features = 0; features < R::FEATURE_COUNT; features++) {
 		if (!(features & R::FEATURE_FILTER)) {
 			continue;
 		}
 		const bool ramp = (features & R::FEATURE_RAMP) != 0;
-		std::vector<int32_t> dst_a(FRAMES * 2, 0), dst_b(FRAMES * 2, 0);
-		std::vector<int32_t> ring_a(16384, 0), ring_b(16384, 0);
-		std::vector<int32_t> rev_a(FRAMES * 2, 0), rev_b(FRAMES * 2, 0);
-		int32_t hist_a[4] = { 100, -200, 300, -400 }, hist_b[4] = { 100, -200, 300, -400 };
+		TwinOutputs out(FRAMES, { 100, -200, 300, -400 });
 		R a;
-		a.src = (features & R::FEATURE_16BITS) ? (const void *)data16.data() : (const void *)data8.data();
-		a.src_end = (features & R::FEATURE_16BITS) ? (const void *)(data16.data() + data16.size()) : (const void *)(data8.data() + data8.size());
+		a.src = samples.begin((features & R::FEATURE_16BITS) != 0);
+		a.src_end = samples.end((features & R::FEATURE_16BITS) != 0);
 		a.frac = 77;
 		a.inc = 8192 + 2500;
 		a.count = FRAMES;
@@ -406,22 +424,15 @@ TEST(MixerSoftLoops, FixedFilterCoefficientsMatchTheSteppingPath) {
 		for (int c = 0; c < 3; c++) {
 			b.coeff_steps[c] = 1;
 		}
-		a.dst = dst_a.data();
-		a.history = hist_a;
-		a.chorus_ring = ring_a.data();
-		a.reverb_buffer = rev_a.data();
-		b.dst = dst_b.data();
-		b.history = hist_b;
-		b.chorus_ring = ring_b.data();
-		b.reverb_buffer = rev_b.data();
+		out.bind(a, b);
 		Mixer_Soft_LoopFunc loop = mixer_soft_get_loop(features);
 		loop(a);
 		loop(b);
-		ASSERT_EQ(dst_a, dst_b) << "features " << features;
-		ASSERT_EQ(ring_a, ring_b) << "features " << features;
-		ASSERT_EQ(rev_a, rev_b) << "features " << features;
+		ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features;
+		ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
+		ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
 		for (int h = 0; h < 4; h++) {
-			ASSERT_EQ(hist_a[h], hist_b[h]) << "features " << features;
+			ASSERT_EQ(out.hist_a[h], out.hist_b[h]) << "features " << features;
 		}
 		EXPECT_EQ(a.coeffs[1], 7900 * 1024);
 		EXPECT_EQ(b.coeffs[1], 7900 * 1024 + FRAMES);
@@ -491,12 +502,7 @@ void reference_run(R &r_run, int p_features) {
 TEST(MixerSoftLoops, EveryLoopMatchesTheFrameByFrameReference) {
 	srand(4242);
 	const int FRAMES = 389;
-	std::vector<int16_t> data16(2 * (FRAMES * 3 + 4));
-	std::vector<int8_t> data8(data16.size());
-	for (size_t i = 0; i < data16.size(); i++) {
-		data16[i] = (int16_t)(rand() % 65536 - 32768);
-		data8[i] = (int8_t)(rand() % 256 - 128);
-	}
+	const RandomSamples samples(2 * (FRAMES * 3 + 4));
 	struct Coeffs {
 		int32_t c[3], step[3];
 	} coeff_cases[] = {
@@ -511,14 +517,11 @@ TEST(MixerSoftLoops, EveryLoopMatchesTheFrameByFrameReference) {
 				continue;
 			}
 			const bool ramp = (features & R::FEATURE_RAMP) != 0;
-			std::vector<int32_t> dst_a(FRAMES * 2, 0), dst_b(FRAMES * 2, 0);
-			std::vector<int32_t> ring_a(16384, 0), ring_b(16384, 0);
-			std::vector<int32_t> rev_a(FRAMES * 2, 0), rev_b(FRAMES * 2, 0);
-			int32_t hist_a[4] = { 5, -7, 11, 13 }, hist_b[4] = { 5, -7, 11, 13 };
+			TwinOutputs out(FRAMES, { 5, -7, 11, 13 });
 			R a;
 			const bool is16 = features & R::FEATURE_16BITS;
-			a.src = is16 ? (const void *)data16.data() : (const void *)data8.data();
-			a.src_end = is16 ? (const void *)(data16.data() + data16.size()) : (const void *)(data8.data() + data8.size());
+			a.src = samples.begin(is16);
+			a.src_end = samples.end(is16);
 			a.frac = 2345;
 			a.inc = 8192 + 4111;
 			a.count = FRAMES;
@@ -534,21 +537,14 @@ TEST(MixerSoftLoops, EveryLoopMatchesTheFrameByFrameReference) {
 			a.chorus_index = 16384 - 200;
 			a.reverb_send = 200;
 			R b = a;
-			a.dst = dst_a.data();
-			a.history = hist_a;
-			a.chorus_ring = ring_a.data();
-			a.reverb_buffer = rev_a.data();
-			b.dst = dst_b.data();
-			b.history = hist_b;
-			b.chorus_ring = ring_b.data();
-			b.reverb_buffer = rev_b.data();
+			out.bind(a, b);
 			mixer_soft_get_loop(features)(a);
 			reference_run(b, features);
-			ASSERT_EQ(dst_a, dst_b) << "features " << features << " coefficients " << (&cc - coeff_cases);
-			ASSERT_EQ(ring_a, ring_b) << "features " << features;
-			ASSERT_EQ(rev_a, rev_b) << "features " << features;
+			ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features << " coefficients " << (&cc - coeff_cases);
+			ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
+			ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
 			for (int h = 0; h < 4; h++) {
-				ASSERT_EQ(hist_a[h], hist_b[h]) << "features " << features << " coefficients " << (&cc - coeff_cases);
+				ASSERT_EQ(out.hist_a[h], out.hist_b[h]) << "features " << features << " coefficients " << (&cc - coeff_cases);
 			}
 			ASSERT_EQ(a.frac, b.frac);
 			if (ramp) {
