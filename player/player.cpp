@@ -95,6 +95,7 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 	row = 0;
 	jump_order = -1;
 	loop_jumped = false;
+	jump_order_by_b = false;
 	row_start = RowStart{ 0, 0, 0, -1, false };
 	pending_end = END_NONE;
 	row_start_pending_end = END_NONE;

@@ -220,6 +220,7 @@ private:
 	int row;
 	int jump_order;
 	bool loop_jumped;
+	bool jump_order_by_b; // an order jump acted on the current row
 	RowStart row_start;
 	// The song ends once its last row has played all its ticks: the row
 	// advance only marks the end, the next row read raises it.

@@ -273,11 +273,18 @@ void Player::do_order_jump(Channel &p_channel) {
 		return;
 	}
 	jump_order = o;
+	jump_order_by_b = true;
 	pattern = song->get_order(o);
 }
 
 void Player::do_pattern_break(Channel &p_channel) {
 	int p = p_channel.parameter;
+	if (play_mode == PLAY_SONG && jump_order >= 0 && jump_order_by_b) {
+		// after an order jump on the row the break only chooses the row
+		Pattern *pat = song->get_pattern(pattern);
+		row = (pat && p < pat->get_length()) ? p : 0;
+		return;
+	}
 	row = p;
 	if (play_mode == PLAY_PATTERN) {
 		Pattern *pat = song->get_pattern(pattern);

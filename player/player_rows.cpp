@@ -87,6 +87,7 @@ void Player::read_row() {
 	row_start = RowStart{ order, pattern, row, -1, loop_jumped };
 	row_start_pending_end = pending_end;
 	loop_jumped = false;
+	jump_order_by_b = false;
 
 	Pattern *p = (pattern >= 0 && pattern < Song::MAX_PATTERNS) ? song->get_pattern(pattern) : nullptr;
 	int length = p ? (int)p->get_length() : (int)Pattern::DEFAULT_LENGTH;

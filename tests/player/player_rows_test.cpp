@@ -622,3 +622,19 @@ TEST_F(PlayerRows, LoneEmptySampleNumberStopsTheChannel) {
 	play_cell(Note(C5, 1));
 	EXPECT_EQ(mixer.voices[0].setups, setups + 1);
 }
+
+TEST_F(PlayerRows, BreakAfterOrderJumpOnOneRowChoosesOnlyTheRow) {
+	// B02 on channel 0 and C03 on channel 1: order 2 at row 3, not the order
+	// after the current one
+	for (int o = 0; o < 3; o++) {
+		song->set_order(o, (uint8_t)o);
+		song->get_pattern(o)->set_length(8);
+	}
+	set_cell(0, 0, 0, Note(Note::EMPTY, 255, 255, cmd('B'), 2));
+	set_cell(0, 1, 0, Note(Note::EMPTY, 255, 255, cmd('C'), 3));
+	player->play_song();
+	run_ticks(7);
+	EXPECT_EQ(player->get_current_order(), 2);
+	EXPECT_EQ(player->get_current_row(), 4); // row 3 was read
+	EXPECT_FALSE(player->song_end_reached());
+}
