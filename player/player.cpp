@@ -103,6 +103,8 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 	row_delay_ticks = 0;
 	row_delay_set = false;
 	render_mode = false;
+	render_tick_frame = 0;
+	render_end_frame = -1;
 	voice_limit = MAX_VOICES;
 	if (mixer) {
 		set_voice_limit(mixer->get_max_voices());
@@ -308,7 +310,11 @@ void Player::play_event(int p_channel, const Note &p_cell, bool p_audible_when_m
 void Player::tick() {
 	process_tick();
 	if (mixer) {
-		mixer->set_process_callback_interval(TICK_MICROSECONDS / (tempo > 0 ? tempo : 1));
+		int interval = TICK_MICROSECONDS / (tempo > 0 ? tempo : 1);
+		mixer->set_process_callback_interval(interval);
+		if (render_mode) {
+			render_tick_done(interval);
+		}
 	}
 }
 

@@ -238,6 +238,8 @@ private:
 	// render mode: the song ends where it would start to repeat
 	bool render_mode;
 	PlayedRows played_rows;
+	int64_t render_tick_frame; // mixed frame at which the current tick started
+	int64_t render_end_frame; // frame of the tick that ended the song, -1 before
 
 	static void tick_callback(void *p_userdata);
 
@@ -245,6 +247,7 @@ private:
 	void render_play_started();
 	void render_row_read();
 	void render_loop_back(int p_from_row, int p_to_row);
+	void render_tick_done(int p_interval_usec);
 
 	void clear_voice(Voice &p_voice);
 	void clear_channel(Channel &p_channel);
@@ -324,6 +327,11 @@ public:
 	// default: live play loops as the song says.
 	void set_render_mode(bool p_on);
 	bool get_render_mode() const { return render_mode; }
+	// In render mode a song play starts its first tick with the next mixed
+	// frame, and this is the frame (counted from there, as the mixer rounds
+	// tick lengths) at which the tick that ended the song started: where the
+	// song ends. -1 until then.
+	int64_t get_render_end_frame() const { return render_end_frame; }
 
 	PlayMode get_play_mode() const { return play_mode; }
 	int get_voice_limit() const { return voice_limit; }

@@ -2,17 +2,31 @@
 #include "player/player.h"
 
 #include "core/audio_lock.h"
+#include "mixer/mixer.h"
+
+namespace {
+
+const int64_t USEC_PER_SECOND = 1000000;
+
+} // namespace
 
 void Player::set_render_mode(bool p_on) {
 	AudioLock lock;
 	render_mode = p_on;
 	played_rows.clear();
+	render_tick_frame = 0;
+	render_end_frame = -1;
 }
 
 void Player::render_play_started() {
-	if (render_mode) {
-		played_rows.clear();
+	if (!render_mode) {
+		return;
 	}
+	played_rows.clear();
+	render_tick_frame = 0;
+	render_end_frame = -1;
+	// a new interval makes the mixer run the first tick at once
+	mixer->set_process_callback_interval(TICK_MICROSECONDS / (tempo > 0 ? tempo : 1));
 }
 
 void Player::render_row_read() {
@@ -24,4 +38,13 @@ void Player::render_row_read() {
 void Player::render_loop_back(int p_from_row, int p_to_row) {
 	// the loop plays these rows again on purpose
 	played_rows.forget(row_start.order, p_from_row, p_to_row);
+}
+
+void Player::render_tick_done(int p_interval_usec) {
+	if (song_end && render_end_frame < 0) {
+		render_end_frame = render_tick_frame;
+	}
+	// the mixer's own rounding: whole frames, at least one per tick
+	int64_t frames = (int64_t)p_interval_usec * mixer->get_mix_rate() / USEC_PER_SECOND;
+	render_tick_frame += frames < 1 ? 1 : frames;
 }
