@@ -11,6 +11,7 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/menu_box.h"
+#include "gui/widgets/file_dialog.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/range.h"
 #include "gui/widgets/separator.h"
@@ -88,6 +89,9 @@ Interface::Interface(GUI::Window *p_window, Mixer *p_mixer, ConfigApi *p_config)
 		reset_volumes(nullptr),
 		quit_window(nullptr),
 		exit_requested(false),
+		song_does_not_fit(false),
+		does_not_fit_question(nullptr),
+		pending_save_takes_name(false),
 		sound_driver_dialog(nullptr),
 		mixer_dialog(nullptr),
 		keyboard_dialog(nullptr),
@@ -358,4 +362,5 @@ void Interface::apply_skin_styles() {
 
 void Interface::default_paths_changed() {
 	screens_default_paths_changed();
+	song_dialog->set_dir(default_paths.song_path);
 }

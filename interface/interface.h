@@ -19,6 +19,7 @@ class TabBar;
 class MessageBox;
 class FileDialog;
 class CheckButton;
+class QuestionBox;
 class TextView;
 }
 
@@ -135,6 +136,11 @@ private:
 	GUI::Window *quit_window;
 	bool exit_requested;
 	GUI::String song_file_name;
+	// the loaded file held more than the song keeps: a save asks first
+	bool song_does_not_fit;
+	GUI::QuestionBox *does_not_fit_question;
+	GUI::String pending_save_path; // the save waiting for that answer
+	bool pending_save_takes_name;
 
 	SoundDriverDialog *sound_driver_dialog;
 	MixerDialog *mixer_dialog;
@@ -178,6 +184,9 @@ private:
 	void new_song_proceed();
 	void cleanup_remove();
 	void quit_exit_pressed();
+	// p_takes_name: a saved file's path becomes the song's file name
+	void save_song_as(const GUI::String &p_path, bool p_takes_name);
+	void save_confirmed();
 
 	/* transport and global keys (interface_transport.cpp) */
 	void switch_to_tab(int p_tab);
@@ -240,6 +249,11 @@ public:
 	GUI::MessageBox *get_about_box() const { return about_box; }
 	GUI::MessageBox *get_message_box() const { return message_box; }
 	GUI::Window *get_quit_window() const { return quit_window; }
+	GUI::Window *get_new_song_window() const { return new_song_window; }
+	GUI::Window *get_cleanup_window() const { return cleanup_window; }
+	GUI::FileDialog *get_song_dialog() const { return song_dialog; }
+	WavSaverDialog *get_wav_saver_dialog() const { return wav_saver_dialog; }
+	GUI::QuestionBox *get_does_not_fit_question() const { return does_not_fit_question; }
 	GUI::Frame *get_page(int p_tab) const;
 	KeyboardDialog *get_keyboard_dialog() const { return keyboard_dialog; }
 	SoundDriverDialog *get_sound_driver_dialog() const { return sound_driver_dialog; }

@@ -9,6 +9,7 @@
 #include "interface/mixer_dialog.h"
 #include "interface/paths_dialog.h"
 #include "interface/sound_driver_dialog.h"
+#include "interface/wav_saver_dialog.h"
 
 // In the order in which the dialogs connect to the configuration, which is
 // the order of their sections in the file.
@@ -21,6 +22,7 @@ void Interface::create_dialogs() {
 	interface_settings_dialog->indicator_interval_changed.connect(this, &Interface::set_indicator_interval);
 	command_list_help = new InterfaceHelp(window, InterfaceHelp::KIND_COMMAND_LIST);
 	skins_help = new InterfaceHelp(window, InterfaceHelp::KIND_SKINS);
+	wav_saver_dialog = new WavSaverDialog(window, &tracker_core);
 	paths_dialog = new PathsDialog(window, &default_paths, config);
 	paths_dialog->paths_changed.connect(this, &Interface::default_paths_changed);
 }
