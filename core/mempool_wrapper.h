@@ -38,4 +38,24 @@ public:
 	virtual ~MemPool_Wrapper();
 };
 
+// Holds a block of the current pool locked for a scope. get() is the block's
+// memory: null when there is no pool or the lock failed, and then nothing is
+// unlocked at the end.
+class MemPoolLock {
+	MemPool_Wrapper *pool = nullptr; // set while locked
+	MemPool_Handle handle;
+	void *mem = nullptr;
+
+public:
+	explicit MemPoolLock(MemPool_Handle p_handle);
+	~MemPoolLock() { unlock(); }
+	MemPoolLock(const MemPoolLock &) = delete;
+	MemPoolLock &operator=(const MemPoolLock &) = delete;
+
+	bool is_locked() const { return pool != nullptr; }
+	void *get() const { return mem; }
+	// unlocks before the end of the scope; get() is null afterwards
+	void unlock();
+};
+
 #endif

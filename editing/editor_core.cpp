@@ -19,10 +19,10 @@ EditorCore::EditorCore(Song *p_song, Player *p_player) {
 	cursor_row = 0;
 	cursor_field = 0;
 	current_pattern = 0;
-	note_memory = 255;
+	note_memory = Note::EMPTY;
 	instrument_memory = 1;
-	volume_memory = 255;
-	command_memory = 255;
+	volume_memory = Note::NO_VOLUME;
+	command_memory = CMD_NONE;
 	parameter_memory = 0;
 	instrument_mask = true;
 	volume_mask = true;

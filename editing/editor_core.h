@@ -124,6 +124,10 @@ private:
 	bool cell_valid(int p_channel, int p_row) const;
 	Note get_cell(int p_channel, int p_row) const;
 	void set_cell(int p_channel, int p_row, const Note &p_note);
+	// Walks the cells of a rectangle column by column; a cell for which
+	// p_edit(note, channel, row) returns true is written back.
+	template <class Edit>
+	void edit_block_cells(int p_begin_channel, int p_end_channel, int p_begin_row, int p_end_row, Edit p_edit);
 	void play_cursor_cell();
 	void field_right();
 	void field_left();

@@ -8,8 +8,7 @@
 namespace {
 
 enum {
-	EMPTY_BYTE = 255,
-	MAX_VOLUME = 64,
+	MAX_VOLUME = VolumeColumn::VOLUME_LAST,
 	LAST_NOTE = Note::NOTES - 1,
 };
 
@@ -191,6 +190,17 @@ bool EditorCore::get_multirow_block(int &r_begin_channel, int &r_end_channel, in
 	return r_end_row > r_begin_row;
 }
 
+template <class Edit>
+void EditorCore::edit_block_cells(int p_begin_channel, int p_end_channel, int p_begin_row, int p_end_row, Edit p_edit) {
+	for (int c = p_begin_channel; c <= p_end_channel; c++) {
+		for (int r = p_begin_row; r <= p_end_row; r++) {
+			Note n = get_cell(c, r);
+			if (p_edit(n, c, r))
+				set_cell(c, r, n);
+		}
+	}
+}
+
 /* clipboard */
 
 void EditorCore::block_copy() {
@@ -200,10 +210,10 @@ void EditorCore::block_copy() {
 	clipboard->clear();
 	clipboard_width = c1 - c0 + 1;
 	clipboard->set_length((uint16_t)(r1 - r0 + 1));
-	for (int c = c0; c <= c1; c++) {
-		for (int r = r0; r <= r1; r++)
-			clipboard->set_note((uint8_t)(c - c0), (uint16_t)(r - r0), get_cell(c, r));
-	}
+	edit_block_cells(c0, c1, r0, r1, [&](Note &n, int c, int r) {
+		clipboard->set_note((uint8_t)(c - c0), (uint16_t)(r - r0), n);
+		return false;
+	});
 }
 
 void EditorCore::block_cut() {
@@ -212,10 +222,10 @@ void EditorCore::block_cut() {
 	if (!get_block_rect(c0, c1, r0, r1))
 		return;
 	block_copy();
-	for (int c = c0; c <= c1; c++) {
-		for (int r = r0; r <= r1; r++)
-			set_cell(c, r, Note());
-	}
+	edit_block_cells(c0, c1, r0, r1, [](Note &n, int, int) {
+		n = Note();
+		return true;
+	});
 }
 
 void EditorCore::block_paste(int p_mode) {
@@ -240,14 +250,12 @@ void EditorCore::block_paste(int p_mode) {
 				set_cell(c, r, get_cell(c, r - clip_len));
 		}
 	}
-	for (int c = c0; c <= c1; c++) {
-		for (int r = r0; r <= r1; r++) {
-			Note src = clipboard->get_note((uint8_t)(c - c0), (uint16_t)(r - r0));
-			if (p_mode == PASTE_MIX && !get_cell(c, r).is_empty())
-				continue;
-			set_cell(c, r, src);
-		}
-	}
+	edit_block_cells(c0, c1, r0, r1, [&](Note &n, int c, int r) {
+		if (p_mode == PASTE_MIX && !n.is_empty())
+			return false;
+		n = clipboard->get_note((uint8_t)(c - c0), (uint16_t)(r - r0));
+		return true;
+	});
 }
 
 void EditorCore::block_paste_overwrite() {
@@ -281,16 +289,13 @@ void EditorCore::transpose_block(int p_semitones, bool p_octave) {
 	int c0, c1, r0, r1;
 	if (!get_block_rect(c0, c1, r0, r1))
 		return;
-	for (int c = c0; c <= c1; c++) {
-		for (int r = r0; r <= r1; r++) {
-			Note n = get_cell(c, r);
-			int moved = transpose_note(n.note, p_semitones, p_octave);
-			if (moved != n.note) {
-				n.note = (uint8_t)moved;
-				set_cell(c, r, n);
-			}
-		}
-	}
+	edit_block_cells(c0, c1, r0, r1, [&](Note &n, int, int) {
+		int moved = transpose_note(n.note, p_semitones, p_octave);
+		if (moved == n.note)
+			return false;
+		n.note = (uint8_t)moved;
+		return true;
+	});
 }
 
 void EditorCore::raise_notes_semitone() {
@@ -350,26 +355,23 @@ void EditorCore::block_amplify_volumes(int p_percent) {
 	int c0, c1, r0, r1;
 	if (!get_multirow_block(c0, c1, r0, r1))
 		return;
-	for (int c = c0; c <= c1; c++) {
-		for (int r = r0; r <= r1; r++) {
-			Note n = get_cell(c, r);
-			int v = n.volume;
-			if (v == EMPTY_BYTE) {
-				if (!is_pitch(n.note))
-					continue;
-				v = MAX_VOLUME;
-			} else if (v > MAX_VOLUME) {
-				continue; // volume-column commands and panning stay
-			}
-			int64_t scaled = (int64_t)p_percent * v / 100;
-			if (scaled > MAX_VOLUME)
-				scaled = MAX_VOLUME;
-			if (scaled < 0)
-				scaled = 0;
-			n.volume = (uint8_t)scaled;
-			set_cell(c, r, n);
+	edit_block_cells(c0, c1, r0, r1, [&](Note &n, int, int) {
+		int v = n.volume;
+		if (v == Note::NO_VOLUME) {
+			if (!is_pitch(n.note))
+				return false;
+			v = MAX_VOLUME;
+		} else if (v > MAX_VOLUME) {
+			return false; // volume-column commands and panning stay
 		}
-	}
+		int64_t scaled = (int64_t)p_percent * v / 100;
+		if (scaled > MAX_VOLUME)
+			scaled = MAX_VOLUME;
+		if (scaled < 0)
+			scaled = 0;
+		n.volume = (uint8_t)scaled;
+		return true;
+	});
 }
 
 void EditorCore::block_set_instrument() {
@@ -377,15 +379,12 @@ void EditorCore::block_set_instrument() {
 	int c0, c1, r0, r1;
 	if (!get_multirow_block(c0, c1, r0, r1))
 		return;
-	for (int c = c0; c <= c1; c++) {
-		for (int r = r0; r <= r1; r++) {
-			Note n = get_cell(c, r);
-			if (n.instrument == EMPTY_BYTE)
-				continue;
-			n.instrument = (uint8_t)instrument_memory;
-			set_cell(c, r, n);
-		}
-	}
+	edit_block_cells(c0, c1, r0, r1, [&](Note &n, int, int) {
+		if (n.instrument == Note::NO_INSTRUMENT)
+			return false;
+		n.instrument = (uint8_t)instrument_memory;
+		return true;
+	});
 }
 
 void EditorCore::block_set_volume() {
@@ -393,13 +392,10 @@ void EditorCore::block_set_volume() {
 	int c0, c1, r0, r1;
 	if (!block_active || !get_block_rect(c0, c1, r0, r1))
 		return;
-	for (int c = c0; c <= c1; c++) {
-		for (int r = r0; r <= r1; r++) {
-			Note n = get_cell(c, r);
-			n.volume = (uint8_t)volume_memory;
-			set_cell(c, r, n);
-		}
-	}
+	edit_block_cells(c0, c1, r0, r1, [&](Note &n, int, int) {
+		n.volume = (uint8_t)volume_memory;
+		return true;
+	});
 }
 
 void EditorCore::block_wipe_stray_volumes() {
@@ -407,17 +403,14 @@ void EditorCore::block_wipe_stray_volumes() {
 	int c0, c1, r0, r1;
 	if (!get_multirow_block(c0, c1, r0, r1))
 		return;
-	for (int c = c0; c <= c1; c++) {
-		for (int r = r0; r <= r1; r++) {
-			Note n = get_cell(c, r);
-			if (n.instrument != EMPTY_BYTE || n.volume == EMPTY_BYTE)
-				continue;
-			if (n.note != Note::EMPTY && n.note != Note::CUT && n.note != Note::OFF)
-				continue;
-			n.volume = EMPTY_BYTE;
-			set_cell(c, r, n);
-		}
-	}
+	edit_block_cells(c0, c1, r0, r1, [](Note &n, int, int) {
+		if (n.instrument != Note::NO_INSTRUMENT || n.volume == Note::NO_VOLUME)
+			return false;
+		if (n.note != Note::EMPTY && n.note != Note::CUT && n.note != Note::OFF)
+			return false;
+		n.volume = Note::NO_VOLUME;
+		return true;
+	});
 }
 
 /* length */
@@ -465,19 +458,16 @@ void EditorCore::block_reassign_notes(const unsigned char p_map[12]) {
 	int c0, c1, r0, r1;
 	if (!p_map || !get_multirow_block(c0, c1, r0, r1))
 		return;
-	for (int c = c0; c <= c1; c++) {
-		for (int r = r0; r <= r1; r++) {
-			Note n = get_cell(c, r);
-			if (!is_pitch(n.note))
-				continue;
-			int moved = 12 * (n.note / 12) + p_map[n.note % 12];
-			// a map entry of any size keeps its semitone but stays below 120
-			while (moved > LAST_NOTE)
-				moved -= 12;
-			if (moved != n.note) {
-				n.note = (uint8_t)moved;
-				set_cell(c, r, n);
-			}
-		}
-	}
+	edit_block_cells(c0, c1, r0, r1, [&](Note &n, int, int) {
+		if (!is_pitch(n.note))
+			return false;
+		int moved = 12 * (n.note / 12) + p_map[n.note % 12];
+		// a map entry of any size keeps its semitone but stays below 120
+		while (moved > LAST_NOTE)
+			moved -= 12;
+		if (moved == n.note)
+			return false;
+		n.note = (uint8_t)moved;
+		return true;
+	});
 }

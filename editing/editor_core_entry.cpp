@@ -7,46 +7,44 @@
 
 namespace {
 
-enum {
-	EMPTY_BYTE = 255,
-	MAX_VOLUME = 64,
-	PAN_BASE = 128,
-};
+// Start of the volume-column range that holds p_volume, whose values count
+// in steps of ten from there; -1 outside every range.
+int volume_range_start(int p_volume) {
+	if (p_volume >= 0 && p_volume <= VolumeColumn::VOLUME_LAST)
+		return 0;
+	if (p_volume >= VolumeColumn::SLIDES_FIRST && p_volume <= VolumeColumn::SLIDES_LAST)
+		return VolumeColumn::SLIDES_FIRST;
+	if (p_volume >= VolumeColumn::PAN_FIRST && p_volume <= VolumeColumn::PAN_LAST)
+		return VolumeColumn::PAN_FIRST;
+	if (p_volume >= VolumeColumn::TONE_FIRST && p_volume <= VolumeColumn::TONE_LAST)
+		return VolumeColumn::TONE_FIRST;
+	return -1;
+}
 
 // units digit of a volume-column byte in its own form
 int volume_units(int p_volume) {
-	if (p_volume >= 0 && p_volume <= 64)
-		return p_volume % 10;
-	if (p_volume >= 65 && p_volume <= 124)
-		return (p_volume - 65) % 10;
-	if (p_volume >= 128 && p_volume <= 192)
-		return (p_volume - 128) % 10;
-	if (p_volume >= 193 && p_volume <= 212)
-		return (p_volume - 193) % 10;
-	return 0;
+	int start = volume_range_start(p_volume);
+	return start < 0 ? 0 : (p_volume - start) % VolumeColumn::STEPS;
 }
 
-// the volume-column byte without its units digit
+// the volume-column byte without its units digit; a panning without its
+// offset, as entering digits adds it again
 int volume_base(int p_volume) {
-	if (p_volume >= 0 && p_volume <= 64)
-		return 10 * (p_volume / 10);
-	if (p_volume >= 65 && p_volume <= 124)
-		return 65 + 10 * ((p_volume - 65) / 10);
-	if (p_volume >= 128 && p_volume <= 192)
-		return 10 * ((p_volume - 128) / 10);
-	if (p_volume >= 193 && p_volume <= 212)
-		return 193 + 10 * ((p_volume - 193) / 10);
-	return 0;
+	int start = volume_range_start(p_volume);
+	if (start < 0)
+		return 0;
+	int tens = VolumeColumn::STEPS * ((p_volume - start) / VolumeColumn::STEPS);
+	return (start == VolumeColumn::PAN_FIRST ? 0 : start) + tens;
 }
 
 // shown instrument value: instrument + 1, 0 for none
 int shown_instrument(int p_instrument) {
-	return p_instrument == EMPTY_BYTE ? 0 : p_instrument + 1;
+	return p_instrument == Note::NO_INSTRUMENT ? 0 : p_instrument + 1;
 }
 
 int stored_instrument(int p_shown) {
 	if (p_shown <= 0)
-		return EMPTY_BYTE;
+		return Note::NO_INSTRUMENT;
 	if (p_shown > Song::MAX_INSTRUMENTS)
 		p_shown = Song::MAX_INSTRUMENTS;
 	return p_shown - 1;
@@ -224,14 +222,14 @@ void EditorCore::enter_volume_first(int p_char) {
 	int v;
 	if (p_char >= '0' && p_char <= '9') {
 		v = 10 * (p_char - '0') + u;
-		if (v > MAX_VOLUME)
-			v = MAX_VOLUME;
+		if (v > VolumeColumn::VOLUME_LAST)
+			v = VolumeColumn::VOLUME_LAST;
 		if (volume_pan)
-			v += PAN_BASE;
+			v += VolumeColumn::PAN_FIRST;
 	} else if (p_char >= 'A' && p_char <= 'F') {
-		v = 65 + 10 * (p_char - 'A') + u;
+		v = VolumeColumn::SLIDES_FIRST + VolumeColumn::STEPS * (p_char - 'A') + u;
 	} else if (p_char >= 'G' && p_char <= 'H') {
-		v = 193 + 10 * (p_char - 'G') + u;
+		v = VolumeColumn::TONE_FIRST + VolumeColumn::STEPS * (p_char - 'G') + u;
 	} else {
 		return;
 	}
@@ -247,11 +245,11 @@ void EditorCore::enter_volume_units(int p_digit) {
 	Note n = get_cursor_cell();
 	int b = volume_base(n.volume);
 	int v = b + p_digit;
-	if (b <= MAX_VOLUME) {
-		if (v > MAX_VOLUME)
-			v = MAX_VOLUME;
+	if (b <= VolumeColumn::VOLUME_LAST) {
+		if (v > VolumeColumn::VOLUME_LAST)
+			v = VolumeColumn::VOLUME_LAST;
 		if (volume_pan)
-			v += PAN_BASE;
+			v += VolumeColumn::PAN_FIRST;
 	}
 	n.volume = (uint8_t)v;
 	volume_memory = v;
@@ -359,26 +357,26 @@ void EditorCore::clear_field() {
 		case FIELD_NOTE:
 			n.note = Note::EMPTY;
 			if (instrument_mask)
-				n.instrument = EMPTY_BYTE;
+				n.instrument = Note::NO_INSTRUMENT;
 			if (volume_mask)
-				n.volume = EMPTY_BYTE;
+				n.volume = Note::NO_VOLUME;
 			if (command_mask)
-				n.command = EMPTY_BYTE;
+				n.command = CMD_NONE;
 			note_memory = Note::EMPTY;
 			break;
 		case FIELD_INSTRUMENT_TENS:
 		case FIELD_INSTRUMENT_UNITS:
-			n.instrument = EMPTY_BYTE;
-			instrument_memory = EMPTY_BYTE;
+			n.instrument = Note::NO_INSTRUMENT;
+			instrument_memory = Note::NO_INSTRUMENT;
 			break;
 		case FIELD_VOLUME_FIRST:
 		case FIELD_VOLUME_UNITS:
-			n.volume = EMPTY_BYTE;
-			volume_memory = EMPTY_BYTE;
+			n.volume = Note::NO_VOLUME;
+			volume_memory = Note::NO_VOLUME;
 			break;
 		case FIELD_COMMAND:
-			n.command = EMPTY_BYTE;
-			command_memory = EMPTY_BYTE;
+			n.command = CMD_NONE;
+			command_memory = CMD_NONE;
 			parameter_memory = n.parameter;
 			break;
 		case FIELD_PARAMETER_HIGH:

@@ -36,18 +36,18 @@ void put_two_digits(char *p_out, int p_value) {
 void put_volume(char *p_out, int p_volume) {
 	p_out[0] = ' ';
 	p_out[3] = ' ';
-	if (p_volume <= 64) {
+	if (p_volume <= VolumeColumn::VOLUME_LAST) {
 		put_two_digits(p_out + 1, p_volume);
-	} else if (p_volume <= 124) {
-		p_out[1] = (char)('A' + (p_volume - 65) / 10);
-		p_out[2] = (char)('0' + (p_volume - 65) % 10);
-	} else if (p_volume >= 128 && p_volume <= 192) {
+	} else if (p_volume <= VolumeColumn::SLIDES_LAST) {
+		p_out[1] = (char)('A' + (p_volume - VolumeColumn::SLIDES_FIRST) / VolumeColumn::STEPS);
+		p_out[2] = (char)('0' + (p_volume - VolumeColumn::SLIDES_FIRST) % VolumeColumn::STEPS);
+	} else if (p_volume >= VolumeColumn::PAN_FIRST && p_volume <= VolumeColumn::PAN_LAST) {
 		p_out[0] = 'p';
-		put_two_digits(p_out + 1, p_volume - 128);
-	} else if (p_volume >= 193 && p_volume <= 212) {
-		p_out[1] = (char)('G' + (p_volume - 193) / 10);
-		p_out[2] = (char)('0' + (p_volume - 193) % 10);
-	} else if (p_volume == 255) {
+		put_two_digits(p_out + 1, p_volume - VolumeColumn::PAN_FIRST);
+	} else if (p_volume >= VolumeColumn::TONE_FIRST && p_volume <= VolumeColumn::TONE_LAST) {
+		p_out[1] = (char)('G' + (p_volume - VolumeColumn::TONE_FIRST) / VolumeColumn::STEPS);
+		p_out[2] = (char)('0' + (p_volume - VolumeColumn::TONE_FIRST) % VolumeColumn::STEPS);
+	} else if (p_volume == Note::NO_VOLUME) {
 		p_out[1] = '.';
 		p_out[2] = '.';
 	} else {
@@ -81,7 +81,7 @@ void EditorCore::get_cell_text(int p_channel, int p_row, char p_out[14]) const {
 
 	get_note_text(n.note, p_out);
 	p_out[3] = ' ';
-	if (n.instrument == 255) {
+	if (n.instrument == Note::NO_INSTRUMENT) {
 		p_out[4] = '.';
 		p_out[5] = '.';
 	} else if (n.instrument < Song::MAX_INSTRUMENTS) {
@@ -92,7 +92,7 @@ void EditorCore::get_cell_text(int p_channel, int p_row, char p_out[14]) const {
 		p_out[5] = '?';
 	}
 	put_volume(p_out + 6, n.volume);
-	p_out[10] = n.command == 255 ? '.' : (n.command < 26 ? (char)('A' + n.command) : '?');
+	p_out[10] = n.command == CMD_NONE ? '.' : (n.command < 26 ? (char)('A' + n.command) : '?');
 	p_out[11] = hex_digits[n.parameter >> 4];
 	p_out[12] = hex_digits[n.parameter & 15];
 	p_out[13] = 0;

@@ -9,9 +9,6 @@
 namespace {
 
 enum {
-	COMMAND_A = 0, // set speed
-	COMMAND_S = 18,
-	EMPTY_BYTE = 255,
 	MAX_DELAY_TICK = 15,
 };
 
@@ -71,7 +68,7 @@ struct TimeMap {
 };
 
 bool has_note_or_instrument(const Note &p_note) {
-	return p_note.note != Note::EMPTY || p_note.instrument != EMPTY_BYTE;
+	return p_note.note != Note::EMPTY || p_note.instrument != Note::NO_INSTRUMENT;
 }
 
 } // namespace
@@ -97,7 +94,7 @@ void EditorCore::block_time_scale(float p_initial, float p_final, float p_total,
 	for (int r = 0; r < rows; r++) {
 		for (int c = c0; c <= c1; c++) {
 			Note n = source.get_note((uint8_t)c, (uint16_t)r);
-			if (n.command == COMMAND_A && n.parameter != 0)
+			if (n.command == CMD_A && n.parameter != 0)
 				speed = n.parameter;
 		}
 		ticks[r + 1] = ticks[r] + speed;
@@ -125,7 +122,7 @@ void EditorCore::block_time_scale(float p_initial, float p_final, float p_total,
 		for (int i = 0; i <= r1; i++) {
 			Note src = source.get_note((uint8_t)c, (uint16_t)i);
 			int delay = 0;
-			if (src.command == COMMAND_S) {
+			if (src.command == CMD_S) {
 				int p = src.parameter == 255 ? last_s : src.parameter;
 				last_s = p;
 				if (p >= 0xD0 && p <= 0xDF)
@@ -142,11 +139,11 @@ void EditorCore::block_time_scale(float p_initial, float p_final, float p_total,
 			bool made_delay = false;
 			if (!has_note_or_instrument(src) || new_tick == 0) {
 				if (delay > 0) {
-					src.command = EMPTY_BYTE;
+					src.command = CMD_NONE;
 					src.parameter = 0;
 				}
 			} else {
-				src.command = COMMAND_S;
+				src.command = CMD_S;
 				src.parameter = (uint8_t)(0xD0 + new_tick);
 				made_delay = true;
 			}
@@ -160,7 +157,7 @@ void EditorCore::block_time_scale(float p_initial, float p_final, float p_total,
 			if (took_note && made_delay) {
 				target.command = src.command;
 				target.parameter = src.parameter;
-			} else if (target.command == EMPTY_BYTE && src.command != EMPTY_BYTE && !made_delay) {
+			} else if (target.command == CMD_NONE && src.command != CMD_NONE && !made_delay) {
 				target.command = src.command;
 				target.parameter = src.parameter;
 			}

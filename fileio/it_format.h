@@ -77,7 +77,7 @@ public:
 
 		FILE_NOTE_OFF = 255,
 		FILE_NOTE_CUT = 254,
-		MAX_VOLUME_COLUMN = 212,
+		MAX_VOLUME_COLUMN = VolumeColumn::TONE_LAST,
 		MAX_COMMAND = 25 // Z
 	};
 
@@ -99,7 +99,7 @@ public:
 		return (p_byte >= 1 && p_byte <= 99) ? (uint8_t)(p_byte - 1) : 255;
 	}
 	static uint8_t volume_from_file(uint8_t p_byte) {
-		return p_byte <= MAX_VOLUME_COLUMN ? p_byte : 255;
+		return p_byte <= MAX_VOLUME_COLUMN ? p_byte : Note::NO_VOLUME;
 	}
 	// commands past Z would index the player's tables: none
 	static uint8_t command_from_file(uint8_t p_byte) {

@@ -107,12 +107,12 @@ uint8_t Loader_XM::volume_from_file(uint8_t p_volume) {
 		case 0x9:
 			return (uint8_t)(x <= 9 ? 65 + x : 74);
 		case 0xB:
-			return (uint8_t)(x <= 9 ? 203 + x : 212);
+			return (uint8_t)(x <= 9 ? 203 + x : VolumeColumn::TONE_LAST);
 		case 0xC:
 			// rounded so that saving gives the same byte back
-			return (uint8_t)(128 + (x * 64 + 7) / 15);
+			return (uint8_t)(VolumeColumn::PAN_FIRST + (x * 64 + 7) / 15);
 		case 0xF:
-			return (uint8_t)(193 + x * 9 / 15);
+			return (uint8_t)(VolumeColumn::TONE_FIRST + x * 9 / 15);
 		default:
 			return 255;
 	}

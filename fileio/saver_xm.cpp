@@ -282,7 +282,7 @@ Saver_XM::~Saver_XM() {
 
 uint8_t Saver_XM::volume_to_file(uint8_t p_volume) {
 	int v = p_volume;
-	if (v <= 64)
+	if (v <= VolumeColumn::VOLUME_LAST)
 		return (uint8_t)(v + 0x10);
 	if (v <= 74)
 		return (uint8_t)(v + 0x4F); // fine volume up
@@ -292,14 +292,14 @@ uint8_t Saver_XM::volume_to_file(uint8_t p_volume) {
 		return (uint8_t)(v + 0x1B); // slide up
 	if (v <= 104)
 		return (uint8_t)(v + 1); // slide down
-	if (v < 128)
+	if (v < VolumeColumn::PAN_FIRST)
 		return 0; // pitch slides
-	if (v <= 192)
-		return (uint8_t)(0xC0 + ((v - 128) * 15 + 32) / 64);
+	if (v <= VolumeColumn::PAN_LAST)
+		return (uint8_t)(0xC0 + ((v - VolumeColumn::PAN_FIRST) * 15 + 32) / 64);
 	if (v <= 202)
 		// the smallest speed that loads back as the same step
-		return (uint8_t)(0xF0 + ((v - 193) * 15 + 8) / 9);
-	if (v <= 212)
+		return (uint8_t)(0xF0 + ((v - VolumeColumn::TONE_FIRST) * 15 + 8) / 9);
+	if (v <= VolumeColumn::TONE_LAST)
 		return (uint8_t)(v - 0x1B); // vibrato depth
 	return 0;
 }

@@ -87,9 +87,8 @@ void SampleManager_MemPool::fix_guard_frame(MemPool_Sample *p_slot) {
 	}
 
 	AudioLock lock;
-	if (pool->lock_mem(p_slot->mem_handle))
-		return;
-	void *ptr = pool->get_mem(p_slot->mem_handle);
+	MemPoolLock block(p_slot->mem_handle);
+	void *ptr = block.get();
 	if (ptr) {
 		int channels = p_slot->get_channels();
 		for (int c = 0; c < channels; c++) {
@@ -103,7 +102,6 @@ void SampleManager_MemPool::fix_guard_frame(MemPool_Sample *p_slot) {
 			}
 		}
 	}
-	pool->unlock_mem(p_slot->mem_handle);
 }
 
 // The frame the guard frame copies, or -1 when it is silence.
@@ -214,17 +212,15 @@ void SampleManager_MemPool::store_data(Sample_ID p_id, int p_offset, const void 
 	if (p_len < 1)
 		return;
 
-	MemPool_Wrapper *pool = MemPool_Wrapper::get_singleton();
-	if (!pool || pool->lock_mem(s->mem_handle))
-		return;
-	char *data = static_cast<char *>(pool->get_mem(s->mem_handle));
-	if (!data) {
-		pool->unlock_mem(s->mem_handle);
+	{
+		MemPoolLock block(s->mem_handle);
+		if (!block.is_locked())
+			return;
+		char *data = static_cast<char *>(block.get());
 		ERR_FAIL_COND(!data);
+		int frame_bytes = s->get_frame_bytes();
+		memcpy(data + (size_t)p_offset * frame_bytes, p_data, (size_t)p_len * frame_bytes);
 	}
-	int frame_bytes = s->get_frame_bytes();
-	memcpy(data + (size_t)p_offset * frame_bytes, p_data, (size_t)p_len * frame_bytes);
-	pool->unlock_mem(s->mem_handle);
 
 	// keep the guard frame in step with the frame it copies
 	int src = guard_source(s->loop_type, s->loop_begin, s->loop_end, s->size);
@@ -244,15 +240,12 @@ void SampleManager_MemPool::read_data(Sample_ID p_id, int p_offset, void *p_dest
 	if (p_len < 1)
 		return;
 
-	MemPool_Wrapper *pool = MemPool_Wrapper::get_singleton();
-	if (!pool || pool->lock_mem(s->mem_handle))
-		return;
-	const char *data = static_cast<const char *>(pool->get_mem(s->mem_handle));
+	MemPoolLock block(s->mem_handle);
+	const char *data = static_cast<const char *>(block.get());
 	if (data) {
 		int frame_bytes = s->get_frame_bytes();
 		memcpy(p_dest, data + (size_t)p_offset * frame_bytes, (size_t)p_len * frame_bytes);
 	}
-	pool->unlock_mem(s->mem_handle);
 }
 
 int SampleManager_MemPool::get_loop_begin(Sample_ID p_id) {
@@ -323,22 +316,15 @@ int16_t SampleManager_MemPool::get_data(Sample_ID p_id, int p_index, int p_chann
 		ERR_FAIL_COND_V(p_channel>0, 0);
 	}
 
-	MemPool_Wrapper *pool = MemPool_Wrapper::get_singleton();
-	if (!pool || pool->lock_mem(s->mem_handle))
+	MemPoolLock block(s->mem_handle);
+	if (!block.is_locked())
 		return 0;
-	void *ptr = pool->get_mem(s->mem_handle);
-	if (!ptr) {
-		pool->unlock_mem(s->mem_handle);
-		ERR_FAIL_COND_V(ptr==0, 0);
-	}
+	void *ptr = block.get();
+	ERR_FAIL_COND_V(ptr==0, 0);
 	int pos = p_index * s->get_channels() + p_channel;
-	int16_t value;
 	if (s->is_16bits)
-		value = static_cast<int16_t *>(ptr)[pos];
-	else
-		value = (int16_t)(static_cast<int8_t *>(ptr)[pos] * 256);
-	pool->unlock_mem(s->mem_handle);
-	return value;
+		return static_cast<int16_t *>(ptr)[pos];
+	return (int16_t)(static_cast<int8_t *>(ptr)[pos] * 256);
 }
 
 void SampleManager_MemPool::set_data(Sample_ID p_id, int p_index, int16_t p_data, int p_channel) {
@@ -353,24 +339,20 @@ void SampleManager_MemPool::set_data(Sample_ID p_id, int p_index, int16_t p_data
 		ERR_FAIL_COND(p_channel>0);
 	}
 
-	MemPool_Wrapper *pool = MemPool_Wrapper::get_singleton();
-	if (!pool)
+	if (!MemPool_Wrapper::get_singleton())
 		return;
 	{
 		AudioLock lock;
-		if (pool->lock_mem(s->mem_handle))
+		MemPoolLock block(s->mem_handle);
+		if (!block.is_locked())
 			return;
-		void *ptr = pool->get_mem(s->mem_handle);
-		if (!ptr) {
-			pool->unlock_mem(s->mem_handle);
-			ERR_FAIL_COND(ptr==0);
-		}
+		void *ptr = block.get();
+		ERR_FAIL_COND(ptr==0);
 		int pos = p_index * s->get_channels() + p_channel;
 		if (s->is_16bits)
 			static_cast<int16_t *>(ptr)[pos] = p_data;
 		else
 			static_cast<int8_t *>(ptr)[pos] = (int8_t)(p_data >> 8);
-		pool->unlock_mem(s->mem_handle);
 	}
 
 	// writing the last frame or the loop-begin frame brings the guard frame

@@ -298,17 +298,17 @@ void Player::process_volume_column(int p_channel, uint8_t p_volume) {
 	Channel &c = channels[p_channel];
 	int v = p_volume;
 	c.volume_command = 255;
-	if (v <= 64) {
+	if (v <= VolumeColumn::VOLUME_LAST) {
 		c.note_volume = (int16_t)v;
-	} else if (v <= 124) {
-		c.volume_command = (uint8_t)((v - 65) / 10);
-		c.volume_parameter = (uint8_t)((v - 65) % 10);
-	} else if (v >= 128 && v <= 192) {
-		c.channel_pan = (int16_t)((v - 128) * 255 / 64);
+	} else if (v <= VolumeColumn::SLIDES_LAST) {
+		c.volume_command = (uint8_t)((v - VolumeColumn::SLIDES_FIRST) / VolumeColumn::STEPS);
+		c.volume_parameter = (uint8_t)((v - VolumeColumn::SLIDES_FIRST) % VolumeColumn::STEPS);
+	} else if (v >= VolumeColumn::PAN_FIRST && v <= VolumeColumn::PAN_LAST) {
+		c.channel_pan = (int16_t)((v - VolumeColumn::PAN_FIRST) * 255 / 64);
 		c.note_pan = c.channel_pan;
-	} else if (v >= 193 && v <= 212) {
-		c.volume_command = (uint8_t)((v - 193) / 10 + 6);
-		c.volume_parameter = (uint8_t)((v - 193) % 10);
+	} else if (v >= VolumeColumn::TONE_FIRST && v <= VolumeColumn::TONE_LAST) {
+		c.volume_command = (uint8_t)((v - VolumeColumn::TONE_FIRST) / VolumeColumn::STEPS + VolumeColumn::SLIDE_COMMANDS);
+		c.volume_parameter = (uint8_t)((v - VolumeColumn::TONE_FIRST) % VolumeColumn::STEPS);
 	}
 }
 

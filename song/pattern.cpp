@@ -33,17 +33,6 @@ bool Pattern::resize_event_list_to(uint32_t p_events) {
 	return false;
 }
 
-Event *Pattern::get_event_list() const {
-	ERR_FAIL_COND_V(!MemPool_Wrapper::get_singleton(), nullptr);
-	ERR_FAIL_COND_V(MemPool_Wrapper::get_singleton()->lock_mem(mem_handle), nullptr);
-	return static_cast<Event *>(MemPool_Wrapper::get_singleton()->get_mem(mem_handle));
-}
-
-void Pattern::unlock_event_list() const {
-	if (MemPool_Wrapper::get_singleton())
-		MemPool_Wrapper::get_singleton()->unlock_mem(mem_handle);
-}
-
 // Index of the event at p_pos, or the index at which it must be inserted.
 int Pattern::get_event_pos(int p_pos, const Event *p_event_list) const {
 	ERR_FAIL_COND_V(p_event_list == NULL, -1);
@@ -71,19 +60,16 @@ bool Pattern::erase_event_at_pos(uint16_t p_pos) {
 	if (event_count == 0)
 		return false;
 
-	Event *event_list = get_event_list();
-	ERR_FAIL_COND_V(!event_list, true);
-	int pos_idx = get_event_pos(p_pos, event_list);
-	if (pos_idx == -1) {
-		unlock_event_list();
+	{
+		MemPoolLock block(mem_handle);
+		Event *event_list = static_cast<Event *>(block.get());
+		ERR_FAIL_COND_V(!event_list, true);
+		int pos_idx = get_event_pos(p_pos, event_list);
 		ERR_FAIL_COND_V(pos_idx==-1, true);
+		if ((uint32_t)pos_idx >= event_count || event_list[pos_idx].pos != p_pos)
+			return false;
+		memmove(&event_list[pos_idx], &event_list[pos_idx + 1], (event_count - pos_idx - 1) * sizeof(Event));
 	}
-	if ((uint32_t)pos_idx >= event_count || event_list[pos_idx].pos != p_pos) {
-		unlock_event_list();
-		return false;
-	}
-	memmove(&event_list[pos_idx], &event_list[pos_idx + 1], (event_count - pos_idx - 1) * sizeof(Event));
-	unlock_event_list();
 	resize_event_list_to(event_count - 1);
 	return false;
 }
@@ -109,11 +95,14 @@ void Pattern::set_length(uint16_t p_rows) {
 		return;
 	}
 
-	Event *event_list = get_event_list();
-	if (!event_list)
-		ERR_FAIL_MSG("get_event_list() Failed");
-	int pos_idx = get_event_pos((int)p_rows * WIDTH, event_list);
-	unlock_event_list();
+	int pos_idx;
+	{
+		MemPoolLock block(mem_handle);
+		const Event *event_list = static_cast<const Event *>(block.get());
+		if (!event_list)
+			ERR_FAIL_MSG("Can't get event list");
+		pos_idx = get_event_pos((int)p_rows * WIDTH, event_list);
+	}
 	ERR_FAIL_COND(pos_idx==-1);
 	if (resize_event_list_to(pos_idx))
 		ERR_FAIL_MSG("resize_event_list_to(pos_idx) Failed");
@@ -127,20 +116,17 @@ Note Pattern::get_note(uint8_t p_column, uint16_t p_row) const {
 	if (event_count == 0)
 		return Note();
 
-	const Event *event_list = get_event_list();
+	MemPoolLock block(mem_handle);
+	const Event *event_list = static_cast<const Event *>(block.get());
 	ERR_FAIL_COND_V(event_list==0, Note());
 
 	int pos = p_row * WIDTH + p_column;
 	int pos_idx = get_event_pos(pos, event_list);
-	if (pos_idx == -1) {
-		unlock_event_list();
+	if (pos_idx == -1)
 		ERR_FAIL_V_MSG(Note(), "Can't find event pos");
-	}
-	Note note;
 	if ((uint32_t)pos_idx < event_count && event_list[pos_idx].pos == pos)
-		note = event_list[pos_idx].note;
-	unlock_event_list();
-	return note;
+		return event_list[pos_idx].note;
+	return Note();
 }
 
 bool Pattern::set_note(uint8_t p_column, uint16_t p_row, const Note &p_note) {
@@ -153,45 +139,39 @@ bool Pattern::set_note(uint8_t p_column, uint16_t p_row, const Note &p_note) {
 	if (p_note.is_empty())
 		return erase_event_at_pos(pos);
 
-	Event *event_list = nullptr;
+	// find the cell's place, then make room for it when it is new
 	int pos_idx = 0;
-
-	if (event_count == 0) {
-		if (resize_event_list_to(1))
-			ERR_FAIL_V_MSG(true, "Can't resize event list to 1");
-		event_list = get_event_list();
-		if (!event_list) {
-			resize_event_list_to(0);
-			ERR_FAIL_V_MSG(true, "Can't get event list");
-		}
-		pos_idx = 0;
-	} else {
-		event_list = get_event_list();
+	bool insert = true;
+	if (event_count > 0) {
+		MemPoolLock block(mem_handle);
+		const Event *event_list = static_cast<const Event *>(block.get());
 		if (!event_list)
 			ERR_FAIL_V_MSG(true, "Can't get event list");
 		pos_idx = get_event_pos(pos, event_list);
-		if (pos_idx == -1) {
-			unlock_event_list();
+		if (pos_idx == -1)
 			ERR_FAIL_V_MSG(true, "Can't find add position");
-		}
-		if ((uint32_t)pos_idx >= event_count || event_list[pos_idx].pos != pos) {
-			unlock_event_list();
-			uint32_t old_count = event_count;
-			if (resize_event_list_to(old_count + 1))
-				ERR_FAIL_V_MSG(true, "Can't resize event list");
-			event_list = get_event_list();
-			if (!event_list) {
-				resize_event_list_to(old_count);
-				ERR_FAIL_V_MSG(true, "Can't get event list");
-			}
-			for (int i = (int)old_count; i > pos_idx; i--)
-				event_list[i] = event_list[i - 1];
-		}
+		insert = (uint32_t)pos_idx >= event_count || event_list[pos_idx].pos != pos;
+	}
+	uint32_t old_count = event_count;
+	if (insert && resize_event_list_to(old_count + 1)) {
+		if (old_count == 0)
+			ERR_FAIL_V_MSG(true, "Can't resize event list to 1");
+		ERR_FAIL_V_MSG(true, "Can't resize event list");
 	}
 
+	MemPoolLock block(mem_handle);
+	Event *event_list = static_cast<Event *>(block.get());
+	if (!event_list) {
+		if (insert)
+			resize_event_list_to(old_count);
+		ERR_FAIL_V_MSG(true, "Can't get event list");
+	}
+	if (insert) {
+		for (int i = (int)old_count; i > pos_idx; i--)
+			event_list[i] = event_list[i - 1];
+	}
 	event_list[pos_idx].pos = pos;
 	event_list[pos_idx].note = p_note;
-	unlock_event_list();
 	return false;
 }
 
@@ -213,22 +193,24 @@ void Pattern::copy_to(Pattern &p_dest) {
 	MemPool_Handle new_handle = pool->alloc_mem(size);
 	if (new_handle.is_null())
 		ERR_FAIL_MSG("own handle is null");
-	if (pool->lock_mem(new_handle)) {
-		pool->free_mem(new_handle);
-		ERR_FAIL_MSG("Unable to lock aux new handle");
+	bool copied;
+	{
+		MemPoolLock dst(new_handle);
+		if (!dst.is_locked()) {
+			pool->free_mem(new_handle);
+			ERR_FAIL_MSG("Unable to lock aux new handle");
+		}
+		MemPoolLock src(mem_handle);
+		if (!src.is_locked()) {
+			dst.unlock();
+			pool->free_mem(new_handle);
+			ERR_FAIL_MSG("Unable to lock own handle");
+		}
+		copied = dst.get() && src.get();
+		if (copied)
+			memcpy(dst.get(), src.get(), size);
 	}
-	if (pool->lock_mem(mem_handle)) {
-		pool->unlock_mem(new_handle);
-		pool->free_mem(new_handle);
-		ERR_FAIL_MSG("Unable to lock own handle");
-	}
-	void *dst = pool->get_mem(new_handle);
-	const void *src = pool->get_mem(mem_handle);
-	if (dst && src)
-		memcpy(dst, src, size);
-	pool->unlock_mem(mem_handle);
-	pool->unlock_mem(new_handle);
-	if (!dst || !src) {
+	if (!copied) {
 		pool->free_mem(new_handle);
 		ERR_FAIL_MSG("Unable to lock own handle");
 	}

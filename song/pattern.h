@@ -21,8 +21,6 @@ private:
 	MemPool_Handle mem_handle; // null exactly when event_count is 0
 
 	bool resize_event_list_to(uint32_t p_events); // true = failed
-	Event *get_event_list() const; // locked; null on failure
-	void unlock_event_list() const;
 	int get_event_pos(int p_pos, const Event *p_event_list) const;
 	bool erase_event_at_pos(uint16_t p_pos); // true = failed
 

@@ -412,17 +412,19 @@ String Container::get_type() {
 
 /* focus searches */
 
-Frame *Container::find_next_focus(Frame *p_from) {
+// The focusable frame after (p_backward: before) p_from, wrapping around
+// at the root; from nullptr the first (last) one inside this container.
+Frame *Container::find_focus(Frame *p_from, bool p_backward) {
 
 	bool found = (p_from == nullptr);
 
-	Walk walk(this, false);
+	Walk walk(this, p_backward);
 	while (Element *e = walk.next()) {
 		Frame *child = e->frame;
 		if (!child->is_visible())
 			continue;
 		if (found) {
-			Frame *f = child->find_next_focus(nullptr);
+			Frame *f = p_backward ? child->find_prev_focus(nullptr) : child->find_next_focus(nullptr);
 			if (f || walk.is_dead())
 				return f;
 		}
@@ -432,34 +434,19 @@ Frame *Container::find_next_focus(Frame *p_from) {
 
 	if (!p_from)
 		return nullptr;
-	if (get_parent())
-		return get_parent()->find_next_focus(this);
-	return find_next_focus(nullptr);
+	if (Frame *parent = get_parent())
+		return p_backward ? parent->find_prev_focus(this) : parent->find_next_focus(this);
+	return find_focus(nullptr, p_backward);
+}
+
+Frame *Container::find_next_focus(Frame *p_from) {
+
+	return find_focus(p_from, false);
 }
 
 Frame *Container::find_prev_focus(Frame *p_from) {
 
-	bool found = (p_from == nullptr);
-
-	Walk walk(this, true);
-	while (Element *e = walk.next()) {
-		Frame *child = e->frame;
-		if (!child->is_visible())
-			continue;
-		if (found) {
-			Frame *f = child->find_prev_focus(nullptr);
-			if (f || walk.is_dead())
-				return f;
-		}
-		if (child == p_from)
-			found = true;
-	}
-
-	if (!p_from)
-		return nullptr;
-	if (get_parent())
-		return get_parent()->find_prev_focus(this);
-	return find_prev_focus(nullptr);
+	return find_focus(p_from, true);
 }
 
 Frame *Container::find_focus_in_direction(const Point &p_pos, int p_direction, int *p_best) {

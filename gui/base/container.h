@@ -88,6 +88,7 @@ private:
 	Point get_margin_size();
 	// the child's rectangle in this container's coordinates
 	Rect element_rect(const Element *p_element, const Point &p_offset) const;
+	Frame *find_focus(Frame *p_from, bool p_backward);
 
 	Container(const Container &) = delete;
 	Container &operator=(const Container &) = delete;
