@@ -3,6 +3,9 @@
 # build-test/ and runs the whole suite.
 set -e
 cd "$(dirname "$0")"
+# The full run: tests whose inputs are missing (SDL 1.2, the module corpus in
+# ../shared/modules) fail instead of being skipped.
+export PLUMO_FULL_RUN=1
 ./deps.sh
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DPLUMO_TESTS=ON -DPLUMO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"

@@ -11,8 +11,8 @@ std::string u8(const GUI::String &p_str) {
 	return p_str.utf8().get_data();
 }
 
-// The key list as documented, row by row.
-std::vector<std::string> documented_key_names() {
+// The key names of the system, row by row.
+std::vector<std::string> system_key_names() {
 	std::vector<std::string> n = { "Unknown", "First", "BackSpace", "Tab", "Clear", "Return", "Pause",
 		"Escape", "Space", "Exclaim", "DoubleQuote", "Hash", "Dollar", "Ampersand", "Quote",
 		"Left Pharentesis", "Right Pharentesis", "Asterisk", "Plus", "Comma", "Minus", "Period", "Slash" };
@@ -121,8 +121,8 @@ const KeyConst key_constants[] = {
 
 } // namespace
 
-TEST(Keyboard, NameTableMatchesDocumentedList) {
-	std::vector<std::string> names = documented_key_names();
+TEST(Keyboard, NameTableMatchesTheKeyList) {
+	std::vector<std::string> names = system_key_names();
 	ASSERT_EQ(names.size(), 233u);
 	ASSERT_EQ(KEY_COUNT, 233);
 	for (int i = 0; i < KEY_COUNT; i++) {
@@ -132,7 +132,7 @@ TEST(Keyboard, NameTableMatchesDocumentedList) {
 }
 
 TEST(Keyboard, EveryConstantFollowsTheNamingRule) {
-	std::vector<std::string> names = documented_key_names();
+	std::vector<std::string> names = system_key_names();
 	std::vector<int> seen(KEY_COUNT, 0);
 	for (const KeyConst &k : key_constants) {
 		ASSERT_GE(k.value, 0) << k.spelled;
@@ -144,7 +144,7 @@ TEST(Keyboard, EveryConstantFollowsTheNamingRule) {
 		EXPECT_EQ(seen[i], 1) << "index " << i << " " << constant_name(names[i]);
 }
 
-TEST(Keyboard, DocumentedConstantValues) {
+TEST(Keyboard, ConstantValues) {
 	EXPECT_EQ(KEY_UNKNOWN, 0);
 	EXPECT_EQ(KEY_BACKSPACE, 2);
 	EXPECT_EQ(KEY_TAB, 3);

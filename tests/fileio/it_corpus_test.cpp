@@ -3,6 +3,7 @@
 
 #include "corpus_index.h"
 #include "it_song_fixture.h"
+#include "tests/full_run.h"
 
 #include <dirent.h>
 
@@ -46,7 +47,7 @@ using ITCorpusTest = ITSongTest;
 TEST_F(ITCorpusTest, EveryModuleLoadsSavesAndReloads) {
 	DIR *dir = opendir(corpus_dir());
 	if (!dir)
-		GTEST_SKIP() << "no module corpus at " << corpus_dir();
+		SKIP_UNLESS_FULL_RUN("no module corpus at " << corpus_dir());
 	std::vector<std::string> files;
 	while (dirent *d = readdir(dir)) {
 		std::string name = d->d_name;
@@ -77,12 +78,22 @@ TEST_F(ITCorpusTest, EveryModuleLoadsSavesAndReloads) {
 				highest_sample = i + 1;
 		}
 		EXPECT_LE(highest_sample, smp_num);
+		int highest_instrument = 0;
+		for (int i = 0; i < Song::MAX_INSTRUMENTS; i++) {
+			Instrument *ins = song->get_instrument(i);
+			if (!ins->is_empty() || ins->get_name()[0])
+				highest_instrument = i + 1;
+		}
 		auto it = index.find(name);
 		if (it != index.end()) {
-			EXPECT_EQ(smp_num, it->second.samples);
+			EXPECT_EQ(highest_sample, it->second.samples);
 			EXPECT_EQ(song->get_used_channel_count(), it->second.channels);
 			EXPECT_EQ(song->get_use_instruments(), it->second.instrument_mode);
-			EXPECT_EQ(song->get_use_instruments() ? ins_num : 0, it->second.instruments);
+			if (song->get_use_instruments()) {
+				// trailing instruments without name or notes are not counted
+				EXPECT_LE(highest_instrument, it->second.instruments);
+				EXPECT_GT(highest_instrument, 0);
+			}
 		} else {
 			ADD_FAILURE() << "not in INDEX.tsv";
 		}

@@ -4,6 +4,7 @@
 #include "fileio/loader_wav.h"
 #include "s3m_test_writer.h"
 #include "song/song.h"
+#include "tests/full_run.h"
 
 #include <memory>
 #include <random>
@@ -133,22 +134,22 @@ TEST_F(MODLoaderTest, CellFields) {
 	EXPECT_TRUE(Loader_MOD::cell_from_file(0, 0, 0, 0).is_empty());
 }
 
-ModSpec basic_spec() {
-	ModSpec spec;
-	spec.name = "a mod song name";
-	spec.song_length = 3;
-	spec.orders[0] = 0;
-	spec.orders[1] = 1;
-	spec.orders[2] = 0;
+ModDesc basic_desc() {
+	ModDesc desc;
+	desc.name = "a mod song name";
+	desc.song_length = 3;
+	desc.orders[0] = 0;
+	desc.orders[1] = 1;
+	desc.orders[2] = 0;
 	// past the song length, yet the file holds pattern 2
-	spec.orders[3] = 2;
+	desc.orders[3] = 2;
 	for (int p = 0; p < 3; p++) {
 		std::vector<uint32_t> cells = empty_pattern(4);
 		cells[0] = mod_cell(1 + p, 428, 0xF, 0x06);
 		cells[4 * 63 + 3] = mod_cell(2, 1712, 0xC, 0x50);
-		spec.patterns.push_back(cells);
+		desc.patterns.push_back(cells);
 	}
-	ModSampleSpec &s0 = spec.samples[0];
+	ModSampleDesc &s0 = desc.samples[0];
 	s0.name = "first";
 	s0.length_words = 4;
 	s0.finetune = 0xF;
@@ -156,7 +157,7 @@ ModSpec basic_spec() {
 	s0.loop_start = 1;
 	s0.loop_length = 1;
 	s0.data = { -128, -1, 0, 1, 127, 5, 6, 7 };
-	ModSampleSpec &s1 = spec.samples[1];
+	ModSampleDesc &s1 = desc.samples[1];
 	s1.name = "second";
 	s1.length_words = 5;
 	s1.finetune = 0x8;
@@ -165,13 +166,13 @@ ModSpec basic_spec() {
 	s1.loop_length = 3;
 	for (int i = 0; i < 10; i++)
 		s1.data.push_back((int8_t)(i * 10 - 50));
-	spec.samples[2].name = "just a name";
-	spec.samples[2].volume = 10;
-	ModSampleSpec &s30 = spec.samples[30];
+	desc.samples[2].name = "just a name";
+	desc.samples[2].volume = 10;
+	ModSampleDesc &s30 = desc.samples[30];
 	s30.length_words = 1;
 	s30.finetune = 0x13; // only the low nibble counts
 	s30.data = { 9, 10 };
-	return spec;
+	return desc;
 }
 
 TEST_F(MODLoaderTest, SampleNumbersBeyondTheFileAreNone) {
@@ -182,18 +183,18 @@ TEST_F(MODLoaderTest, SampleNumbersBeyondTheFileAreNone) {
 		EXPECT_EQ(Loader_MOD::cell_from_file(cell >> 24, cell >> 16, cell >> 8, cell).instrument, c[1]) << c[0];
 	}
 
-	ModSpec spec;
+	ModDesc desc;
 	std::vector<uint32_t> cells = empty_pattern(4);
 	cells[0] = mod_cell(0xE3, 428, 0xF, 0x06);
 	cells[1] = mod_cell(0x70, 0, 0, 0); // a sample number and nothing else
-	spec.patterns.push_back(cells);
-	ASSERT_EQ(load(mod_build(spec)), Loader::FILE_OK);
+	desc.patterns.push_back(cells);
+	ASSERT_EQ(load(mod_build(desc)), Loader::FILE_OK);
 	EXPECT_EQ(song->get_pattern(0)->get_note(0, 0), Note(60, 255, 255, A, 0x06));
 	EXPECT_TRUE(song->get_pattern(0)->get_note(1, 0).is_empty());
 }
 
 TEST_F(MODLoaderTest, LoadsSongPatternsAndSamples) {
-	ASSERT_EQ(load(mod_build(basic_spec())), Loader::FILE_OK);
+	ASSERT_EQ(load(mod_build(basic_desc())), Loader::FILE_OK);
 	EXPECT_STREQ(song->get_name(), "a mod song name");
 	EXPECT_FALSE(song->get_use_instruments());
 	EXPECT_TRUE(song->get_old_effects());
@@ -258,16 +259,16 @@ TEST_F(MODLoaderTest, ChannelCountsFromFiles) {
 	const Case cases[] = { { "6CHN", 6 }, { "12CH", 12 }, { "TDZ3", 3 }, { "CD81", 8 }, { "1CHN", 1 } };
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.tag);
-		ModSpec spec;
-		spec.signature = c.tag;
-		spec.channels = c.channels;
+		ModDesc desc;
+		desc.signature = c.tag;
+		desc.channels = c.channels;
 		std::vector<uint32_t> cells = empty_pattern(c.channels);
 		for (int ch = 0; ch < c.channels; ch++)
 			cells[(size_t)ch * c.channels + ch] = mod_cell(1, 428, 0, 0);
-		spec.patterns = { cells };
-		spec.samples[0].length_words = 1;
-		spec.samples[0].data = { 42, 43 };
-		ASSERT_EQ(load(mod_build(spec)), Loader::FILE_OK);
+		desc.patterns = { cells };
+		desc.samples[0].length_words = 1;
+		desc.samples[0].data = { 42, 43 };
+		ASSERT_EQ(load(mod_build(desc)), Loader::FILE_OK);
 		EXPECT_EQ(channels_with_pan(), c.channels);
 		for (int ch = 0; ch < c.channels; ch++)
 			EXPECT_EQ(song->get_pattern(0)->get_note(ch, ch), Note(60, 0)) << ch;
@@ -277,21 +278,21 @@ TEST_F(MODLoaderTest, ChannelCountsFromFiles) {
 }
 
 TEST_F(MODLoaderTest, FLT8PatternsAreTwoHalves) {
-	ModSpec spec;
-	spec.signature = "FLT8";
-	spec.channels = 4;
-	spec.song_length = 2;
-	spec.orders[0] = 2;
-	spec.orders[1] = 0;
+	ModDesc desc;
+	desc.signature = "FLT8";
+	desc.channels = 4;
+	desc.song_length = 2;
+	desc.orders[0] = 2;
+	desc.orders[1] = 0;
 	for (int b = 0; b < 4; b++) {
 		std::vector<uint32_t> cells = empty_pattern(4);
 		for (int ch = 0; ch < 4; ch++)
 			cells[(size_t)5 * 4 + ch] = mod_cell(1 + b, 428, 0xF, ch + 1);
-		spec.patterns.push_back(cells);
+		desc.patterns.push_back(cells);
 	}
-	spec.samples[0].length_words = 1;
-	spec.samples[0].data = { 7, 8 };
-	ASSERT_EQ(load(mod_build(spec)), Loader::FILE_OK);
+	desc.samples[0].length_words = 1;
+	desc.samples[0].data = { 7, 8 };
+	ASSERT_EQ(load(mod_build(desc)), Loader::FILE_OK);
 	EXPECT_EQ(song->get_order(0), 1);
 	EXPECT_EQ(song->get_order(1), 0);
 	EXPECT_EQ(song->get_order(2), 255);
@@ -305,19 +306,19 @@ TEST_F(MODLoaderTest, FLT8PatternsAreTwoHalves) {
 }
 
 TEST_F(MODLoaderTest, PatternNumbersBeyondTheModel) {
-	ModSpec spec;
-	spec.song_length = 3;
-	spec.orders[0] = 199;
-	spec.orders[1] = 210;
-	spec.orders[2] = 0;
+	ModDesc desc;
+	desc.song_length = 3;
+	desc.orders[0] = 199;
+	desc.orders[1] = 210;
+	desc.orders[2] = 0;
 	for (int p = 0; p <= 210; p++) {
 		std::vector<uint32_t> cells = empty_pattern(4);
 		cells[0] = mod_cell(1, 428, 0xF, p & 0x1F);
-		spec.patterns.push_back(cells);
+		desc.patterns.push_back(cells);
 	}
-	spec.samples[0].length_words = 1;
-	spec.samples[0].data = { 11, 12 };
-	ASSERT_EQ(load(mod_build(spec)), Loader::FILE_OK);
+	desc.samples[0].length_words = 1;
+	desc.samples[0].data = { 11, 12 };
+	ASSERT_EQ(load(mod_build(desc)), Loader::FILE_OK);
 	EXPECT_EQ(song->get_order(0), 199);
 	EXPECT_EQ(song->get_order(1), Song::ORDER_BREAK);
 	EXPECT_EQ(song->get_order(2), 0);
@@ -328,7 +329,7 @@ TEST_F(MODLoaderTest, PatternNumbersBeyondTheModel) {
 
 TEST_F(MODLoaderTest, NotAModLeavesTheSongAlone) {
 	fill_marker_song(song.get());
-	std::vector<uint8_t> bytes = mod_build(basic_spec());
+	std::vector<uint8_t> bytes = mod_build(basic_desc());
 	// a 15-sample module has its patterns where the signature would be
 	bytes[1080] = 0;
 	EXPECT_EQ(load(bytes), Loader::FILE_UNRECOGNIZED);
@@ -343,9 +344,9 @@ TEST_F(MODLoaderTest, NotAModLeavesTheSongAlone) {
 // A file cut short keeps what it holds: patterns and sample data past its
 // end are empty, a sample cut inside its data is as long as the data held.
 TEST_F(MODLoaderTest, FilesCutShortLoadWhatTheyHold) {
-	ModSpec spec = basic_spec();
-	std::vector<uint8_t> full = mod_build(spec);
-	size_t data_pos = mod_sample_data_pos(spec);
+	ModDesc desc = basic_desc();
+	std::vector<uint8_t> full = mod_build(desc);
+	size_t data_pos = mod_sample_data_pos(desc);
 	struct Case {
 		size_t cut;
 		bool pattern1; // the first cell of pattern 1 is held
@@ -370,17 +371,17 @@ TEST_F(MODLoaderTest, FilesCutShortLoadWhatTheyHold) {
 		}
 	}
 	// an order entry past the song length names a pattern the file does not hold
-	spec.orders[100] = 60;
+	desc.orders[100] = 60;
 	fill_marker_song(song.get());
-	EXPECT_EQ(load(mod_build(spec)), Loader::FILE_OK);
+	EXPECT_EQ(load(mod_build(desc)), Loader::FILE_OK);
 	EXPECT_EQ(song->get_order(0), 0);
 }
 
 // These trackers keep four bytes between the signature and the patterns.
 TEST_F(MODLoaderTest, FalconSignatureSkipsFourBytes) {
-	ModSpec spec = basic_spec();
-	spec.signature = "FA04";
-	std::vector<uint8_t> bytes = mod_build(spec);
+	ModDesc desc = basic_desc();
+	desc.signature = "FA04";
+	std::vector<uint8_t> bytes = mod_build(desc);
 	const uint8_t extra[4] = { 0x00, 0x40, 0x00, 0x00 };
 	bytes.insert(bytes.begin() + 1084, extra, extra + 4);
 	ASSERT_EQ(load(bytes), Loader::FILE_OK);
@@ -391,9 +392,42 @@ TEST_F(MODLoaderTest, FalconSignatureSkipsFourBytes) {
 	EXPECT_EQ(sm->get_data(sample_id(1), 9), 40 * 256);
 }
 
+// What a load that succeeded leaves: every cell field inside its range and
+// every sample's loop inside its frames.
+void expect_loaded_song_sane(Song &p_song, SampleManager *p_store) {
+	for (int p = 0; p < Song::MAX_PATTERNS; p++) {
+		Pattern *pattern = p_song.get_pattern(p);
+		if (pattern->is_empty())
+			continue;
+		for (int r = 0; r < pattern->get_length(); r++) {
+			for (int c = 0; c < Pattern::WIDTH; c++) {
+				Note n = pattern->get_note(c, r);
+				ASSERT_TRUE(n.note < Note::NOTES || n.note == Note::CUT || n.note == Note::OFF || n.note == Note::EMPTY) << p << "/" << r << "/" << c;
+				ASSERT_TRUE(n.instrument < Song::MAX_INSTRUMENTS || n.instrument == Note::NO_INSTRUMENT) << p << "/" << r << "/" << c;
+				ASSERT_TRUE(n.volume <= VolumeColumn::TONE_LAST || n.volume == Note::NO_VOLUME) << p << "/" << r << "/" << c;
+				ASSERT_TRUE(n.command <= CMD_Z || n.command == CMD_NONE) << p << "/" << r << "/" << c;
+			}
+		}
+	}
+	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+		Sample_ID id = p_song.get_sample(i)->get_sample_id();
+		if (id.is_null())
+			continue;
+		ASSERT_TRUE(p_store->check(id)) << i;
+		int size = p_store->get_size(id);
+		EXPECT_GT(size, 0) << i;
+		if (p_store->get_loop_type(id) != SampleManager::LOOP_NONE) {
+			EXPECT_GE(p_store->get_loop_begin(id), 0) << i;
+			EXPECT_LT(p_store->get_loop_begin(id), p_store->get_loop_end(id)) << i;
+			EXPECT_LE(p_store->get_loop_end(id), size) << i;
+		}
+	}
+}
+
 TEST_F(MODLoaderTest, DamagedFilesNeverCrash) {
-	const std::vector<uint8_t> good = mod_build(basic_spec());
+	const std::vector<uint8_t> good = mod_build(basic_desc());
 	std::mt19937 rng(99);
+	int loaded = 0, refused = 0;
 	for (int iter = 0; iter < 300; iter++) {
 		std::vector<uint8_t> bad = good;
 		int changes = 1 + rng() % 8;
@@ -406,7 +440,21 @@ TEST_F(MODLoaderTest, DamagedFilesNeverCrash) {
 			bad.resize(rng() % bad.size());
 		Loader::Error err = load(bad);
 		EXPECT_TRUE(err == Loader::FILE_OK || err == Loader::FILE_CORRUPTED || err == Loader::FILE_UNRECOGNIZED) << err;
+		if (bad.size() < 1084U) {
+			EXPECT_NE(err, Loader::FILE_OK) << "a file cut inside its header, " << bad.size() << " bytes";
+		}
+		if (err == Loader::FILE_OK) {
+			loaded++;
+			expect_loaded_song_sane(*song, sm);
+			if (HasFatalFailure())
+				return;
+		} else {
+			refused++;
+		}
 	}
+	// the damage reaches both outcomes
+	EXPECT_GT(loaded, 0);
+	EXPECT_GT(refused, 0);
 }
 
 TEST_F(MODLoaderTest, RegistryFindsModsAfterTheOtherLoaders) {
@@ -414,7 +462,7 @@ TEST_F(MODLoaderTest, RegistryFindsModsAfterTheOtherLoaders) {
 	registry.add_loader(new Loader_WAV(&file));
 	registry.add_loader(new Loader_S3M(&file));
 	registry.add_loader(new Loader_MOD(&file));
-	std::string mod = write("reg.mod", mod_build(basic_spec()));
+	std::string mod = write("reg.mod", mod_build(basic_desc()));
 	EXPECT_EQ(registry.load_song(mod.c_str(), song.get()), Loader::FILE_OK);
 	EXPECT_STREQ(song->get_name(), "a mod song name");
 	Sample smp;
@@ -430,7 +478,7 @@ TEST_F(MODLoaderTest, RegistryFindsModsAfterTheOtherLoaders) {
 TEST_F(MODLoaderTest, Corpus) {
 	std::vector<CorpusEntry> entries = corpus_entries("mod");
 	if (entries.empty())
-		GTEST_SKIP() << "no module corpus";
+		SKIP_UNLESS_FULL_RUN("no module corpus");
 	for (const CorpusEntry &e : entries) {
 		SCOPED_TRACE(e.file);
 		std::string p = corpus_dir() + "/" + e.file;

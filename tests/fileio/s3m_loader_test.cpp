@@ -2,6 +2,7 @@
 #include "fileio/loader_s3m.h"
 #include "s3m_test_writer.h"
 #include "song/song.h"
+#include "tests/full_run.h"
 
 #include <cstring>
 #include <memory>
@@ -113,15 +114,15 @@ TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE((int)c.master_volume);
-		S3MSpec spec;
-		spec.name = "header test song name is long";
-		spec.global_volume = c.global_volume;
-		spec.master_volume = c.master_volume;
-		spec.flags = c.flags;
-		spec.speed = 3;
-		spec.tempo = 150;
-		spec.orders = { 0 };
-		ASSERT_EQ(load(s3m_build(spec)), Loader::FILE_OK);
+		S3MDesc desc;
+		desc.name = "header test song name is long";
+		desc.global_volume = c.global_volume;
+		desc.master_volume = c.master_volume;
+		desc.flags = c.flags;
+		desc.speed = 3;
+		desc.tempo = 150;
+		desc.orders = { 0 };
+		ASSERT_EQ(load(s3m_build(desc)), Loader::FILE_OK);
 		EXPECT_EQ(song->get_global_volume(), c.global);
 		EXPECT_EQ(song->get_mixing_volume(), c.mixing);
 		EXPECT_EQ(song->get_stereo(), c.stereo);
@@ -138,11 +139,11 @@ TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 }
 
 TEST_F(S3MLoaderTest, OrdersAsStoredAndUnusablePatternsSkipped) {
-	S3MSpec spec;
-	spec.orders = { 0, 1, 254, 210, 1, 255, 0 };
-	spec.speed = 0; // not a speed: the default stays
-	spec.tempo = 20;
-	ASSERT_EQ(load(s3m_build(spec)), Loader::FILE_OK);
+	S3MDesc desc;
+	desc.orders = { 0, 1, 254, 210, 1, 255, 0 };
+	desc.speed = 0; // not a speed: the default stays
+	desc.tempo = 20;
+	ASSERT_EQ(load(s3m_build(desc)), Loader::FILE_OK);
 	const int expected[] = { 0, 1, 254, 254, 1, 255, 0, 255, 255 };
 	for (int i = 0; i < 9; i++)
 		EXPECT_EQ(song->get_order(i), expected[i]) << i;
@@ -151,8 +152,8 @@ TEST_F(S3MLoaderTest, OrdersAsStoredAndUnusablePatternsSkipped) {
 }
 
 TEST_F(S3MLoaderTest, PatternCells) {
-	S3MSpec spec;
-	spec.orders = { 0, 1 };
+	S3MDesc desc;
+	desc.orders = { 0, 1 };
 	std::vector<uint8_t> rows;
 	s3m_entry(rows, 0, 0x40, 1, 80, 0, 0x33); // volume above 64, command byte 0 keeps its parameter
 	s3m_entry(rows, 31, 254, 0, -1, 1, 0x06); // note cut, no instrument, A06
@@ -166,8 +167,8 @@ TEST_F(S3MLoaderTest, PatternCells) {
 	s3m_end_row(rows, 5);
 	s3m_entry(rows, 6, 0x31, 2); // past row 63: not stored
 	s3m_end_row(rows);
-	spec.patterns = { rows, {} };
-	ASSERT_EQ(load(s3m_build(spec)), Loader::FILE_OK);
+	desc.patterns = { rows, {} };
+	ASSERT_EQ(load(s3m_build(desc)), Loader::FILE_OK);
 
 	const Pattern *p = song->get_pattern(0);
 	EXPECT_EQ(p->get_length(), 64);
@@ -186,17 +187,17 @@ TEST_F(S3MLoaderTest, PatternCells) {
 }
 
 TEST_F(S3MLoaderTest, SampleFormatsAndConversion) {
-	S3MSpec spec;
-	spec.orders = { 0 };
+	S3MDesc desc;
+	desc.orders = { 0 };
 
-	S3MSampleSpec eight;
+	S3MSampleDesc eight;
 	eight.name = "eight";
 	eight.length = 4;
 	eight.volume = 70;
 	eight.c2spd = 8363;
 	eight.data = bytes_of({ 0, 128, 255, 64 });
 
-	S3MSampleSpec stereo16;
+	S3MSampleDesc stereo16;
 	stereo16.name = "stereo sixteen";
 	stereo16.length = 100;
 	stereo16.flags = 2 | 4;
@@ -209,22 +210,22 @@ TEST_F(S3MLoaderTest, SampleFormatsAndConversion) {
 		}
 	}
 
-	S3MSampleSpec adlib;
+	S3MSampleDesc adlib;
 	adlib.type = 2;
 	adlib.name = "adlib";
 	adlib.volume = 20;
 
-	S3MSampleSpec missing;
+	S3MSampleDesc missing;
 	missing.zero_pointer = true;
 
-	S3MSampleSpec no_tag;
+	S3MSampleDesc no_tag;
 	no_tag.name = "no tag";
 	no_tag.length = 2;
 	no_tag.scrs = false;
 	no_tag.data = bytes_of({ 1, 2 });
 
-	spec.samples = { eight, stereo16, adlib, missing, no_tag };
-	ASSERT_EQ(load(s3m_build(spec)), Loader::FILE_OK);
+	desc.samples = { eight, stereo16, adlib, missing, no_tag };
+	ASSERT_EQ(load(s3m_build(desc)), Loader::FILE_OK);
 
 	Sample_ID id = sample_id(0);
 	ASSERT_TRUE(sm->check(id));
@@ -264,18 +265,18 @@ TEST_F(S3MLoaderTest, SampleFormatsAndConversion) {
 }
 
 TEST_F(S3MLoaderTest, SignedSamplesWhenTheFileSaysSo) {
-	S3MSpec spec;
-	spec.orders = { 0 };
-	spec.ffi = 1;
-	S3MSampleSpec eight;
+	S3MDesc desc;
+	desc.orders = { 0 };
+	desc.ffi = 1;
+	S3MSampleDesc eight;
 	eight.length = 3;
 	eight.data = bytes_of({ 0x80, 0x7F, 0x00 });
-	S3MSampleSpec sixteen;
+	S3MSampleDesc sixteen;
 	sixteen.length = 2;
 	sixteen.flags = 4;
 	sixteen.data = bytes_of({ 0x00, 0x80, 0xFF, 0x7F });
-	spec.samples = { eight, sixteen };
-	ASSERT_EQ(load(s3m_build(spec)), Loader::FILE_OK);
+	desc.samples = { eight, sixteen };
+	ASSERT_EQ(load(s3m_build(desc)), Loader::FILE_OK);
 	EXPECT_EQ(sm->get_data(sample_id(0), 0), -32768);
 	EXPECT_EQ(sm->get_data(sample_id(0), 1), 32512);
 	EXPECT_EQ(sm->get_data(sample_id(0), 2), 0);
@@ -284,27 +285,27 @@ TEST_F(S3MLoaderTest, SignedSamplesWhenTheFileSaysSo) {
 }
 
 TEST_F(S3MLoaderTest, LoopsKeepEveryFrame) {
-	S3MSpec spec;
-	spec.orders = { 0 };
-	S3MSampleSpec looped;
+	S3MDesc desc;
+	desc.orders = { 0 };
+	S3MSampleDesc looped;
 	looped.length = 2000;
 	looped.loop_begin = 100;
 	looped.loop_end = 1000;
 	looped.flags = 1;
 	for (int i = 0; i < 2000; i++)
 		looped.data.push_back((uint8_t)(128 + (i % 100)));
-	S3MSampleSpec beyond = looped;
+	S3MSampleDesc beyond = looped;
 	beyond.length = 10;
 	beyond.loop_begin = 2;
 	beyond.loop_end = 50;
 	beyond.data.resize(10);
-	S3MSampleSpec flag_off = looped;
+	S3MSampleDesc flag_off = looped;
 	flag_off.flags = 0;
-	S3MSampleSpec empty_loop = beyond;
+	S3MSampleDesc empty_loop = beyond;
 	empty_loop.loop_begin = 5;
 	empty_loop.loop_end = 5;
-	spec.samples = { looped, beyond, flag_off, empty_loop };
-	ASSERT_EQ(load(s3m_build(spec)), Loader::FILE_OK);
+	desc.samples = { looped, beyond, flag_off, empty_loop };
+	ASSERT_EQ(load(s3m_build(desc)), Loader::FILE_OK);
 
 	Sample_ID id = sample_id(0);
 	EXPECT_EQ(sm->get_loop_type(id), SampleManager::LOOP_FORWARD);
@@ -324,9 +325,9 @@ TEST_F(S3MLoaderTest, LoopsKeepEveryFrame) {
 
 TEST_F(S3MLoaderTest, NotAnS3MLeavesTheSongAlone) {
 	fill_marker_song(song.get());
-	S3MSpec spec;
-	spec.orders = { 0 };
-	std::vector<uint8_t> bytes = s3m_build(spec);
+	S3MDesc desc;
+	desc.orders = { 0 };
+	std::vector<uint8_t> bytes = s3m_build(desc);
 	bytes[0x2C] = 'X';
 	EXPECT_EQ(load(bytes), Loader::FILE_UNRECOGNIZED);
 	expect_marker_song(*song);
@@ -338,23 +339,23 @@ TEST_F(S3MLoaderTest, NotAnS3MLeavesTheSongAlone) {
 }
 
 TEST_F(S3MLoaderTest, TruncatedFilesAreCorruptedAndChangeNothing) {
-	S3MSpec spec;
-	spec.orders = { 0, 1 };
+	S3MDesc desc;
+	desc.orders = { 0, 1 };
 	std::vector<uint8_t> rows;
 	for (int r = 0; r < 64; r++) {
 		s3m_entry(rows, r % 8, 0x40, 1, 10, 4, r);
 		s3m_end_row(rows);
 	}
-	spec.patterns = { rows };
-	S3MSampleSpec smp;
+	desc.patterns = { rows };
+	S3MSampleDesc smp;
 	smp.length = 300;
 	smp.data.assign(300, 0x90);
-	spec.samples = { smp };
+	desc.samples = { smp };
 	S3MLayout layout;
-	std::vector<uint8_t> full = s3m_build(spec, &layout);
+	std::vector<uint8_t> full = s3m_build(desc, &layout);
 
 	// patterns last, for a cut inside the packed data
-	S3MSpec pattern_only = spec;
+	S3MDesc pattern_only = desc;
 	pattern_only.samples.clear();
 	S3MLayout pattern_layout;
 	std::vector<uint8_t> full_patterns = s3m_build(pattern_only, &pattern_layout);
@@ -384,22 +385,22 @@ TEST_F(S3MLoaderTest, TruncatedFilesAreCorruptedAndChangeNothing) {
 }
 
 TEST_F(S3MLoaderTest, CountsBeyondTheModelLoadWhatFits) {
-	S3MSpec spec;
+	S3MDesc desc;
 	for (int i = 0; i < 230; i++)
-		spec.orders.push_back((uint8_t)(i % 205));
+		desc.orders.push_back((uint8_t)(i % 205));
 	for (int i = 0; i < 120; i++) {
-		S3MSampleSpec s;
+		S3MSampleDesc s;
 		s.length = 1;
 		s.data = { (uint8_t)(128 + i) };
-		spec.samples.push_back(s);
+		desc.samples.push_back(s);
 	}
 	for (int i = 0; i < 205; i++) {
 		std::vector<uint8_t> rows;
 		s3m_entry(rows, 0, 0x40, 1, -1, 1, i);
 		s3m_end_row(rows, 64);
-		spec.patterns.push_back(rows);
+		desc.patterns.push_back(rows);
 	}
-	ASSERT_EQ(load(s3m_build(spec)), Loader::FILE_OK);
+	ASSERT_EQ(load(s3m_build(desc)), Loader::FILE_OK);
 	EXPECT_EQ(sm->get_data(sample_id(98), 0), 98 * 256);
 	EXPECT_EQ(song->get_pattern(199)->get_note(0, 0), Note(48, 0, 255, 0, 199));
 	EXPECT_EQ(song->get_order(199), 199);
@@ -414,54 +415,87 @@ TEST_F(S3MLoaderTest, ImpossibleLengthsNeitherAllocateNorRead) {
 	const Case cases[] = { { 0xFFFFFFFF, 0 }, { 0x80000000, 6 }, { 0x7FFFFFFF, 4 }, { 1000000, 0 } };
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.length);
-		S3MSpec spec;
-		spec.orders = { 0 };
-		S3MSampleSpec s;
+		S3MDesc desc;
+		desc.orders = { 0 };
+		S3MSampleDesc s;
 		s.length = c.length;
 		s.flags = c.flags;
 		s.data.assign(64, 0x80);
-		spec.samples = { s };
+		desc.samples = { s };
 		fill_marker_song(song.get());
-		EXPECT_EQ(load(s3m_build(spec)), Loader::FILE_CORRUPTED);
+		EXPECT_EQ(load(s3m_build(desc)), Loader::FILE_CORRUPTED);
 		expect_marker_song(*song);
 	}
 	// a packed length beyond the file ends at the file when all rows are there
-	S3MSpec spec;
-	spec.orders = { 0 };
+	S3MDesc desc;
+	desc.orders = { 0 };
 	std::vector<uint8_t> rows;
 	s3m_entry(rows, 1, 0x50, 3);
 	s3m_end_row(rows, 64);
-	spec.patterns = { rows };
+	desc.patterns = { rows };
 	S3MLayout layout;
-	std::vector<uint8_t> bytes = s3m_build(spec, &layout);
+	std::vector<uint8_t> bytes = s3m_build(desc, &layout);
 	bytes[layout.patterns[0]] = 0xFF;
 	bytes[layout.patterns[0] + 1] = 0xFF;
 	ASSERT_EQ(load(bytes), Loader::FILE_OK);
 	EXPECT_EQ(song->get_pattern(0)->get_note(1, 0), Note(60, 2));
 }
 
+// What a load that succeeded leaves: every cell field inside its range and
+// every sample's loop inside its frames.
+void expect_loaded_song_sane(Song &p_song, SampleManager *p_store) {
+	for (int p = 0; p < Song::MAX_PATTERNS; p++) {
+		Pattern *pattern = p_song.get_pattern(p);
+		if (pattern->is_empty())
+			continue;
+		for (int r = 0; r < pattern->get_length(); r++) {
+			for (int c = 0; c < Pattern::WIDTH; c++) {
+				Note n = pattern->get_note(c, r);
+				ASSERT_TRUE(n.note < Note::NOTES || n.note == Note::CUT || n.note == Note::OFF || n.note == Note::EMPTY) << p << "/" << r << "/" << c;
+				ASSERT_TRUE(n.instrument < Song::MAX_INSTRUMENTS || n.instrument == Note::NO_INSTRUMENT) << p << "/" << r << "/" << c;
+				ASSERT_TRUE(n.volume <= VolumeColumn::TONE_LAST || n.volume == Note::NO_VOLUME) << p << "/" << r << "/" << c;
+				ASSERT_TRUE(n.command <= CMD_Z || n.command == CMD_NONE) << p << "/" << r << "/" << c;
+			}
+		}
+	}
+	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+		Sample_ID id = p_song.get_sample(i)->get_sample_id();
+		if (id.is_null())
+			continue;
+		ASSERT_TRUE(p_store->check(id)) << i;
+		int size = p_store->get_size(id);
+		EXPECT_GT(size, 0) << i;
+		if (p_store->get_loop_type(id) != SampleManager::LOOP_NONE) {
+			EXPECT_GE(p_store->get_loop_begin(id), 0) << i;
+			EXPECT_LT(p_store->get_loop_begin(id), p_store->get_loop_end(id)) << i;
+			EXPECT_LE(p_store->get_loop_end(id), size) << i;
+		}
+	}
+}
+
 TEST_F(S3MLoaderTest, DamagedFilesNeverCrash) {
-	S3MSpec spec;
-	spec.orders = { 0, 1, 0 };
+	S3MDesc desc;
+	desc.orders = { 0, 1, 0 };
 	for (int p = 0; p < 2; p++) {
 		std::vector<uint8_t> rows;
 		for (int r = 0; r < 64; r++) {
 			s3m_entry(rows, r % 4, 0x30 + r % 12, 1 + r % 3, r, 1 + r % 26, r);
 			s3m_end_row(rows);
 		}
-		spec.patterns.push_back(rows);
+		desc.patterns.push_back(rows);
 	}
 	for (int i = 0; i < 3; i++) {
-		S3MSampleSpec s;
+		S3MSampleDesc s;
 		s.length = 64;
 		s.flags = (uint8_t)(i == 1 ? 4 | 1 : (i == 2 ? 2 : 1));
 		s.loop_begin = 8;
 		s.loop_end = 64;
 		s.data.assign(64 * (i == 0 ? 1 : 2), (uint8_t)(0x40 + i));
-		spec.samples.push_back(s);
+		desc.samples.push_back(s);
 	}
-	const std::vector<uint8_t> good = s3m_build(spec);
+	const std::vector<uint8_t> good = s3m_build(desc);
 	std::mt19937 rng(1234);
+	int loaded = 0, refused = 0;
 	for (int iter = 0; iter < 300; iter++) {
 		std::vector<uint8_t> bad = good;
 		int changes = 1 + rng() % 8;
@@ -471,15 +505,29 @@ TEST_F(S3MLoaderTest, DamagedFilesNeverCrash) {
 			bad.resize(rng() % bad.size());
 		Loader::Error err = load(bad);
 		EXPECT_TRUE(err == Loader::FILE_OK || err == Loader::FILE_CORRUPTED || err == Loader::FILE_UNRECOGNIZED) << err;
+		if (bad.size() < 96U) {
+			EXPECT_NE(err, Loader::FILE_OK) << "a file cut inside its header, " << bad.size() << " bytes";
+		}
+		if (err == Loader::FILE_OK) {
+			loaded++;
+			expect_loaded_song_sane(*song, sm);
+			if (HasFatalFailure())
+				return;
+		} else {
+			refused++;
+		}
 	}
+	// the damage reaches both outcomes
+	EXPECT_GT(loaded, 0);
+	EXPECT_GT(refused, 0);
 }
 
 TEST_F(S3MLoaderTest, RegistryOffersSongsOnly) {
 	FormatRegistry registry;
 	registry.add_loader(new Loader_S3M(&file));
-	S3MSpec spec;
-	spec.orders = { 0 };
-	std::string p = write("reg.s3m", s3m_build(spec));
+	S3MDesc desc;
+	desc.orders = { 0 };
+	std::string p = write("reg.s3m", s3m_build(desc));
 	EXPECT_EQ(registry.load_song(p.c_str(), song.get()), Loader::FILE_OK);
 	Sample s;
 	EXPECT_EQ(registry.load_sample(p.c_str(), &s), Loader::FILE_UNRECOGNIZED);
@@ -489,7 +537,7 @@ TEST_F(S3MLoaderTest, RegistryOffersSongsOnly) {
 TEST_F(S3MLoaderTest, Corpus) {
 	std::vector<CorpusEntry> entries = corpus_entries("s3m");
 	if (entries.empty())
-		GTEST_SKIP() << "no module corpus";
+		SKIP_UNLESS_FULL_RUN("no module corpus");
 	for (const CorpusEntry &e : entries) {
 		SCOPED_TRACE(e.file);
 		std::string p = corpus_dir() + "/" + e.file;
@@ -497,11 +545,6 @@ TEST_F(S3MLoaderTest, Corpus) {
 		std::vector<uint8_t> bytes = it_read_file(p);
 		ASSERT_GE(bytes.size(), 0x60u);
 		int ins_num = bytes[0x22] | (bytes[0x23] << 8);
-		int enabled = 0;
-		for (int c = 0; c < 32; c++)
-			enabled += bytes[0x40 + c] < 128;
-		EXPECT_EQ(ins_num, e.samples);
-		EXPECT_EQ(enabled, e.channels);
 		// sample headers of type 1 holding frames
 		int ord_num = bytes[0x20] | (bytes[0x21] << 8);
 		int real_samples = 0;

@@ -34,38 +34,38 @@ void text(std::vector<uint8_t> &r, const char *p_text, size_t p_width) {
 
 /* S3M */
 
-std::vector<uint8_t> s3m_build(const S3MSpec &p_spec, S3MLayout *r_layout) {
+std::vector<uint8_t> s3m_build(const S3MDesc &p_desc, S3MLayout *r_layout) {
 	ITBytes b;
-	b.text(p_spec.name, 28);
+	b.text(p_desc.name, 28);
 	b.u8(0x1A);
 	b.u8(16);
 	b.u16(0);
-	uint32_t ins_num = p_spec.samples.size();
-	uint32_t pat_num = p_spec.patterns.size();
-	b.u16(p_spec.orders.size());
-	b.u16(p_spec.ins_num_override >= 0 ? (uint32_t)p_spec.ins_num_override : ins_num);
-	b.u16(p_spec.pat_num_override >= 0 ? (uint32_t)p_spec.pat_num_override : pat_num);
-	b.u16(p_spec.flags);
+	uint32_t ins_num = p_desc.samples.size();
+	uint32_t pat_num = p_desc.patterns.size();
+	b.u16(p_desc.orders.size());
+	b.u16(p_desc.ins_num_override >= 0 ? (uint32_t)p_desc.ins_num_override : ins_num);
+	b.u16(p_desc.pat_num_override >= 0 ? (uint32_t)p_desc.pat_num_override : pat_num);
+	b.u16(p_desc.flags);
 	b.u16(0x1320);
-	b.u16(p_spec.ffi);
+	b.u16(p_desc.ffi);
 	b.text("SCRM", 4);
-	b.u8(p_spec.global_volume);
-	b.u8(p_spec.speed);
-	b.u8(p_spec.tempo);
-	b.u8(p_spec.master_volume);
+	b.u8(p_desc.global_volume);
+	b.u8(p_desc.speed);
+	b.u8(p_desc.tempo);
+	b.u8(p_desc.master_volume);
 	b.u8(0);
-	b.u8(p_spec.pan_flag);
+	b.u8(p_desc.pan_flag);
 	b.zeros(8);
 	b.u16(0);
 	for (int c = 0; c < 32; c++)
 		b.u8(c < 16 ? c : 255);
-	for (uint8_t o : p_spec.orders)
+	for (uint8_t o : p_desc.orders)
 		b.u8(o);
 	size_t ins_table = b.size();
 	b.zeros(2 * ins_num);
 	size_t pat_table = b.size();
 	b.zeros(2 * pat_num);
-	if (p_spec.pan_flag == 252) {
+	if (p_desc.pan_flag == 252) {
 		for (int c = 0; c < 32; c++)
 			b.u8(0x20 | (c & 15));
 	}
@@ -78,7 +78,7 @@ std::vector<uint8_t> s3m_build(const S3MSpec &p_spec, S3MLayout *r_layout) {
 
 	std::vector<size_t> data_field(ins_num, 0);
 	for (uint32_t i = 0; i < ins_num; i++) {
-		const S3MSampleSpec &s = p_spec.samples[i];
+		const S3MSampleDesc &s = p_desc.samples[i];
 		if (s.zero_pointer)
 			continue;
 		align16(b);
@@ -102,7 +102,7 @@ std::vector<uint8_t> s3m_build(const S3MSpec &p_spec, S3MLayout *r_layout) {
 		b.text(s.scrs ? "SCRS" : "SCRI", 4);
 	}
 	for (uint32_t i = 0; i < pat_num; i++) {
-		const std::vector<uint8_t> &packed = p_spec.patterns[i];
+		const std::vector<uint8_t> &packed = p_desc.patterns[i];
 		if (packed.empty())
 			continue;
 		align16(b);
@@ -112,7 +112,7 @@ std::vector<uint8_t> s3m_build(const S3MSpec &p_spec, S3MLayout *r_layout) {
 		b.raw(packed);
 	}
 	for (uint32_t i = 0; i < ins_num; i++) {
-		const S3MSampleSpec &s = p_spec.samples[i];
+		const S3MSampleDesc &s = p_desc.samples[i];
 		if (s.zero_pointer || s.data.empty())
 			continue;
 		align16(b);
@@ -161,15 +161,15 @@ uint32_t mod_cell(int p_sample, int p_period, int p_effect, int p_parameter) {
 			((uint32_t)(p_effect & 0x0F) << 8) | (uint32_t)(p_parameter & 0xFF);
 }
 
-size_t mod_sample_data_pos(const ModSpec &p_spec) {
-	return 1084 + p_spec.patterns.size() * 64 * p_spec.channels * 4;
+size_t mod_sample_data_pos(const ModDesc &p_desc) {
+	return 1084 + p_desc.patterns.size() * 64 * p_desc.channels * 4;
 }
 
-std::vector<uint8_t> mod_build(const ModSpec &p_spec) {
+std::vector<uint8_t> mod_build(const ModDesc &p_desc) {
 	std::vector<uint8_t> r;
-	text(r, p_spec.name, 20);
+	text(r, p_desc.name, 20);
 	for (int i = 0; i < 31; i++) {
-		const ModSampleSpec &s = p_spec.samples[i];
+		const ModSampleDesc &s = p_desc.samples[i];
 		text(r, s.name, 22);
 		be16(r, s.length_words);
 		r.push_back(s.finetune);
@@ -177,20 +177,20 @@ std::vector<uint8_t> mod_build(const ModSpec &p_spec) {
 		be16(r, s.loop_start);
 		be16(r, s.loop_length);
 	}
-	r.push_back(p_spec.song_length);
-	r.push_back(p_spec.restart);
+	r.push_back(p_desc.song_length);
+	r.push_back(p_desc.restart);
 	for (int i = 0; i < 128; i++)
-		r.push_back(p_spec.orders[i]);
-	text(r, p_spec.signature, 4);
-	for (const std::vector<uint32_t> &p : p_spec.patterns) {
-		for (size_t i = 0; i < (size_t)64 * p_spec.channels; i++) {
+		r.push_back(p_desc.orders[i]);
+	text(r, p_desc.signature, 4);
+	for (const std::vector<uint32_t> &p : p_desc.patterns) {
+		for (size_t i = 0; i < (size_t)64 * p_desc.channels; i++) {
 			uint32_t cell = i < p.size() ? p[i] : 0;
 			be16(r, cell >> 16);
 			be16(r, cell & 0xFFFF);
 		}
 	}
 	for (int i = 0; i < 31; i++) {
-		const ModSampleSpec &s = p_spec.samples[i];
+		const ModSampleDesc &s = p_desc.samples[i];
 		for (size_t f = 0; f < (size_t)s.length_words * 2; f++)
 			r.push_back(f < s.data.size() ? (uint8_t)s.data[f] : 0);
 	}

@@ -20,7 +20,7 @@ namespace format_fixtures {
 
 /* S3M */
 
-struct S3MSampleSpec {
+struct S3MSampleDesc {
 	uint8_t type = 1;
 	const char *name = "";
 	uint32_t length = 0; // frames
@@ -34,7 +34,7 @@ struct S3MSampleSpec {
 	std::vector<uint8_t> data; // as stored in the file
 };
 
-struct S3MSpec {
+struct S3MDesc {
 	const char *name = "s3m song";
 	uint16_t flags = 0;
 	uint16_t ffi = 2;
@@ -44,7 +44,7 @@ struct S3MSpec {
 	uint8_t master_volume = 0xB0;
 	uint8_t pan_flag = 252;
 	std::vector<uint8_t> orders;
-	std::vector<S3MSampleSpec> samples;
+	std::vector<S3MSampleDesc> samples;
 	std::vector<std::vector<uint8_t>> patterns; // packed rows; empty = parapointer 0
 	// counts written to the header when not -1 (tables keep their real size)
 	int ins_num_override = -1;
@@ -57,7 +57,7 @@ struct S3MLayout {
 	std::vector<uint32_t> patterns;
 };
 
-std::vector<uint8_t> s3m_build(const S3MSpec &p_spec, S3MLayout *r_layout = nullptr);
+std::vector<uint8_t> s3m_build(const S3MDesc &p_desc, S3MLayout *r_layout = nullptr);
 
 // One packed entry; -1 leaves a field out (note and instrument go together).
 void s3m_entry(std::vector<uint8_t> &r_rows, int p_channel, int p_note, int p_instrument, int p_volume = -1,
@@ -66,7 +66,7 @@ void s3m_end_row(std::vector<uint8_t> &r_rows, int p_count = 1);
 
 /* MOD */
 
-struct ModSampleSpec {
+struct ModSampleDesc {
 	const char *name = "";
 	uint16_t length_words = 0;
 	uint8_t finetune = 0;
@@ -76,20 +76,20 @@ struct ModSampleSpec {
 	std::vector<int8_t> data; // length_words * 2 bytes
 };
 
-struct ModSpec {
+struct ModDesc {
 	const char *name = "mod song";
 	const char *signature = "M.K.";
 	int channels = 4; // channels a pattern block holds
 	uint8_t song_length = 1;
 	uint8_t restart = 127;
 	uint8_t orders[128] = {};
-	ModSampleSpec samples[31];
+	ModSampleDesc samples[31];
 	std::vector<std::vector<uint32_t>> patterns; // 64 * channels cells each
 };
 
-std::vector<uint8_t> mod_build(const ModSpec &p_spec);
+std::vector<uint8_t> mod_build(const ModDesc &p_desc);
 uint32_t mod_cell(int p_sample, int p_period, int p_effect, int p_parameter);
-size_t mod_sample_data_pos(const ModSpec &p_spec);
+size_t mod_sample_data_pos(const ModDesc &p_desc);
 
 /* WAV */
 

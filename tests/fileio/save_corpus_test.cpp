@@ -13,6 +13,7 @@
 #include "it_test_writer.h"
 #include "mixer/sample_manager_mempool.h"
 #include "song/song.h"
+#include "tests/full_run.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ TEST_F(SaveCorpusTest, CountsAndNamesSurviveASave) {
 		}
 	}
 	if (checked + refused == 0)
-		GTEST_SKIP() << "no modules beside the project";
+		SKIP_UNLESS_FULL_RUN("no modules beside the project");
 	EXPECT_EQ(refused, 1); // the XM file with 128 instruments
 }
 

@@ -362,6 +362,7 @@ TEST_F(WAVSampleTest, DamagedFilesNeverCrash) {
 	std::vector<uint8_t> good = wav_build_chunks({ { "LIST", { 1, 2, 3 } }, { "fmt ", wav_fmt(2, 24, 44100) },
 			{ "data", std::vector<uint8_t>(600, 0x33) } });
 	std::mt19937 rng(7);
+	int loaded = 0, refused = 0;
 	for (int iter = 0; iter < 300; iter++) {
 		std::vector<uint8_t> bad = good;
 		int changes = 1 + rng() % 6;
@@ -374,8 +375,17 @@ TEST_F(WAVSampleTest, DamagedFilesNeverCrash) {
 		EXPECT_NE(err, Loader::FILE_CANNOT_OPEN);
 		if (err != Loader::FILE_OK) {
 			EXPECT_TRUE(s.get_sample_id().is_null());
+			refused++;
+			continue;
 		}
+		loaded++;
+		// a sample that loads holds data the store knows
+		ASSERT_TRUE(sm->check(s.get_sample_id()));
+		EXPECT_GT(sm->get_size(s.get_sample_id()), 0);
 	}
+	// the damage reaches both outcomes
+	EXPECT_GT(loaded, 0);
+	EXPECT_GT(refused, 0);
 }
 
 } // namespace

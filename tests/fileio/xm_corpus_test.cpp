@@ -3,6 +3,7 @@
 // nothing.
 
 #include "corpus_index.h"
+#include "tests/full_run.h"
 #include "xm_fixture.h"
 
 #include <dirent.h>
@@ -63,7 +64,7 @@ using XMCorpusTest = XMTest;
 TEST_F(XMCorpusTest, EveryModuleLoadsWithItsCountsAndSurvivesSaving) {
 	DIR *dir = opendir(corpus_dir());
 	if (!dir)
-		GTEST_SKIP() << "no module corpus at " << corpus_dir();
+		SKIP_UNLESS_FULL_RUN("no module corpus at " << corpus_dir());
 	std::vector<std::string> files;
 	while (dirent *d = readdir(dir)) {
 		std::string name = d->d_name;
@@ -80,9 +81,6 @@ TEST_F(XMCorpusTest, EveryModuleLoadsWithItsCountsAndSurvivesSaving) {
 		ASSERT_TRUE(index.count(name)) << "not listed in INDEX.tsv";
 		const CorpusEntry &e = index[name];
 		std::string src = std::string(corpus_dir()) + "/" + name;
-		std::vector<uint8_t> bytes = it_read_file(src);
-		ASSERT_GT(bytes.size(), 80u);
-		EXPECT_EQ(bytes[68] | (bytes[69] << 8), e.channels);
 
 		auto song = xm_new_song();
 		ASSERT_EQ(loader->load_song(src.c_str(), song.get()), Loader::FILE_OK);

@@ -46,17 +46,17 @@ std::vector<Cell> pattern_cells(const ITBytes &p_bytes) {
 	return out;
 }
 
-XMSongSpec one_instrument_song() {
-	XMSongSpec spec;
-	spec.channels = 2;
-	XMInstrumentSpec ins;
+XMSongDesc one_instrument_song() {
+	XMSongDesc desc;
+	desc.channels = 2;
+	XMInstrumentDesc ins;
 	ins.name = "lead";
-	XMSampleSpec smp;
+	XMSampleDesc smp;
 	smp.values = { 0, 10, 20, 30, 40, 30, 20, 10 };
 	smp.name = "wave";
 	ins.samples.push_back(smp);
-	spec.instruments.push_back(ins);
-	return spec;
+	desc.instruments.push_back(ins);
+	return desc;
 }
 
 TEST_F(XMFidelityTest, EachMendedConversionKeepsItsMeaning) {
@@ -78,15 +78,15 @@ TEST_F(XMFidelityTest, EachMendedConversionKeepsItsMeaning) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
-		XMSongSpec spec = one_instrument_song();
-		XMPatternSpec pat;
+		XMSongDesc desc = one_instrument_song();
+		XMPatternDesc pat;
 		pat.rows = 1;
 		pat.packed = xm_cell(c.in[0], c.in[1], c.in[2], c.in[3], c.in[4]);
 		std::vector<uint8_t> empty = xm_cell(0);
 		pat.packed.insert(pat.packed.end(), empty.begin(), empty.end());
-		spec.patterns.push_back(pat);
+		desc.patterns.push_back(pat);
 		auto song = xm_new_song();
-		ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+		ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 		Note n = song->get_pattern(0)->get_note(0, 0);
 		EXPECT_EQ(n.note, c.note);
 		EXPECT_EQ(n.volume, c.volume);
@@ -100,9 +100,9 @@ TEST_F(XMFidelityTest, EachMendedConversionKeepsItsMeaning) {
 
 // A slide of 0 repeats the last slide of its own kind: fine ones as well.
 TEST_F(XMFidelityTest, SlideRepeatsKeepTheirKind) {
-	XMSongSpec spec = one_instrument_song();
-	spec.channels = 1;
-	XMPatternSpec pat;
+	XMSongDesc desc = one_instrument_song();
+	desc.channels = 1;
+	XMPatternDesc pat;
 	const Cell rows[] = {
 		{ 0, 0, 0, 0xE, 0xB2 }, { 0, 0, 0, 0xE, 0xB0 }, // fine down, again
 		{ 0, 0, 0, 0xE, 0xA3 }, { 0, 0, 0, 0xE, 0xA0 }, // fine up, again
@@ -115,9 +115,9 @@ TEST_F(XMFidelityTest, SlideRepeatsKeepTheirKind) {
 		std::vector<uint8_t> cell = xm_cell(r[0], r[1], r[2], r[3], r[4]);
 		pat.packed.insert(pat.packed.end(), cell.begin(), cell.end());
 	}
-	spec.patterns.push_back(pat);
+	desc.patterns.push_back(pat);
 	auto song = xm_new_song();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	EXPECT_EQ(song->get_pattern(0)->get_note(0, 1).command, CMD_D);
 	EXPECT_EQ(song->get_pattern(0)->get_note(0, 1).parameter, 0);
 	// written with two channels, the fewest the file has
@@ -128,21 +128,21 @@ TEST_F(XMFidelityTest, SlideRepeatsKeepTheirKind) {
 }
 
 TEST_F(XMFidelityTest, HeaderAndInstrumentValuesSurvive) {
-	XMSongSpec spec = one_instrument_song();
-	spec.channels = 16; // two in use
-	spec.orders = { 0, 0, 0 };
-	XMPatternSpec pat;
+	XMSongDesc desc = one_instrument_song();
+	desc.channels = 16; // two in use
+	desc.orders = { 0, 0, 0 };
+	XMPatternDesc pat;
 	pat.rows = 1;
 	pat.packed = xm_cell(49, 1);
-	spec.patterns.push_back(pat);
-	spec.instruments[0].samples[0].relative_note = -5;
-	spec.instruments[0].samples[0].finetune = 77; // odd: finer than the player's steps
-	spec.instruments[0].fadeout = 0x400;
-	spec.instruments[0].vibrato[0] = 0;
-	spec.instruments[0].vibrato[1] = 0;
-	spec.instruments[0].vibrato[2] = 128; // deeper than editors offer
-	spec.instruments[0].vibrato[3] = 10;
-	ITBytes in = xm_song_bytes(spec);
+	desc.patterns.push_back(pat);
+	desc.instruments[0].samples[0].relative_note = -5;
+	desc.instruments[0].samples[0].finetune = 77; // odd: finer than the player's steps
+	desc.instruments[0].fadeout = 0x400;
+	desc.instruments[0].vibrato[0] = 0;
+	desc.instruments[0].vibrato[1] = 0;
+	desc.instruments[0].vibrato[2] = 128; // deeper than editors offer
+	desc.instruments[0].vibrato[3] = 10;
+	ITBytes in = xm_song_bytes(desc);
 	in.data[66] = 2; // restart position
 
 	auto song = xm_new_song();
@@ -164,34 +164,34 @@ TEST_F(XMFidelityTest, HeaderAndInstrumentValuesSurvive) {
 }
 
 TEST_F(XMFidelityTest, InstrumentsWithoutSamplesAndEmptySamplesKeepTheirPlaces) {
-	XMSongSpec spec = one_instrument_song();
-	XMPatternSpec pat;
+	XMSongDesc desc = one_instrument_song();
+	XMPatternDesc pat;
 	pat.rows = 1;
 	pat.packed = xm_cell(49, 1);
-	spec.patterns.push_back(pat);
+	desc.patterns.push_back(pat);
 	// a name kept as credits, zeros inside the field
-	XMInstrumentSpec credits;
+	XMInstrumentDesc credits;
 	credits.name = "@@ by someone"; // the @@ become zeros below
-	spec.instruments.push_back(credits);
+	desc.instruments.push_back(credits);
 	// an instrument whose second sample has no frames and whose third no note names
-	XMInstrumentSpec drums;
+	XMInstrumentDesc drums;
 	drums.name = "drums";
-	XMSampleSpec kick;
+	XMSampleDesc kick;
 	kick.values = { 1, 2, 3 };
 	kick.name = "kick";
-	XMSampleSpec empty;
+	XMSampleDesc empty;
 	empty.name = "(empty)";
-	XMSampleSpec spare;
+	XMSampleDesc spare;
 	spare.values = { 4, 5 };
 	spare.name = "spare";
 	drums.samples = { kick, empty, spare };
 	drums.note_map[10] = 1;
-	spec.instruments.push_back(drums);
-	XMInstrumentSpec last;
+	desc.instruments.push_back(drums);
+	XMInstrumentDesc last;
 	last.name = "named last";
-	spec.instruments.push_back(last);
+	desc.instruments.push_back(last);
 
-	ITBytes in = xm_song_bytes(spec);
+	ITBytes in = xm_song_bytes(desc);
 	for (size_t i = 0; i + 1 < in.size(); i++) {
 		if (in.data[i] == '@' && in.data[i + 1] == '@')
 			in.data[i] = in.data[i + 1] = 0;
@@ -225,14 +225,14 @@ TEST_F(XMFidelityTest, InstrumentsWithoutSamplesAndEmptySamplesKeepTheirPlaces) 
 }
 
 TEST_F(XMFidelityTest, MoreInstrumentsThanASongHoldsDoNotFit) {
-	XMSongSpec spec = one_instrument_song();
-	XMPatternSpec pat;
-	spec.patterns.push_back(pat);
-	while (spec.instruments.size() < 128)
-		spec.instruments.push_back(XMInstrumentSpec());
+	XMSongDesc desc = one_instrument_song();
+	XMPatternDesc pat;
+	desc.patterns.push_back(pat);
+	while (desc.instruments.size() < 128)
+		desc.instruments.push_back(XMInstrumentDesc());
 	auto song = xm_new_song();
 	testing::internal::CaptureStdout();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	std::string out = testing::internal::GetCapturedStdout();
 	EXPECT_TRUE(loader->get_song_does_not_fit());
 	EXPECT_NE(out.find("Warning: the file holds more than a song can (instruments)"), std::string::npos) << out;
@@ -241,27 +241,27 @@ TEST_F(XMFidelityTest, MoreInstrumentsThanASongHoldsDoNotFit) {
 	FormatRegistry formats;
 	formats.add_loader(new Loader_XM(&file));
 	std::string big = path("big.xm");
-	ASSERT_TRUE(it_write_file(big, xm_song_bytes(spec).data));
+	ASSERT_TRUE(it_write_file(big, xm_song_bytes(desc).data));
 	testing::internal::CaptureStdout();
 	EXPECT_EQ(formats.load_song(big.c_str(), song.get()), Loader::FILE_OK);
 	testing::internal::GetCapturedStdout();
 	EXPECT_TRUE(formats.get_last_song_does_not_fit());
-	spec.instruments.resize(99);
-	ASSERT_TRUE(it_write_file(big, xm_song_bytes(spec).data));
+	desc.instruments.resize(99);
+	ASSERT_TRUE(it_write_file(big, xm_song_bytes(desc).data));
 	EXPECT_EQ(formats.load_song(big.c_str(), song.get()), Loader::FILE_OK);
 	EXPECT_FALSE(formats.get_last_song_does_not_fit());
 }
 
 // Trying the formats in turn is no error: only a load that fails reports.
 TEST_F(XMFidelityTest, FormatProbesAreSilent) {
-	XMSongSpec spec = one_instrument_song();
-	spec.patterns.push_back(XMPatternSpec());
+	XMSongDesc desc = one_instrument_song();
+	desc.patterns.push_back(XMPatternDesc());
 	FormatRegistry formats;
 	formats.add_loader(new Loader_IT(&file));
 	formats.add_loader(new Loader_S3M(&file));
 	formats.add_loader(new Loader_XM(&file));
 	std::string p = path("probe.xm");
-	ASSERT_TRUE(it_write_file(p, xm_song_bytes(spec).data));
+	ASSERT_TRUE(it_write_file(p, xm_song_bytes(desc).data));
 	auto song = xm_new_song();
 	testing::internal::CaptureStdout();
 	EXPECT_EQ(formats.load_song(p.c_str(), song.get()), Loader::FILE_OK);

@@ -24,7 +24,7 @@ std::vector<uint8_t> xm_cell(int p_note, int p_instrument, int p_volume, int p_e
 	return res;
 }
 
-static void sample_header(ITBytes &b, const XMSampleSpec &s) {
+static void sample_header(ITBytes &b, const XMSampleDesc &s) {
 	size_t at = b.size();
 	uint32_t width = s.is16 ? 2 : 1;
 	uint32_t len = s.length_bytes >= 0 ? (uint32_t)s.length_bytes : (uint32_t)s.values.size() * width + s.extra_data_bytes;
@@ -41,7 +41,7 @@ static void sample_header(ITBytes &b, const XMSampleSpec &s) {
 	b.data.resize(at + s.header_size, 0);
 }
 
-static void sample_data(ITBytes &b, const XMSampleSpec &s) {
+static void sample_data(ITBytes &b, const XMSampleDesc &s) {
 	int last = 0;
 	for (int v : s.values) {
 		int d = v - last;
@@ -54,7 +54,7 @@ static void sample_data(ITBytes &b, const XMSampleSpec &s) {
 	b.zeros(s.extra_data_bytes);
 }
 
-void xm_instrument_body(ITBytes &b, const XMInstrumentSpec &p_ins, bool p_xi) {
+void xm_instrument_body(ITBytes &b, const XMInstrumentDesc &p_ins, bool p_xi) {
 	for (int i = 0; i < 96; i++)
 		b.u8(p_ins.note_map[i]);
 	for (int pass = 0; pass < 2; pass++) {
@@ -86,7 +86,7 @@ void xm_instrument_body(ITBytes &b, const XMInstrumentSpec &p_ins, bool p_xi) {
 		b.zeros(20);
 }
 
-ITBytes xm_song_bytes(const XMSongSpec &p_song) {
+ITBytes xm_song_bytes(const XMSongDesc &p_song) {
 	ITBytes b;
 	b.text("Extended Module: ", 17);
 	b.text(p_song.name.c_str(), 20);
@@ -108,7 +108,7 @@ ITBytes xm_song_bytes(const XMSongSpec &p_song) {
 	// the header ends where its size says
 	b.data.resize(fields - 4 + p_song.header_size, 0);
 
-	for (const XMPatternSpec &p : p_song.patterns) {
+	for (const XMPatternDesc &p : p_song.patterns) {
 		b.u32(p.header_length);
 		b.u8(0);
 		b.u16(p.rows);
@@ -118,7 +118,7 @@ ITBytes xm_song_bytes(const XMSongSpec &p_song) {
 		b.raw(p.packed);
 	}
 
-	for (const XMInstrumentSpec &ins : p_song.instruments) {
+	for (const XMInstrumentDesc &ins : p_song.instruments) {
 		size_t start = b.size();
 		uint32_t size = ins.header_size ? ins.header_size : (ins.samples.empty() ? 29 : 263);
 		b.u32(size);
@@ -130,17 +130,17 @@ ITBytes xm_song_bytes(const XMSongSpec &p_song) {
 			xm_instrument_body(b, ins, false);
 		}
 		b.data.resize(start + size, 0);
-		for (XMSampleSpec s : ins.samples) {
+		for (XMSampleDesc s : ins.samples) {
 			s.header_size = ins.sample_header_size;
 			sample_header(b, s);
 		}
-		for (const XMSampleSpec &s : ins.samples)
+		for (const XMSampleDesc &s : ins.samples)
 			sample_data(b, s);
 	}
 	return b;
 }
 
-ITBytes xi_bytes(const XMInstrumentSpec &p_ins) {
+ITBytes xi_bytes(const XMInstrumentDesc &p_ins) {
 	ITBytes b;
 	b.text("Extended Instrument: ", 21);
 	b.text(p_ins.name.c_str(), 22);
@@ -149,11 +149,11 @@ ITBytes xi_bytes(const XMInstrumentSpec &p_ins) {
 	b.u16(0x0102);
 	xm_instrument_body(b, p_ins, true);
 	b.u16((uint32_t)p_ins.samples.size());
-	for (XMSampleSpec s : p_ins.samples) {
+	for (XMSampleDesc s : p_ins.samples) {
 		s.header_size = 40;
 		sample_header(b, s);
 	}
-	for (const XMSampleSpec &s : p_ins.samples)
+	for (const XMSampleDesc &s : p_ins.samples)
 		sample_data(b, s);
 	return b;
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-struct XMSampleSpec {
+struct XMSampleDesc {
 	std::vector<int> values; // frames, as 8- or 16-bit values
 	bool is16 = false;
 	uint32_t loop_start = 0; // bytes
@@ -33,9 +33,9 @@ struct XMSampleSpec {
 	int extra_data_bytes = 0; // stray bytes after the data that the length counts
 };
 
-struct XMInstrumentSpec {
+struct XMInstrumentDesc {
 	std::string name;
-	std::vector<XMSampleSpec> samples;
+	std::vector<XMSampleDesc> samples;
 	uint8_t note_map[96] = {};
 	std::vector<std::pair<int, int>> volume_points;
 	std::vector<std::pair<int, int>> pan_points;
@@ -50,14 +50,14 @@ struct XMInstrumentSpec {
 	uint32_t sample_header_size = 40;
 };
 
-struct XMPatternSpec {
+struct XMPatternDesc {
 	uint16_t rows = 64;
 	std::vector<uint8_t> packed;
 	uint32_t header_length = 9;
 	int packed_size = -1; // -1: the size of packed
 };
 
-struct XMSongSpec {
+struct XMSongDesc {
 	std::string name = "test";
 	uint16_t channels = 4;
 	uint16_t flags = 1;
@@ -68,16 +68,16 @@ struct XMSongSpec {
 	uint32_t header_size = 276;
 	int pattern_count = -1; // -1: patterns.size()
 	int instrument_count = -1;
-	std::vector<XMPatternSpec> patterns;
-	std::vector<XMInstrumentSpec> instruments;
+	std::vector<XMPatternDesc> patterns;
+	std::vector<XMInstrumentDesc> instruments;
 };
 
 // Packs one cell the way the XM format stores it, with only the given fields.
 std::vector<uint8_t> xm_cell(int p_note, int p_instrument = -1, int p_volume = -1, int p_effect = -1, int p_parameter = -1);
 
-ITBytes xm_song_bytes(const XMSongSpec &p_song);
-void xm_instrument_body(ITBytes &r_bytes, const XMInstrumentSpec &p_ins, bool p_xi);
-ITBytes xi_bytes(const XMInstrumentSpec &p_ins);
+ITBytes xm_song_bytes(const XMSongDesc &p_song);
+void xm_instrument_body(ITBytes &r_bytes, const XMInstrumentDesc &p_ins, bool p_xi);
+ITBytes xi_bytes(const XMInstrumentDesc &p_ins);
 
 class XMTest : public ::testing::Test {
 protected:

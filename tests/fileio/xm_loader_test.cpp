@@ -32,30 +32,30 @@ protected:
 		EXPECT_FALSE(p_song->get_use_instruments());
 	}
 
-	static XMSampleSpec sample8(std::vector<int> p_values) {
-		XMSampleSpec s;
+	static XMSampleDesc sample8(std::vector<int> p_values) {
+		XMSampleDesc s;
 		s.values = p_values;
 		return s;
 	}
 
-	static XMSampleSpec sample16(std::vector<int> p_values) {
-		XMSampleSpec s;
+	static XMSampleDesc sample16(std::vector<int> p_values) {
+		XMSampleDesc s;
 		s.values = p_values;
 		s.is16 = true;
 		return s;
 	}
 
 	// one instrument with the given samples, every note on sample 0
-	static XMInstrumentSpec instrument(const char *p_name, std::vector<XMSampleSpec> p_samples) {
-		XMInstrumentSpec ins;
+	static XMInstrumentDesc instrument(const char *p_name, std::vector<XMSampleDesc> p_samples) {
+		XMInstrumentDesc ins;
 		ins.name = p_name;
 		ins.samples = p_samples;
 		return ins;
 	}
 
-	static XMSongSpec basic_song() {
-		XMSongSpec s;
-		XMPatternSpec p;
+	static XMSongDesc basic_song() {
+		XMSongDesc s;
+		XMPatternDesc p;
 		p.rows = 4;
 		std::vector<uint8_t> c = xm_cell(49, 1, 0x30);
 		p.packed = c;
@@ -108,17 +108,17 @@ TEST_F(XMLoaderTest, DetectsBySignatureAndMarker) {
 }
 
 TEST_F(XMLoaderTest, HeaderFields) {
-	XMSongSpec spec = basic_song();
-	spec.name = "A twenty char name!!";
-	spec.flags = 0;
-	spec.speed = 3;
-	spec.tempo = 140;
-	spec.orders.clear();
+	XMSongDesc desc = basic_song();
+	desc.name = "A twenty char name!!";
+	desc.flags = 0;
+	desc.speed = 3;
+	desc.tempo = 140;
+	desc.orders.clear();
 	for (int i = 0; i < 256; i++)
-		spec.orders.push_back(i % 2 ? 0 : 1);
-	spec.patterns.push_back(spec.patterns[0]);
+		desc.orders.push_back(i % 2 ? 0 : 1);
+	desc.patterns.push_back(desc.patterns[0]);
 	auto song = xm_new_song();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	EXPECT_STREQ(song->get_name(), "A twenty char name!!");
 	EXPECT_FALSE(song->get_linear_slides());
 	EXPECT_EQ(song->get_speed(), 3);
@@ -129,10 +129,10 @@ TEST_F(XMLoaderTest, HeaderFields) {
 	EXPECT_EQ(song->get_used_order_count(), 200);
 
 	// speed and tempo outside the model keep the defaults
-	spec.speed = 0;
-	spec.tempo = 20;
-	spec.flags = 1;
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	desc.speed = 0;
+	desc.tempo = 20;
+	desc.flags = 1;
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	EXPECT_EQ(song->get_speed(), 6);
 	EXPECT_EQ(song->get_tempo(), 125);
 	EXPECT_TRUE(song->get_linear_slides());
@@ -140,18 +140,18 @@ TEST_F(XMLoaderTest, HeaderFields) {
 	EXPECT_TRUE(song->get_old_effects());
 
 	// only bit 0 chooses linear slides
-	spec.flags = 0x10;
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	desc.flags = 0x10;
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	EXPECT_FALSE(song->get_linear_slides());
-	spec.flags = 0x11;
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	desc.flags = 0x11;
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	EXPECT_TRUE(song->get_linear_slides());
 }
 
 TEST_F(XMLoaderTest, PatternCells) {
-	XMSongSpec spec = basic_song();
-	spec.channels = 4;
-	XMPatternSpec &p = spec.patterns[0];
+	XMSongDesc desc = basic_song();
+	desc.channels = 4;
+	XMPatternDesc &p = desc.patterns[0];
 	p.rows = 3;
 	p.packed.clear();
 	auto add = [&](std::vector<uint8_t> c) { p.packed.insert(p.packed.end(), c.begin(), c.end()); };
@@ -171,7 +171,7 @@ TEST_F(XMLoaderTest, PatternCells) {
 	add(xm_cell(-1, -1, -1, 0x0, 0x00)); // no command
 	add(xm_cell(-1, -1, -1, 0xF, 0x80));
 	auto song = xm_new_song();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	Pattern *pat = song->get_pattern(0);
 	EXPECT_EQ(pat->get_length(), 3);
 	EXPECT_EQ(pat->get_note(0, 0), Note(255, 0, 0));
@@ -194,10 +194,10 @@ typedef XMLoaderTest XMLoaderHostileTest;
 // position, the packed data is decoded within its size and the next pattern
 // is read from where the size says.
 TEST_F(XMLoaderHostileTest, RecordedSizesAreHonoured) {
-	XMSongSpec spec = basic_song();
-	spec.header_size = 300;
-	spec.channels = 2;
-	XMPatternSpec p0;
+	XMSongDesc desc = basic_song();
+	desc.header_size = 300;
+	desc.channels = 2;
+	XMPatternDesc p0;
 	p0.rows = 2;
 	p0.header_length = 15;
 	// the second row's cell is cut off by the size: the next pattern's
@@ -205,15 +205,15 @@ TEST_F(XMLoaderHostileTest, RecordedSizesAreHonoured) {
 	p0.packed = xm_cell(49);
 	p0.packed.push_back(0x80);
 	p0.packed.push_back(0x81);
-	XMPatternSpec p1;
+	XMPatternDesc p1;
 	p1.rows = 1;
 	p1.packed = xm_cell(51);
 	p1.packed.push_back(0x80);
 	// data beyond what the rows need
 	p1.packed.insert(p1.packed.end(), { 0x81, 60, 0x81, 61 });
-	spec.patterns = { p0, p1 };
+	desc.patterns = { p0, p1 };
 	// the extra header bytes of p0 follow its 9-byte header
-	ITBytes b = xm_song_bytes(spec);
+	ITBytes b = xm_song_bytes(desc);
 	auto song = xm_new_song();
 	ASSERT_EQ(load(b, song.get()), Loader::FILE_OK);
 	EXPECT_EQ(song->get_pattern(0)->get_note(0, 0).note, 60);
@@ -226,16 +226,16 @@ TEST_F(XMLoaderHostileTest, RecordedSizesAreHonoured) {
 }
 
 TEST_F(XMLoaderHostileTest, LargerInstrumentAndSampleHeaders) {
-	XMSongSpec spec = basic_song();
-	XMInstrumentSpec ins = instrument("big headers", { sample8({ 5, 6 }), sample16({ 1000, -1000, 7 }) });
+	XMSongDesc desc = basic_song();
+	XMInstrumentDesc ins = instrument("big headers", { sample8({ 5, 6 }), sample16({ 1000, -1000, 7 }) });
 	ins.header_size = 300;
 	ins.sample_header_size = 48;
 	ins.samples[1].name = "second";
 	for (int n = 0; n < 96; n++)
 		ins.note_map[n] = n < 48 ? 0 : 1;
-	spec.instruments = { ins, instrument("after", { sample8({ 9 }) }) };
+	desc.instruments = { ins, instrument("after", { sample8({ 9 }) }) };
 	auto song = xm_new_song();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	expect_data(song->get_sample(0), { 5, 6 }, false);
 	expect_data(song->get_sample(1), { 1000, -1000, 7 }, true);
 	EXPECT_STREQ(song->get_sample(1)->get_name(), "second");
@@ -251,24 +251,24 @@ TEST_F(XMLoaderHostileTest, LargerInstrumentAndSampleHeaders) {
 }
 
 TEST_F(XMLoaderHostileTest, CountsAboveTheModel) {
-	XMSongSpec spec = basic_song();
+	XMSongDesc desc = basic_song();
 	// 202 patterns: 200 are kept, the data of the others is skipped
-	spec.patterns.clear();
+	desc.patterns.clear();
 	for (int i = 0; i < 202; i++) {
-		XMPatternSpec p;
+		XMPatternDesc p;
 		p.rows = 1 + i % 5;
 		p.packed = xm_cell(1 + i % 96);
 		p.packed.insert(p.packed.end(), (size_t)p.rows * 4 - 1, 0x80);
-		spec.patterns.push_back(p);
+		desc.patterns.push_back(p);
 	}
 	// 101 instruments: 99 are kept
-	spec.instruments.clear();
+	desc.instruments.clear();
 	for (int i = 0; i < 101; i++)
-		spec.instruments.push_back(instrument(("i" + std::to_string(i)).c_str(), {}));
-	spec.instruments[98] = instrument("last kept", { sample8({ 1, 2 }) });
-	spec.instruments[100] = instrument("dropped", { sample8({ 3 }) });
+		desc.instruments.push_back(instrument(("i" + std::to_string(i)).c_str(), {}));
+	desc.instruments[98] = instrument("last kept", { sample8({ 1, 2 }) });
+	desc.instruments[100] = instrument("dropped", { sample8({ 3 }) });
 	auto song = xm_new_song();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	EXPECT_EQ(song->get_pattern(199)->get_length(), 1 + 199 % 5);
 	EXPECT_EQ(song->get_pattern(199)->get_note(0, 0).note, 1 + 199 % 96 + 11);
 	EXPECT_STREQ(song->get_instrument(97)->get_name(), "i97");
@@ -278,9 +278,9 @@ TEST_F(XMLoaderHostileTest, CountsAboveTheModel) {
 }
 
 TEST_F(XMLoaderHostileTest, ChannelsAboveSixtyFour) {
-	XMSongSpec spec = basic_song();
-	spec.channels = 66;
-	XMPatternSpec p;
+	XMSongDesc desc = basic_song();
+	desc.channels = 66;
+	XMPatternDesc p;
 	p.rows = 2;
 	for (int r = 0; r < 2; r++) {
 		for (int c = 0; c < 66; c++) {
@@ -288,9 +288,9 @@ TEST_F(XMLoaderHostileTest, ChannelsAboveSixtyFour) {
 			p.packed.insert(p.packed.end(), cell.begin(), cell.end());
 		}
 	}
-	spec.patterns = { p };
+	desc.patterns = { p };
 	auto song = xm_new_song();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	Pattern *pat = song->get_pattern(0);
 	EXPECT_EQ(pat->get_note(63, 0).note, 1 + 63 + 11);
 	EXPECT_EQ(pat->get_note(0, 1).note, 1 + 66 % 96 + 11);
@@ -298,42 +298,42 @@ TEST_F(XMLoaderHostileTest, ChannelsAboveSixtyFour) {
 }
 
 TEST_F(XMLoaderHostileTest, SamplesBeyondWhatFits) {
-	XMSongSpec spec = basic_song();
+	XMSongDesc desc = basic_song();
 	// 17 samples in one instrument: the note table names 16
-	std::vector<XMSampleSpec> many;
+	std::vector<XMSampleDesc> many;
 	for (int i = 0; i < 17; i++)
 		many.push_back(sample8({ i, i + 1 }));
-	spec.instruments = { instrument("many", many), instrument("next", { sample8({ 77 }) }) };
+	desc.instruments = { instrument("many", many), instrument("next", { sample8({ 77 }) }) };
 	auto song = xm_new_song();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	for (int i = 0; i < 16; i++)
 		expect_data(song->get_sample(i), { i, i + 1 }, false);
 	expect_data(song->get_sample(16), { 77 }, false);
 	EXPECT_STREQ(song->get_instrument(1)->get_name(), "next");
 
 	// 7 instruments of 16 samples: the song has 99 slots
-	spec.instruments.clear();
+	desc.instruments.clear();
 	for (int i = 0; i < 7; i++) {
-		std::vector<XMSampleSpec> s;
+		std::vector<XMSampleDesc> s;
 		for (int j = 0; j < 16; j++)
 			s.push_back(sample8({ i, j }));
-		spec.instruments.push_back(instrument("full", s));
+		desc.instruments.push_back(instrument("full", s));
 	}
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	expect_data(song->get_sample(98), { 6, 2 }, false);
 	EXPECT_EQ(song->get_instrument(6)->get_sample_number(12), 96);
 }
 
 TEST_F(XMLoaderHostileTest, OddSixteenBitLengthKeepsLaterSamplesInPlace) {
-	XMSongSpec spec = basic_song();
-	XMSampleSpec odd = sample16({ 300, -300, 5 });
+	XMSongDesc desc = basic_song();
+	XMSampleDesc odd = sample16({ 300, -300, 5 });
 	odd.extra_data_bytes = 1; // 7 bytes
 	odd.loop_type = 1;
 	odd.loop_start = 2;
 	odd.loop_length = 3; // bytes: frames 1..2
-	spec.instruments = { instrument("odd", { odd, sample8({ 10, 20, 30 }) }) };
+	desc.instruments = { instrument("odd", { odd, sample8({ 10, 20, 30 }) }) };
 	auto song = xm_new_song();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	expect_data(song->get_sample(0), { 300, -300, 5 }, true);
 	expect_data(song->get_sample(1), { 10, 20, 30 }, false);
 	SampleManager *sm = SampleManager::get_singleton();
@@ -344,8 +344,8 @@ TEST_F(XMLoaderHostileTest, OddSixteenBitLengthKeepsLaterSamplesInPlace) {
 }
 
 TEST_F(XMLoaderTest, SampleFields) {
-	XMSongSpec spec = basic_song();
-	XMSampleSpec a = sample16(ramp(500, 37, -9000));
+	XMSongDesc desc = basic_song();
+	XMSampleDesc a = sample16(ramp(500, 37, -9000));
 	a.relative_note = 12;
 	a.volume = 80; // above 64
 	a.pan = 255;
@@ -353,18 +353,18 @@ TEST_F(XMLoaderTest, SampleFields) {
 	a.loop_start = 100;
 	a.loop_length = 200;
 	a.name = "sixteen";
-	XMSampleSpec b = sample8(ramp(10, 30)); // wraps past 127
+	XMSampleDesc b = sample8(ramp(10, 30)); // wraps past 127
 	b.loop_type = 1;
 	b.loop_start = 4;
 	b.loop_length = 0; // no length: no loop
 	b.pan = 0;
 	b.volume = 33;
 	b.finetune = -16;
-	XMSampleSpec c = sample8({});
+	XMSampleDesc c = sample8({});
 	c.name = "empty";
-	spec.instruments = { instrument("tuned", { a, b, c }) };
+	desc.instruments = { instrument("tuned", { a, b, c }) };
 	auto song = xm_new_song();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 	SampleManager *sm = SampleManager::get_singleton();
 
 	Sample *s0 = song->get_sample(0);
@@ -398,10 +398,10 @@ TEST_F(XMLoaderTest, SampleFields) {
 }
 
 TEST_F(XMLoaderTest, Envelopes) {
-	XMSongSpec spec = basic_song();
-	XMInstrumentSpec none = instrument("no points", { sample8({ 1 }) });
+	XMSongDesc desc = basic_song();
+	XMInstrumentDesc none = instrument("no points", { sample8({ 1 }) });
 	none.fadeout = 0x0800;
-	XMInstrumentSpec full = instrument("points", { sample8({ 1 }) });
+	XMInstrumentDesc full = instrument("points", { sample8({ 1 }) });
 	full.volume_points = { { 0, 64 }, { 10, 70 }, { 20, 0 }, { 30, 32 } };
 	full.pan_points = { { 0, 0 }, { 5, 64 }, { 9, 32 } };
 	full.volume_type = 7;
@@ -414,7 +414,7 @@ TEST_F(XMLoaderTest, Envelopes) {
 	full.vibrato[1] = 0;
 	full.vibrato[2] = 8;
 	full.vibrato[3] = 4;
-	XMInstrumentSpec many = instrument("too many", { sample8({ 1 }) });
+	XMInstrumentDesc many = instrument("too many", { sample8({ 1 }) });
 	for (int i = 0; i < 12; i++) {
 		many.volume_points.push_back({ i * 3, i });
 		many.pan_points.push_back({ i * 2, i });
@@ -422,9 +422,9 @@ TEST_F(XMLoaderTest, Envelopes) {
 	many.fadeout = 0x10; // a slow fade, not none
 	many.volume_count = 40; // only 12 are in the record
 	many.pan_count = 255;
-	spec.instruments = { none, full, many };
+	desc.instruments = { none, full, many };
 	auto song = xm_new_song();
-	ASSERT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_OK);
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
 
 	Instrument *i0 = song->get_instrument(0);
 	const Envelope *v0 = i0->get_volume_envelope();
@@ -481,9 +481,9 @@ TEST_F(XMLoaderTest, Envelopes) {
 // A truncated file is corrupted wherever it ends, and the target song keeps
 // what it had.
 TEST_F(XMLoaderHostileTest, TruncatedFilesAreCorrupted) {
-	XMSongSpec spec = basic_song();
-	spec.instruments.push_back(instrument("second", { sample16(ramp(40, 100)) }));
-	ITBytes full = xm_song_bytes(spec);
+	XMSongDesc desc = basic_song();
+	desc.instruments.push_back(instrument("second", { sample16(ramp(40, 100)) }));
+	ITBytes full = xm_song_bytes(desc);
 	size_t cuts[] = { 60, 79, 200, 336, 340, 336 + 9 + 5, 400, 336 + 9 + 20 + 100, full.size() - 41, full.size() - 1 };
 	for (size_t cut : cuts) {
 		SCOPED_TRACE(cut);
@@ -498,12 +498,12 @@ TEST_F(XMLoaderHostileTest, TruncatedFilesAreCorrupted) {
 }
 
 TEST_F(XMLoaderHostileTest, HugeLengthsAreRefusedWithoutAllocating) {
-	XMSongSpec spec = basic_song();
-	XMSampleSpec huge = sample8({ 1, 2 });
+	XMSongDesc desc = basic_song();
+	XMSampleDesc huge = sample8({ 1, 2 });
 	huge.length_bytes = 0x7FFFFFF0;
-	spec.instruments = { instrument("huge", { huge }) };
+	desc.instruments = { instrument("huge", { huge }) };
 	auto song = user_song();
-	EXPECT_EQ(load(xm_song_bytes(spec), song.get()), Loader::FILE_CORRUPTED);
+	EXPECT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_CORRUPTED);
 	expect_user_song(song.get());
 
 	ITBytes b2 = xm_song_bytes(basic_song());
@@ -511,13 +511,13 @@ TEST_F(XMLoaderHostileTest, HugeLengthsAreRefusedWithoutAllocating) {
 	EXPECT_EQ(load(b2, song.get()), Loader::FILE_CORRUPTED);
 	expect_user_song(song.get());
 
-	XMSongSpec spec3 = basic_song();
-	spec3.instruments[0].sample_header_size = 0x40000000u;
-	spec3.instruments[0].samples.clear();
-	spec3.instruments[0].header_size = 263;
-	ITBytes b = xm_song_bytes(spec3);
+	XMSongDesc desc3 = basic_song();
+	desc3.instruments[0].sample_header_size = 0x40000000u;
+	desc3.instruments[0].samples.clear();
+	desc3.instruments[0].header_size = 263;
+	ITBytes b = xm_song_bytes(desc3);
 	// claims 16 samples whose headers are far beyond the file
-	size_t start = 336 + 9 + spec3.patterns[0].packed.size();
+	size_t start = 336 + 9 + desc3.patterns[0].packed.size();
 	b.put16(start + 27, 16);
 	b.put32(start + 29, 0x40000000u);
 	EXPECT_EQ(load(b, song.get()), Loader::FILE_CORRUPTED);
@@ -535,11 +535,11 @@ TEST_F(XMLoaderHostileTest, FullSampleStoreLoadsWithoutData) {
 			break;
 		hold.push_back(id);
 	}
-	XMSongSpec spec = basic_song();
-	spec.instruments = { instrument("a", { sample8({ 1, 2, 3 }), sample16({ 4, 5 }) }), instrument("b", { sample8({ 6 }) }) };
+	XMSongDesc desc = basic_song();
+	desc.instruments = { instrument("a", { sample8({ 1, 2, 3 }), sample16({ 4, 5 }) }), instrument("b", { sample8({ 6 }) }) };
 	auto song = xm_new_song();
 	testing::internal::CaptureStdout();
-	Loader::Error err = load(xm_song_bytes(spec), song.get());
+	Loader::Error err = load(xm_song_bytes(desc), song.get());
 	testing::internal::GetCapturedStdout();
 	for (Sample_ID id : hold)
 		sm->destroy(id);
@@ -558,7 +558,7 @@ TEST_F(XMLoaderTest, InstrumentFileFillsFreeSlots) {
 	target->set_sample_number(0, 0);
 	target->set_sample_number(119, 0);
 
-	XMInstrumentSpec ins = instrument("xi file", { sample8({ 1, -1 }), sample16({ 500, 600 }) });
+	XMInstrumentDesc ins = instrument("xi file", { sample8({ 1, -1 }), sample16({ 500, 600 }) });
 	for (int n = 0; n < 96; n++)
 		ins.note_map[n] = n % 2;
 	ins.volume_points = { { 0, 10 }, { 4, 60 } };
@@ -578,7 +578,7 @@ TEST_F(XMLoaderTest, InstrumentFileFillsFreeSlots) {
 }
 
 TEST_F(XMLoaderTest, DamagedInstrumentFileChangesNothing) {
-	XMInstrumentSpec ins = instrument("xi file", { sample8({ 1, -1, 3, 4 }) });
+	XMInstrumentDesc ins = instrument("xi file", { sample8({ 1, -1, 3, 4 }) });
 	ITBytes full = xi_bytes(ins);
 	for (size_t cut : { (size_t)30, (size_t)100, (size_t)297, full.size() - 1 }) {
 		SCOPED_TRACE(cut);
@@ -616,13 +616,13 @@ TEST_F(XMLoaderTest, ReachedThroughTheRegistryAfterIT) {
 // What other trackers write: a file that ends inside its last, empty
 // instruments, and samples stored as 4-bit deltas over a table of 16 steps.
 TEST_F(XMLoaderHostileTest, OtherTrackersFilesLoad) {
-	XMSongSpec spec = basic_song();
-	XMInstrumentSpec empty = instrument("empty", {});
+	XMSongDesc desc = basic_song();
+	XMInstrumentDesc empty = instrument("empty", {});
 	empty.header_size = 33;
-	spec.instruments.push_back(empty);
-	spec.instruments.push_back(instrument("last", {}));
-	spec.instrument_count = 5; // the last two are left out of the file
-	ITBytes b = xm_song_bytes(spec);
+	desc.instruments.push_back(empty);
+	desc.instruments.push_back(instrument("last", {}));
+	desc.instrument_count = 5; // the last two are left out of the file
+	ITBytes b = xm_song_bytes(desc);
 	b.data.resize(b.size() - 10); // and the file ends inside the third one
 	auto song = xm_new_song();
 	ASSERT_EQ(load(b, song.get()), Loader::FILE_OK);
@@ -634,7 +634,7 @@ TEST_F(XMLoaderHostileTest, OtherTrackersFilesLoad) {
 	for (int k = 0; k < 16; k++)
 		raw.push_back(k < 8 ? k : k - 16);
 	raw.insert(raw.end(), { 0x21, 0xF3, 0x08 });
-	XMSampleSpec packed;
+	XMSampleDesc packed;
 	packed.name = "packed";
 	int sum = 0;
 	for (int r : raw) {
@@ -642,9 +642,9 @@ TEST_F(XMLoaderHostileTest, OtherTrackersFilesLoad) {
 		packed.values.push_back(sum);
 	}
 	packed.length_bytes = 6; // frames
-	XMSongSpec spec2 = basic_song();
-	spec2.instruments = { instrument("packed", { packed, sample8({ 9, 8 }) }) };
-	ITBytes b2 = xm_song_bytes(spec2);
+	XMSongDesc desc2 = basic_song();
+	desc2.instruments = { instrument("packed", { packed, sample8({ 9, 8 }) }) };
+	ITBytes b2 = xm_song_bytes(desc2);
 	// the reserved byte before the sample name marks the packing
 	const std::string name = "packed";
 	auto at = std::search(b2.data.begin(), b2.data.end(), name.begin(), name.end());

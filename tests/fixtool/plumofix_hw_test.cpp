@@ -7,6 +7,7 @@
 #include "mixer/sample_manager_mempool.h"
 #include "song/pattern.h"
 #include "song/song.h"
+#include "tests/full_run.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ const char *USAGE =
 		"\t-h <hz>\tLimit maximum C5-HZ per sample.\n"
 		"\t-b\tBass Boost Samples.\n";
 
-struct SampleSpec {
+struct SampleDesc {
 	int frames;
 	bool bits16;
 	int rate;
@@ -71,7 +72,7 @@ struct SampleSpec {
 
 // Three samples: a ping-pong loop at 44100 Hz, an unlooped 8-bit one at
 // 8363 Hz and a forward loop at 22050 Hz.
-const SampleSpec SPECS[] = {
+const SampleDesc SAMPLE_TABLE[] = {
 	{ 1000, true, 44100, 2, 200, 1000 },
 	{ 500, false, 8363, 0, 0, 0 },
 	{ 10000, true, 22050, 1, 1003, 9003 },
@@ -110,7 +111,7 @@ struct ToolTest : ::testing::Test {
 		song.set_order(0, 0);
 		song.get_pattern(0)->set_note(0, 0, Note(60, 0, 64));
 		for (int i = 0; i < 3; i++) {
-			const SampleSpec &s = SPECS[i];
+			const SampleDesc &s = SAMPLE_TABLE[i];
 			Sample_ID id = store.create(s.bits16, false, s.frames);
 			for (int f = 0; f < s.frames; f++)
 				store.set_data(id, f, (int16_t)value_at(f));
@@ -167,11 +168,11 @@ TEST_F(ToolTest, NoFlagsRewritesWithEverySampleUnchanged) {
 		load(path, song);
 		for (int i = 0; i < 3; i++) {
 			Sample_ID id = sample(song, i);
-			ASSERT_EQ(store.get_size(id), SPECS[i].frames) << flags << i;
-			EXPECT_EQ(store.get_c5_freq(id), SPECS[i].rate);
-			EXPECT_EQ((int)store.get_loop_type(id), SPECS[i].loop_type);
-			for (int f = 0; f < SPECS[i].frames; f += 97)
-				ASSERT_EQ(store.get_data(id, f), expected_value(f, SPECS[i].bits16));
+			ASSERT_EQ(store.get_size(id), SAMPLE_TABLE[i].frames) << flags << i;
+			EXPECT_EQ(store.get_c5_freq(id), SAMPLE_TABLE[i].rate);
+			EXPECT_EQ((int)store.get_loop_type(id), SAMPLE_TABLE[i].loop_type);
+			for (int f = 0; f < SAMPLE_TABLE[i].frames; f += 97)
+				ASSERT_EQ(store.get_data(id, f), expected_value(f, SAMPLE_TABLE[i].bits16));
 		}
 	}
 }
@@ -334,7 +335,7 @@ TEST_F(ToolTest, CorpusModules) {
 		closedir(d);
 	}
 	if (files.empty())
-		GTEST_SKIP() << "no corpus";
+		SKIP_UNLESS_FULL_RUN("no corpus");
 	bool fits = true;
 	auto load_any = [this, &fits](const std::string &p_path, Song &p_song) {
 		if (ends_with(p_path, ".xm")) {

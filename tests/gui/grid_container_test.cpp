@@ -19,7 +19,7 @@ public:
 			minimum(p_w, p_h) {}
 };
 
-struct CellSpec {
+struct CellDesc {
 	int w;
 	int h;
 	bool expand_h;
@@ -29,7 +29,7 @@ struct CellSpec {
 struct GridCase {
 	const char *what;
 	int columns;
-	std::vector<CellSpec> cells;
+	std::vector<CellDesc> cells;
 	Point size;
 	Point expect_minimum;
 	std::vector<Rect> expect; // per child in the order of adding
@@ -72,7 +72,7 @@ TEST(GridContainer, LayoutTable) {
 	for (const GridCase &c : cases) {
 		GUI::GridContainer grid(c.columns);
 		std::vector<Cell *> cells;
-		for (const CellSpec &s : c.cells) {
+		for (const CellDesc &s : c.cells) {
 			Cell *cell = new Cell(s.w, s.h);
 			cells.push_back(cell);
 			grid.add_frame(cell, s.expand_h, s.expand_v);

@@ -5,7 +5,7 @@
 
 TEST(KeycodesSDL, SymbolRanges) {
 	GUI::KeycodesSDL k;
-	// key index ranges and their first SDL symbols, as documented
+	// key index ranges and their first SDL symbols
 	struct Range {
 		int first_index, last_index, first_symbol;
 	} ranges[] = {

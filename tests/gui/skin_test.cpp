@@ -11,7 +11,7 @@ using namespace GUI;
 
 namespace {
 
-// The default tables as the theme documentation lists them:
+// The default style boxes of the skin, one row each:
 // id | name | mode | flat_margin | margins | upleft | downright | centre | blend | draw_center
 // (a single number g is the colour (g, g, g); one margin stands for all four).
 const char *STYLEBOX_TABLE = R"(

@@ -171,9 +171,16 @@ TEST(MixerSoftChorus, LongDelaysFromFilesStayInsideTheRing) {
 	chorus->set_params(255, 255, 255, 255);
 	chorus->get_ring()[5] = 1;
 	std::vector<int32_t> out = run(*chorus, 20000, 88200, 1024, true);
+	// every read lands on a ring frame: nothing but the one value set there
+	for (size_t i = 0; i < out.size(); i++)
+		ASSERT_TRUE(out[i] == 0 || out[i] == 1) << i << ": " << out[i];
+	EXPECT_EQ(chorus->get_write_pos(), 20000 % Mixer_Soft_Chorus::RING_FRAMES);
 	chorus->set_params(-1, INT_MIN, INT_MAX, 1);
 	out = run(*chorus, 5000, 88200, 1024, true);
-	SUCCEED();
+	// each frame of the ring was cleared for a chunk since: silence
+	for (size_t i = 0; i < out.size(); i++)
+		ASSERT_EQ(out[i], 0) << i;
+	EXPECT_EQ(chorus->get_write_pos(), 25000 % Mixer_Soft_Chorus::RING_FRAMES);
 }
 
 } // namespace

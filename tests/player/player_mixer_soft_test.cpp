@@ -12,10 +12,12 @@
 #include "fileio/loader_it.h"
 #include "fileio/loader_mod.h"
 #include "fileio/loader_s3m.h"
+#include "fileio/loader_xm.h"
 #include "mixer/mixer_soft.h"
 #include "mixer/sample_manager_mempool.h"
 #include "player/player.h"
 #include "song/song.h"
+#include "tests/full_run.h"
 
 namespace {
 
@@ -152,15 +154,16 @@ TEST(PlayerMixerSoft, CorpusPlays) {
 	std::string base = std::string(PLUMO_SOURCE_DIR) + "/../shared/modules/";
 	DIR *probe = opendir(base.c_str());
 	if (!probe) {
-		GTEST_SKIP() << "no module corpus";
+		SKIP_UNLESS_FULL_RUN("no module corpus");
 	}
 	closedir(probe);
 	FileAccess::make_default();
 	struct Kind {
 		const char *folder;
 		int loader;
-	} kinds[] = { { "it", 0 }, { "s3m", 1 }, { "mod", 2 } };
+	} kinds[] = { { "it", 0 }, { "s3m", 1 }, { "mod", 2 }, { "xm", 3 } };
 	int played = 0;
+	int xm_played = 0;
 	for (auto &k : kinds) {
 		std::string folder = base + k.folder + "/";
 		DIR *dir = opendir(folder.c_str());
@@ -181,11 +184,13 @@ TEST(PlayerMixerSoft, CorpusPlays) {
 			switch (k.loader) {
 				case 0: loader.reset(new Loader_IT(fa)); break;
 				case 1: loader.reset(new Loader_S3M(fa)); break;
-				default: loader.reset(new Loader_MOD(fa)); break;
+				case 2: loader.reset(new Loader_MOD(fa)); break;
+				default: loader.reset(new Loader_XM(fa)); break;
 			}
 			Loader::Error err = loader->load_song(path.c_str(), e.song.get());
 			loader.reset();
 			delete fa;
+			EXPECT_EQ(err, Loader::FILE_OK) << path;
 			if (err != Loader::FILE_OK) {
 				continue;
 			}
@@ -199,9 +204,11 @@ TEST(PlayerMixerSoft, CorpusPlays) {
 						e.player->get_current_row(), e.player->song_end_reached() ? 1 : 0);
 			}
 			played++;
+			xm_played += k.loader == 3;
 		}
 	}
 	EXPECT_GT(played, 0);
+	EXPECT_GT(xm_played, 0);
 }
 
 namespace {
@@ -259,7 +266,7 @@ TEST(PlayerMixerSoft, CorpusSongLengths) {
 	std::string base = std::string(PLUMO_SOURCE_DIR) + "/../shared/modules/";
 	FILE *index = fopen((base + "INDEX.tsv").c_str(), "r");
 	if (!index) {
-		GTEST_SKIP() << "no module corpus";
+		SKIP_UNLESS_FULL_RUN("no module corpus");
 	}
 	FileAccess::make_default();
 	char line[8192];
@@ -304,6 +311,7 @@ TEST(PlayerMixerSoft, CorpusSongLengths) {
 		Loader::Error err = loader->load_song(path.c_str(), e.song.get());
 		loader.reset();
 		delete fa;
+		EXPECT_EQ(err, Loader::FILE_OK) << path;
 		if (err != Loader::FILE_OK) {
 			continue;
 		}
