@@ -9,26 +9,13 @@
 #include "gui/widgets/window_box.h"
 #include "gui/widgets/window_top.h"
 #include "interface/interface_help.h"
+#include "tests/gui/frame_find.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 
 using GUI::Point;
 
 namespace {
-
-template <class T>
-T *find_frame(GUI::Frame *p_frame) {
-	if (T *t = dynamic_cast<T *>(p_frame))
-		return t;
-	GUI::Container *c = dynamic_cast<GUI::Container *>(p_frame);
-	if (!c)
-		return nullptr;
-	for (GUI::Container::Element *e = c->get_last_element(); e; e = e->prev) {
-		if (T *found = find_frame<T>(e->frame))
-			return found;
-	}
-	return nullptr;
-}
 
 struct HelpFixture : public ::testing::Test {
 	WidgetHarness h{ WidgetHarness::PAINTER_SURFACE, Point(640, 480) };

@@ -18,6 +18,7 @@
 #include "gui/widgets/window_top.h"
 #include "interface/default_key_binds.h"
 #include "interface/keyboard_dialog.h"
+#include "tests/gui/frame_find.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/config_text.h"
@@ -27,21 +28,6 @@ using GUI::Point;
 namespace {
 
 const int CTRL_HOME = KEY_HOME | KEY_MASK_CTRL; // default of "Cursor - Move Up One Row"
-
-template <class T>
-T *find_frame(GUI::Frame *p_frame, bool (*p_test)(T *) = nullptr) {
-	T *t = dynamic_cast<T *>(p_frame);
-	if (t && (!p_test || p_test(t)))
-		return t;
-	GUI::Container *c = dynamic_cast<GUI::Container *>(p_frame);
-	if (!c)
-		return nullptr;
-	for (GUI::Container::Element *e = c->get_last_element(); e; e = e->prev) {
-		if (T *found = find_frame<T>(e->frame, p_test))
-			return found;
-	}
-	return nullptr;
-}
 
 std::vector<std::string> lines_of(const std::string &p_text) {
 	std::vector<std::string> lines;

@@ -8,6 +8,7 @@
 #include "gui/widgets/window_box.h"
 #include "gui/widgets/window_button.h"
 #include "gui/widgets/window_top.h"
+#include "tests/gui/frame_find.h"
 #include "tests/gui/widget_harness.h"
 
 using GUI::Point;
@@ -25,23 +26,8 @@ struct MessageBoxFixture : public ::testing::Test {
 		box = new GUI::MessageBox(h.window, GUI::Window::PLACEMENT_CENTER);
 	}
 
-	// the first frame of the tree that T accepts (and p_test, when given)
-	template <class T>
-	T *find(GUI::Frame *p_frame, bool (*p_test)(T *) = nullptr) {
-		T *t = dynamic_cast<T *>(p_frame);
-		if (t && (!p_test || p_test(t)))
-			return t;
-		GUI::Container *c = dynamic_cast<GUI::Container *>(p_frame);
-		if (!c)
-			return nullptr;
-		for (GUI::Container::Element *e = c->get_last_element(); e; e = e->prev) {
-			if (T *found = find<T>(e->frame, p_test))
-				return found;
-		}
-		return nullptr;
-	}
 	GUI::Button *ok() {
-		return find<GUI::Button>(box->get_root_frame(), [](GUI::Button *b) { return b->get_text() == "Ok"; });
+		return find_frame<GUI::Button>(box->get_root_frame(), [](GUI::Button *b) { return b->get_text() == "Ok"; });
 	}
 	Point screen_center(GUI::Frame *p_frame) {
 		Point s = p_frame->get_size();
@@ -61,7 +47,7 @@ TEST_F(MessageBoxFixture, BuiltHiddenWithTitleTextAndOk) {
 	GUI::WindowBox *root = dynamic_cast<GUI::WindowBox *>(box->get_root_frame());
 	ASSERT_NE(root, nullptr);
 	EXPECT_EQ(root->get_window_top()->get_text(), "!!");
-	EXPECT_NE(find<GUI::WindowButton>(root), nullptr);
+	EXPECT_NE(find_frame<GUI::WindowButton>(root), nullptr);
 	ASSERT_NE(ok(), nullptr);
 	EXPECT_EQ(box->label->get_text(), "");
 	EXPECT_EQ(box->label->get_align(), 0);
@@ -114,7 +100,7 @@ TEST_F(MessageBoxFixture, KeysClose) {
 
 TEST_F(MessageBoxFixture, CloseButtonCloses) {
 	show("notice");
-	h.click(screen_center(find<GUI::WindowButton>(box->get_root_frame())));
+	h.click(screen_center(find_frame<GUI::WindowButton>(box->get_root_frame())));
 	EXPECT_FALSE(box->is_visible());
 }
 
@@ -138,7 +124,7 @@ TEST_F(MessageBoxFixture, ContentFillsTheSpareHeightAboveTextAndButton) {
 	h.settle();
 
 	EXPECT_EQ(notice->get_size(), Point(300, 225));
-	GUI::Button *button = find<GUI::Button>(notice->get_root_frame(), [](GUI::Button *b) { return b->get_text() == "Ok"; });
+	GUI::Button *button = find_frame<GUI::Button>(notice->get_root_frame(), [](GUI::Button *b) { return b->get_text() == "Ok"; });
 	ASSERT_NE(button, nullptr);
 	int view_bottom = view->get_global_pos().y + view->get_size().y;
 	EXPECT_LT(view_bottom, notice->label->get_global_pos().y);
