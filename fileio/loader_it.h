@@ -48,6 +48,7 @@ class Loader_IT : public Loader {
 	Error load_samples();
 	Error load_sample_info(Sample *p_sample);
 	Sample_ID load_sample_data(uint32_t p_length, bool p_16bits, bool p_stereo, bool p_compressed, bool p_double_delta, uint32_t p_pointer);
+	Sample_ID load_compressed_stereo(uint32_t p_frames, bool p_16bits, bool p_double_delta);
 	Error load_extra_block();
 	Error load_instruments();
 	Error load_instrument_info(Instrument *p_instrument, uint8_t *r_sample_count = nullptr);

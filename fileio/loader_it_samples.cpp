@@ -9,6 +9,7 @@
 #include "song/song.h"
 
 #include <climits>
+#include <vector>
 
 Loader::Error Loader_IT::load_samples() {
 	// slots beyond the song's are skipped
@@ -113,8 +114,6 @@ Sample_ID Loader_IT::load_sample_data(uint32_t p_length, bool p_16bits, bool p_s
 	uint32_t value_bytes = p_16bits ? 2 : 1;
 
 	if (p_compressed) {
-		if (p_stereo)
-			return Sample_ID(); // not supported: the slot gets no data
 		// a block of L bytes yields at most 8 * (L + 8) values at one bit each,
 		// so no valid stream is longer than 32 values a file byte
 		uint64_t max_frames = (uint64_t)available * 32;
@@ -125,6 +124,9 @@ Sample_ID Loader_IT::load_sample_data(uint32_t p_length, bool p_16bits, bool p_s
 			frames = (uint32_t)max_frames;
 		if (frames == 0)
 			return Sample_ID();
+		file->seek(p_pointer);
+		if (p_stereo)
+			return load_compressed_stereo(frames, p_16bits, p_double_delta);
 		Sample_ID id = sm->create(p_16bits, false, (int)frames);
 		if (id.is_null())
 			return id;
@@ -133,7 +135,6 @@ Sample_ID Loader_IT::load_sample_data(uint32_t p_length, bool p_16bits, bool p_s
 			return Sample_ID();
 		}
 		void *data = sm->get_data_ptr(id);
-		file->seek(p_pointer);
 		bool failed;
 		if (p_16bits)
 			failed = decompressor.decompress_16bit((int16_t *)data, (int)frames, p_double_delta);
@@ -177,6 +178,36 @@ Sample_ID Loader_IT::load_sample_data(uint32_t p_length, bool p_16bits, bool p_s
 				v = (int16_t)((int8_t)file->get_8() * 256);
 			sm->set_data(id, (int)f, v, c);
 		}
+	}
+	return id;
+}
+
+Sample_ID Loader_IT::load_compressed_stereo(uint32_t p_frames, bool p_16bits, bool p_double_delta) {
+	// the left channel's blocks, then the right channel's; the store keeps
+	// the frames interleaved, so each channel is unpacked apart first
+	SampleManager *sm = SampleManager::get_singleton();
+	std::vector<int16_t> channel_data[2];
+	for (int c = 0; c < 2; c++) {
+		bool failed;
+		if (p_16bits) {
+			channel_data[c].resize(p_frames);
+			failed = decompressor.decompress_16bit(channel_data[c].data(), (int)p_frames, p_double_delta);
+		} else {
+			std::vector<uint8_t> bytes(p_frames);
+			failed = decompressor.decompress_8bit(bytes.data(), (int)p_frames, p_double_delta);
+			channel_data[c].resize(p_frames);
+			for (uint32_t f = 0; f < p_frames; f++)
+				channel_data[c][f] = (int16_t)((int8_t)bytes[f] * 256);
+		}
+		if (failed)
+			return Sample_ID();
+	}
+	Sample_ID id = sm->create(p_16bits, true, (int)p_frames);
+	if (id.is_null())
+		return id;
+	for (int c = 0; c < 2; c++) {
+		for (uint32_t f = 0; f < p_frames; f++)
+			sm->set_data(id, (int)f, channel_data[c][f], c);
 	}
 	return id;
 }

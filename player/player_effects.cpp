@@ -409,8 +409,10 @@ void Player::run_s_command(Channel &p_channel) {
 			}
 		} break;
 		case 0xC: {
+			// cuts the note as a note-cut cell does
 			if (effect_tick >= y) {
 				c.note_volume = 0;
+				c.note_flags |= FLAG_KEY_OFF | FLAG_CUT;
 			}
 		} break;
 		case 0xD: {

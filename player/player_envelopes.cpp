@@ -164,11 +164,21 @@ void Player::update_voice(int p_index) {
 	}
 
 	if (instruments && (v.note_state == NOTE_STATE_START || v.note_state == NOTE_STATE_PORTA)) {
-		bool carry = v.in_use && v.channel && v.channel->carry_available;
-		Channel *c = v.channel;
-		start_envelope(v, v.instrument->get_volume_envelope(), v.volume_envelope, carry ? &c->carried_envelopes[ENVELOPE_VOLUME] : nullptr);
-		start_envelope(v, v.instrument->get_pan_envelope(), v.pan_envelope, carry ? &c->carried_envelopes[ENVELOPE_PAN] : nullptr);
-		start_envelope(v, v.instrument->get_pitch_filter_envelope(), v.pitch_envelope, carry ? &c->carried_envelopes[ENVELOPE_PITCH] : nullptr);
+		const EnvelopeState *carried = nullptr;
+		EnvelopeState own[3];
+		if (v.note_state == NOTE_STATE_PORTA) {
+			// the sound goes on under the portamento: carried envelopes
+			// continue from where this voice has them
+			own[ENVELOPE_VOLUME] = v.volume_envelope;
+			own[ENVELOPE_PAN] = v.pan_envelope;
+			own[ENVELOPE_PITCH] = v.pitch_envelope;
+			carried = own;
+		} else if (v.in_use && v.channel && v.channel->carry_available) {
+			carried = v.channel->carried_envelopes;
+		}
+		start_envelope(v, v.instrument->get_volume_envelope(), v.volume_envelope, carried ? &carried[ENVELOPE_VOLUME] : nullptr);
+		start_envelope(v, v.instrument->get_pan_envelope(), v.pan_envelope, carried ? &carried[ENVELOPE_PAN] : nullptr);
+		start_envelope(v, v.instrument->get_pitch_filter_envelope(), v.pitch_envelope, carried ? &carried[ENVELOPE_PITCH] : nullptr);
 	}
 	v.note_state = NOTE_STATE_NONE;
 

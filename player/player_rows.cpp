@@ -321,7 +321,9 @@ void Player::process_new_note_actions() {
 		}
 		if (c.voice) {
 			Voice &v = *c.voice;
-			if (c.instrument_index == v.instrument_index) {
+			// a cut or ended note leaves no envelopes to carry on
+			bool sounding = !(v.flags & FLAG_CUT) && v.fadeout > 0 && mixer->is_voice_active(c.voice_index);
+			if (c.instrument_index == v.instrument_index && sounding) {
 				c.carried_envelopes[ENVELOPE_VOLUME] = v.volume_envelope;
 				c.carried_envelopes[ENVELOPE_PAN] = v.pan_envelope;
 				c.carried_envelopes[ENVELOPE_PITCH] = v.pitch_envelope;

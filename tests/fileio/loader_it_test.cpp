@@ -510,6 +510,45 @@ TEST_F(LoaderITTest, CompressedSamplesInASong) {
 	}
 }
 
+TEST_F(LoaderITTest, CompressedStereoSamplesLoadBothChannels) {
+	// left channel blocks first, then the right channel's
+	std::vector<int8_t> left8(3000), right8(3000);
+	std::vector<int16_t> left16(2500), right16(2500);
+	for (size_t i = 0; i < left8.size(); i++) {
+		left8[i] = (int8_t)(i * 3);
+		right8[i] = (int8_t)(100 - (int)(i % 200));
+	}
+	for (size_t i = 0; i < left16.size(); i++) {
+		left16[i] = (int16_t)(i * 977);
+		right16[i] = (int16_t)(-(int)i * 13);
+	}
+	auto joined = [](std::vector<uint8_t> a, const std::vector<uint8_t> &b) {
+		a.insert(a.end(), b.begin(), b.end());
+		return a;
+	};
+	ITBytes b = base_file();
+	set_compressed(b, 0, joined(it_compress_8(left8, false), it_compress_8(right8, false)), left8.size(), false, true);
+	set_compressed(b, 1, joined(it_compress_16(left16, false), it_compress_16(right16, false)), left16.size(), true, true);
+	auto song = new_song();
+	ASSERT_EQ(load_quiet(b, song.get()), Loader::FILE_OK);
+	SampleManager *sm = SampleManager::get_singleton();
+	Sample_ID s0 = song->get_sample(0)->get_sample_id(), s1 = song->get_sample(1)->get_sample_id();
+	ASSERT_EQ(sm->get_size(s0), 3000);
+	ASSERT_EQ(sm->get_size(s1), 2500);
+	EXPECT_TRUE(sm->is_stereo(s0));
+	EXPECT_TRUE(sm->is_stereo(s1));
+	EXPECT_FALSE(sm->is_16bits(s0));
+	EXPECT_TRUE(sm->is_16bits(s1));
+	for (size_t i = 0; i < left8.size(); i++) {
+		ASSERT_EQ(sm->get_data(s0, i, 0), left8[i] * 256) << i;
+		ASSERT_EQ(sm->get_data(s0, i, 1), right8[i] * 256) << i;
+	}
+	for (size_t i = 0; i < left16.size(); i++) {
+		ASSERT_EQ(sm->get_data(s1, i, 0), left16[i]) << i;
+		ASSERT_EQ(sm->get_data(s1, i, 1), right16[i]) << i;
+	}
+}
+
 TEST_F(LoaderITTest, DamagedCompressedSamplesLoadWithoutData) {
 	std::vector<int8_t> wave(5000, 3);
 	std::vector<uint8_t> stream = it_compress_8(wave, false);
@@ -522,7 +561,7 @@ TEST_F(LoaderITTest, DamagedCompressedSamplesLoadWithoutData) {
 	};
 	std::vector<uint8_t> cut(stream.begin(), stream.begin() + stream.size() / 2);
 	const Case cases[] = {
-		{ "stereo", stream, 5000, true, nullptr },
+		{ "stereo without its right channel", stream, 5000, true, "Out of memory decompressing IT Sample" },
 		{ "cut block", cut, 5000, false, "Out of memory decompressing IT Sample" },
 		{ "more frames than the blocks hold", stream, 0x8000 + 10, false, "Compressed sample block ends early" },
 		{ "claims four billion frames", stream, 0xFFFFFFFF, false, nullptr },

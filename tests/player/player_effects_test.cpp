@@ -257,9 +257,12 @@ TEST_F(PlayerEffects, NoteCutCommand) {
 	start(cmd('S'), 0xC2);
 	run_ticks(2);
 	EXPECT_EQ(channel(0).note_volume, 64);
+	EXPECT_TRUE(mixer.voices[0].active);
 	run_ticks(1);
+	// a cut, as a note-cut cell: the voice stops on that tick
 	EXPECT_EQ(channel(0).note_volume, 0);
-	EXPECT_EQ(mixer.voices[0].volume, 0);
+	EXPECT_EQ(channel(0).note_flags & 5, 5);
+	EXPECT_FALSE(mixer.voices[0].active);
 	start(cmd('S'), 0xC0);
 	run_ticks(1);
 	EXPECT_EQ(channel(0).note_volume, 0);

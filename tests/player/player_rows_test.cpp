@@ -473,6 +473,52 @@ TEST_F(PlayerNewNoteActions, CarryContinuesEnvelope) {
 	EXPECT_EQ(voice(player->get_channel_voice(0)).volume_envelope.position, 1);
 }
 
+TEST_F(PlayerNewNoteActions, NoCarryFromACutNote) {
+	Envelope *env = ins->get_volume_envelope();
+	env->set_enabled(true);
+	env->add_node(4, 0, false);
+	env->add_node(96, 0, false);
+	env->set_carry_enabled(true);
+	struct Case {
+		const char *name;
+		Note cut;
+	} cases[] = {
+		{ "SC2", Note(Note::EMPTY, 255, 255, cmd('S'), 0xC2) },
+		{ "note cut", Note(Note::CUT) },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		player->stop();
+		play_cell(Note(C5, 0));
+		play_cell(c.cut);
+		run_ticks(6);
+		EXPECT_FALSE(mixer.voices[0].active);
+		// the next note starts its envelope afresh, at full volume
+		play_cell(Note(C5, 0));
+		EXPECT_TRUE(mixer.voices[0].active);
+		EXPECT_EQ(voice(0).volume_envelope.position, 1);
+		EXPECT_GT(player->get_voice_volume(0), 200);
+	}
+}
+
+TEST_F(PlayerNewNoteActions, CarryGoesOnUnderTonePortamento) {
+	Envelope *env = ins->get_volume_envelope();
+	env->set_enabled(true);
+	env->add_node(100, 0, false);
+	play_cell(Note(C5, 0));
+	run_ticks(9);
+	EXPECT_EQ(voice(0).volume_envelope.position, 10);
+	// without carry the portamento restarts the envelope, with it the
+	// envelope goes on where the sounding note has it
+	play_cell(Note(C5 + 12, 0, 255, cmd('G'), 0x10));
+	EXPECT_EQ(voice(0).volume_envelope.position, 1);
+	run_ticks(4);
+	env->set_carry_enabled(true);
+	play_cell(Note(C5, 0, 255, cmd('G'), 0x10));
+	EXPECT_EQ(player->get_channel_voice(0), 0);
+	EXPECT_EQ(voice(0).volume_envelope.position, 6);
+}
+
 TEST_F(PlayerNewNoteActions, StealsQuietestVoice) {
 	ins->set_new_note_action(1);
 	// 64 channels each start two notes: 128 busy voices, 64 of them channel-owned;
