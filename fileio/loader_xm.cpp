@@ -282,8 +282,12 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 			parameter = (uint8_t)(hi ? up << 4 : down);
 		} break;
 		case XM_FX_KEY_OFF:
-			// key off on tick p_parameter: a note-off, delayed past tick 0
-			if (r_cell.note == Note::EMPTY) {
+			// key off on tick p_parameter: a note-off, delayed past tick 0;
+			// on tick 0 it takes the place of the cell's note and instrument
+			if (p_parameter == 0) {
+				r_cell.note = Note::OFF;
+				r_cell.instrument = 255;
+			} else if (r_cell.note == Note::EMPTY) {
 				r_cell.note = Note::OFF;
 				if (p_parameter) {
 					command = CMD_S;

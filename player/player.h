@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "player/loop_states.h"
 #include "player/played_rows.h"
 #include "player/player_data_notes.h"
 #include "song/note.h"
@@ -238,6 +239,7 @@ private:
 	// render mode: the song ends where it would start to repeat
 	bool render_mode;
 	PlayedRows played_rows;
+	LoopStates loop_states;
 	int64_t render_tick_frame; // mixed frame at which the current tick started
 	int64_t render_end_frame; // frame of the tick that ended the song, -1 before
 
@@ -323,7 +325,8 @@ public:
 	void set_voice_limit(int p_count);
 	// In render mode a song play ends (song_end_reached) when a position
 	// jump, a pattern break or the order list's wrap leads to a row that was
-	// played already; rows a pattern loop repeats do not count. Off by
+	// played already; rows a pattern loop repeats do not count, unless the
+	// loops jump back into a state of all channels' loops met before. Off by
 	// default: live play loops as the song says.
 	void set_render_mode(bool p_on);
 	bool get_render_mode() const { return render_mode; }

@@ -14,6 +14,7 @@ void Player::set_render_mode(bool p_on) {
 	AudioLock lock;
 	render_mode = p_on;
 	played_rows.clear();
+	loop_states.clear();
 	render_tick_frame = 0;
 	render_end_frame = -1;
 }
@@ -23,6 +24,7 @@ void Player::render_play_started() {
 		return;
 	}
 	played_rows.clear();
+	loop_states.clear();
 	render_tick_frame = 0;
 	render_end_frame = -1;
 	// a new interval makes the mixer run the first tick at once
@@ -30,8 +32,24 @@ void Player::render_play_started() {
 }
 
 void Player::render_row_read() {
-	if (play_mode == PLAY_SONG && !played_rows.visit(order, row)) {
+	if (play_mode != PLAY_SONG) {
+		return;
+	}
+	if (!played_rows.visit(order, row)) {
 		song_end = true;
+	}
+	if (loop_jumped) {
+		// the last row jumped back by a pattern loop
+		LoopStates::State state;
+		state.order = order;
+		state.row = row;
+		for (int i = 0; i < MAX_CHANNELS; i++) {
+			state.loop_start_row[i] = (int16_t)channels[i].loop_start_row;
+			state.loop_count[i] = channels[i].loop_count;
+		}
+		if (!loop_states.visit(state)) {
+			song_end = true;
+		}
 	}
 }
 

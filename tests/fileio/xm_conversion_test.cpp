@@ -229,10 +229,18 @@ TEST(XMConversion, KeyOffEffect) {
 	Note at_once = Loader_XM::cell_from_file(0, 0, 0, 20, 0);
 	EXPECT_EQ(at_once.note, Note::OFF);
 	EXPECT_EQ(at_once.command, NONE);
-	Note with_note = Loader_XM::cell_from_file(49, 1, 0, 20, 0);
-	EXPECT_EQ(with_note.note, 60);
-	EXPECT_EQ(with_note.instrument, 0);
+	// on tick 0 the key off takes the place of the note and instrument; the
+	// volume column stays
+	Note with_note = Loader_XM::cell_from_file(49, 1, 0x30, 20, 0);
+	EXPECT_EQ(with_note.note, Note::OFF);
+	EXPECT_EQ(with_note.instrument, 255);
+	EXPECT_EQ(with_note.volume, 0x20);
 	EXPECT_EQ(with_note.command, NONE);
+	// later ticks: the note plays
+	Note later = Loader_XM::cell_from_file(49, 1, 0, 20, 2);
+	EXPECT_EQ(later.note, 60);
+	EXPECT_EQ(later.instrument, 0);
+	EXPECT_EQ(later.command, NONE);
 }
 
 struct CommandCase {

@@ -138,6 +138,27 @@ TEST_F(PlayerRender, PatternLoopRepeatsRowsWithoutEnding) {
 	EXPECT_EQ(ticks_to_end(), after_rows(9));
 }
 
+TEST_F(PlayerRender, LoopsThatRepeatEachOtherEnd) {
+	// channels 0 and 1 loop rows 0..1, channels 0 and 2 rows ..2: after a
+	// finished loop a channel's start moves on, and the two loops of rows
+	// 0..1 take turns for ever. Rows: 0 1 0 1 2 0 1 0 1 0 1, then the
+	// loops jump back into the state they had after the eighth row.
+	song->set_order(0, 0);
+	song->get_pattern(0)->set_length(32);
+	for (int ch = 0; ch < 3; ch++) {
+		effect(0, ch, 0, 'S', 0xB0);
+	}
+	effect(0, 0, 1, 'S', 0xB1);
+	effect(0, 1, 1, 'S', 0xB1);
+	effect(0, 0, 2, 'S', 0xB1);
+	effect(0, 2, 2, 'S', 0xB1);
+	EXPECT_EQ(ticks_to_end(), after_rows(11));
+	EXPECT_EQ(player->get_current_row(), 1); // row 0 read, row 1 next
+	// live play loops on
+	player->set_render_mode(false);
+	EXPECT_EQ(ticks_to_end(), 0);
+}
+
 TEST_F(PlayerRender, LoopOnTheLastRowOfTheSong) {
 	song->set_order(0, 0);
 	song->set_order(1, 1);
