@@ -260,6 +260,11 @@ void FileDialog::set_dir(const String &p_path) {
 		refresh();
 }
 
+void FileDialog::update_file_list() {
+
+	refresh();
+}
+
 String FileDialog::get_current_dir() const {
 
 	return current_dir();

@@ -81,6 +81,8 @@ public:
 	int get_mode() const;
 
 	void set_dir(const String &p_path);
+	// re-reads the current directory through the file system
+	void update_file_list();
 	String get_current_dir() const;
 
 	void add_filter(const String &p_description, const String &p_extension);

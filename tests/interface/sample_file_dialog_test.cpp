@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editing/editor_core.h"
+#include "editing/key_bindings.h"
+#include "editing/note_preview.h"
+#include "gui/base/keyboard.h"
+#include "gui/widgets/check_button.h"
+#include "gui/widgets/combo_box.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/list.h"
+#include "gui/widgets/message_box.h"
+#include "interface/default_key_binds.h"
+#include "interface/sample_file_dialog.h"
+#include "song/instrument.h"
+#include "song/sample.h"
+#include "song/song.h"
+#include "tests/gui/frame_find.h"
+#include "tests/interface/dialog_bench.h"
+#include "tests/interface/sample_library_fixture.h"
+
+namespace {
+
+std::string utf8_text(const GUI::String &p_text) {
+	return p_text.utf8().get_data();
+}
+
+GUI::String text(const std::string &p_utf8) {
+	GUI::String s;
+	s.parse_utf8(p_utf8.c_str());
+	return s;
+}
+
+bool is_filter_combo(GUI::ComboBox *p_combo) {
+	for (int i = 0; i < p_combo->get_string_count(); i++)
+		if (p_combo->get_string(i).find("IT Sample", 0) >= 0)
+			return true;
+	return false;
+}
+
+// counts the signal and what the root window's key signal receives
+struct Listener : public GUI::SignalTarget {
+	int loaded = 0;
+	std::vector<unsigned long> root_keys;
+	void samples_loaded() { loaded++; }
+	void root_key(unsigned long, unsigned long p_keycode, bool p_pressed, bool, int) {
+		if (p_pressed)
+			root_keys.push_back(p_keycode);
+	}
+};
+
+struct SampleFileDialogTest : public ::testing::Test {
+	SampleLibraryBench lib;
+	KeyBindList binds;
+	DialogBench bench{ GUI::Point(800, 600) };
+	SampleFileDialog *dialog = nullptr;
+	Listener listener;
+
+	void SetUp() override {
+		set_default_key_binds();
+		dialog = new SampleFileDialog(&bench.window, &lib.core); // the window deletes it
+		dialog->samples_loaded.connect(&listener, &Listener::samples_loaded);
+		bench.window.key_signal.connect(&listener, &Listener::root_key);
+		dialog->set_dir(text(lib.dir.get_path()));
+	}
+
+	Song *song() { return lib.core.song; }
+	GUI::List *list() { return find_frame<GUI::List>(dialog->get_root_frame()); }
+	std::vector<std::string> rows() {
+		std::vector<std::string> out;
+		for (int i = 0; i < list()->get_string_count(); i++)
+			out.push_back(utf8_text(list()->get_string(i)));
+		return out;
+	}
+	int row_of(const std::string &p_entry) {
+		std::vector<std::string> r = rows();
+		for (size_t i = 0; i < r.size(); i++)
+			if (r[i] == p_entry)
+				return (int)i;
+		ADD_FAILURE() << "no row " << p_entry;
+		return -1;
+	}
+	// selects the entries in this order, as a user's clicks would
+	void select(const std::vector<std::string> &p_entries) {
+		bool first = true;
+		for (const std::string &e : p_entries) {
+			int row = row_of(e);
+			if (row < 0)
+				continue;
+			list()->select(row, first);
+			first = false;
+		}
+		bench.settle();
+	}
+	// the list cursor onto the entry, by the arrow key a user presses
+	void cursor_to(const std::string &p_entry) {
+		int row = row_of(p_entry);
+		ASSERT_GT(row, 0);
+		list()->set_cursor(row - 1);
+		bench.key_tap(KEY_DOWN);
+	}
+	void choose(const std::vector<std::string> &p_entries) {
+		select(p_entries);
+		dialog->open_pressed();
+		bench.settle();
+	}
+	std::string message() {
+		GUI::MessageBox *box = dialog->get_error_box();
+		return box->is_visible() ? utf8_text(box->label->get_text()) : std::string();
+	}
+	void press(int p_action, bool p_pressed = true) {
+		int code = KeyBindList::get_bind_code(p_action);
+		// as main sends it: the root window routes it to the dialog on top
+		bench.window.key(0, (unsigned long)code, p_pressed, false, 0);
+	}
+	Sample_ID preview_voice_sample() {
+		if (!lib.core.note_preview->is_sample_preview_playing())
+			return Sample_ID();
+		return lib.mixer.get_voice_sample_id(lib.mixer.get_max_voices() - 1);
+	}
+};
+
+} // namespace
+
+TEST_F(SampleFileDialogTest, OffersSampleFilesAndSongLibraries) {
+	GUI::ComboBox *filters = find_frame<GUI::ComboBox>(dialog->get_root_frame(), is_filter_combo);
+	ASSERT_TRUE(filters != nullptr);
+	std::string all;
+	for (int i = 0; i < filters->get_string_count(); i++)
+		all += utf8_text(filters->get_string(i)) + "|";
+	for (const char *f : { "IT Sample ( *.its )", "RIFF Wave File ( *.wav )", "IT Song (Library) ( *.it )",
+				 "XM Song (Library) ( *.xm )", "S3M Song (Library) ( *.s3m )" })
+		EXPECT_NE(all.find(f), std::string::npos) << f;
+
+	GUI::CheckButton *check = dialog->get_make_instruments_check();
+	EXPECT_EQ(utf8_text(check->get_text()), "Make Instrument(s) from Sample(s)");
+	EXPECT_FALSE(check->is_checked());
+
+	song()->set_use_instruments(false);
+	dialog->open();
+	EXPECT_TRUE(dialog->is_visible());
+	EXPECT_EQ(dialog->get_mode(), GUI::FileDialog::MODE_LOAD_MULTIPLE);
+	EXPECT_FALSE(check->is_visible());
+	dialog->hide();
+	song()->set_use_instruments(true);
+	dialog->open();
+	EXPECT_TRUE(check->is_visible());
+}
+
+TEST_F(SampleFileDialogTest, WavFilesFillConsecutiveSlotsInListOrder) {
+	lib.write_wav("a.wav", "alpha", 20, 1);
+	lib.write_wav("b.wav", "beta", 21, 2);
+	lib.write_wav("c.wav", "gamma", 22, 3);
+	lib.write_wav("d.wav", "delta", 23, 4);
+	dialog->set_target_sample(5);
+	dialog->open();
+	choose({ "c.wav", "a.wav", "b.wav" });
+
+	EXPECT_FALSE(dialog->is_visible());
+	EXPECT_EQ(listener.loaded, 1);
+	EXPECT_EQ(message(), "");
+	const char *names[] = { "a.wav", "b.wav", "c.wav" };
+	int seeds[] = { 1, 2, 3 };
+	for (int i = 0; i < 3; i++) {
+		Sample *s = song()->get_sample(5 + i);
+		SCOPED_TRACE(names[i]);
+		ASSERT_FALSE(s->get_sample_id().is_null());
+		EXPECT_STREQ(s->get_name(), names[i]);
+		EXPECT_EQ(lib.store.get_size(s->get_sample_id()), 20 + seeds[i] - 1);
+		EXPECT_EQ(lib.store.get_data(s->get_sample_id(), 4), seeds[i] * 100 + 4);
+	}
+	EXPECT_TRUE(song()->get_sample(4)->get_sample_id().is_null());
+	EXPECT_TRUE(song()->get_sample(8)->get_sample_id().is_null());
+}
+
+TEST_F(SampleFileDialogTest, SongIsEnteredThenItsSamplesAreCopiedWithInstruments) {
+	lib.write_song("lib.it", { { 0, "one" }, { 2, "three" }, { 6, "seven" } });
+	song()->set_use_instruments(true);
+	dialog->set_target_sample(10);
+	dialog->open();
+	dialog->get_make_instruments_check()->set_checked(true);
+
+	choose({ "lib.it" });
+	EXPECT_TRUE(dialog->is_visible());
+	EXPECT_EQ(listener.loaded, 0);
+	EXPECT_TRUE(song()->get_sample(10)->get_sample_id().is_null());
+	EXPECT_EQ(rows(), (std::vector<std::string>{ " ../", "01 - one", "03 - three", "07 - seven" }));
+	// the song's entries are listed whatever the filter
+	EXPECT_TRUE(dialog->bypass_filters());
+
+	choose({ "07 - seven", "03 - three" });
+	EXPECT_FALSE(dialog->is_visible());
+	EXPECT_EQ(listener.loaded, 1);
+	EXPECT_STREQ(song()->get_sample(10)->get_name(), "three");
+	EXPECT_STREQ(song()->get_sample(11)->get_name(), "seven");
+	EXPECT_EQ(lib.store.get_data(song()->get_sample(10)->get_sample_id(), 1), 301);
+	EXPECT_EQ(lib.store.get_data(song()->get_sample(11)->get_sample_id(), 1), 701);
+	// one instrument per slot, the first free ones, every note to its slot
+	for (int i = 0; i < 2; i++) {
+		Instrument *ins = song()->get_instrument(i);
+		EXPECT_EQ(ins->get_sample_number(0), 10 + i);
+		EXPECT_EQ(ins->get_sample_number(119), 10 + i);
+		EXPECT_EQ(ins->get_note_number(60), 60);
+	}
+	EXPECT_STREQ(song()->get_instrument(0)->get_name(), "three");
+	EXPECT_EQ(song()->get_instrument(2)->get_sample_number(60), 255);
+
+	// the dialog reopens inside the song; ".." leaves it
+	dialog->open();
+	EXPECT_EQ(row_of("03 - three"), 2);
+	list()->item_activated_signal.call(row_of(" ../"));
+	bench.settle();
+	EXPECT_FALSE(dialog->bypass_filters());
+	EXPECT_GE(row_of("lib.it"), 0);
+}
+
+TEST_F(SampleFileDialogTest, SampleModeMakesNoInstruments) {
+	lib.write_wav("a.wav", "alpha", 20, 1);
+	song()->set_use_instruments(false);
+	dialog->open();
+	dialog->get_make_instruments_check()->set_checked(true);
+	choose({ "a.wav" });
+	EXPECT_FALSE(song()->get_sample(0)->get_sample_id().is_null());
+	EXPECT_EQ(song()->get_instrument(0)->get_sample_number(60), 255);
+}
+
+TEST_F(SampleFileDialogTest, FailedFileIsReportedAndItsSlotKept) {
+	lib.write_wav("a.wav", "alpha", 20, 1);
+	lib.write_wav("c.wav", "gamma", 22, 3);
+	std::string cut = lib.bytes_of("a.wav").substr(0, 30);
+	lib.dir.write("b.wav", cut);
+	lib.fill(song()->get_sample(4), "keep", 12, 9);
+	Sample_ID kept = song()->get_sample(4)->get_sample_id();
+
+	dialog->set_target_sample(3);
+	dialog->open();
+	choose({ "a.wav", "b.wav", "c.wav" });
+	EXPECT_FALSE(dialog->is_visible());
+	EXPECT_EQ(listener.loaded, 1);
+	EXPECT_NE(message(), "");
+	EXPECT_STREQ(song()->get_sample(3)->get_name(), "a.wav");
+	EXPECT_STREQ(song()->get_sample(4)->get_name(), "keep");
+	EXPECT_TRUE(song()->get_sample(4)->get_sample_id() == kept);
+	EXPECT_EQ(lib.store.get_data(kept, 3), 903);
+	EXPECT_STREQ(song()->get_sample(5)->get_name(), "c.wav");
+}
+
+TEST_F(SampleFileDialogTest, SongChosenAfterAFileIsTriedAsASample) {
+	lib.write_wav("a.wav", "alpha", 20, 1);
+	lib.write_song("lib.it", { { 0, "one" } });
+	dialog->set_target_sample(0);
+	dialog->open();
+	choose({ "a.wav", "lib.it" });
+	EXPECT_FALSE(dialog->is_visible());
+	EXPECT_STREQ(song()->get_sample(0)->get_name(), "a.wav");
+	EXPECT_TRUE(song()->get_sample(1)->get_sample_id().is_null());
+	EXPECT_EQ(message(), "Unknown File Type");
+}
+
+TEST_F(SampleFileDialogTest, ImportStopsAtTheLastSlotAndSaysSo) {
+	lib.write_wav("a.wav", "alpha", 20, 1);
+	lib.write_wav("b.wav", "beta", 21, 2);
+	lib.write_wav("c.wav", "gamma", 22, 3);
+	dialog->set_target_sample(97);
+	dialog->open();
+	choose({ "a.wav", "b.wav", "c.wav" });
+	EXPECT_STREQ(song()->get_sample(97)->get_name(), "a.wav");
+	EXPECT_STREQ(song()->get_sample(98)->get_name(), "b.wav");
+	EXPECT_EQ(message(), "Only 2 of 3 samples imported: no slot after 99");
+	EXPECT_EQ(listener.loaded, 1);
+
+	dialog->get_error_box()->hide();
+	dialog->set_target_sample(99);
+	dialog->open();
+	choose({ "c.wav" });
+	EXPECT_FALSE(dialog->is_visible());
+	EXPECT_EQ(listener.loaded, 2);
+	EXPECT_EQ(message(), "Only 0 of 1 samples imported: no slot after 99");
+	EXPECT_STREQ(song()->get_sample(98)->get_name(), "b.wav");
+}
+
+TEST_F(SampleFileDialogTest, CursorPreviewsAndPianoKeysPlayIt) {
+	lib.write_wav("a.wav", "alpha", 20, 1);
+	lib.write_wav("b.wav", "beta", 30, 2);
+	dialog->open();
+	cursor_to("b.wav");
+
+	press(KB_VIRTUAL_PIANO_C0 + 4);
+	int note = EditorCore::get_piano_note(KB_VIRTUAL_PIANO_C0 + 4);
+	Sample_ID played = preview_voice_sample();
+	ASSERT_FALSE(played.is_null());
+	EXPECT_EQ(lib.store.get_size(played), 30);
+	EXPECT_EQ(lib.store.get_data(played, 7), 207);
+	EXPECT_TRUE(lib.core.note_preview->is_held(note));
+	EXPECT_TRUE(listener.root_keys.empty());
+
+	// a cursor move stops the sound and previews the next file
+	cursor_to("a.wav");
+	EXPECT_FALSE(lib.core.note_preview->is_sample_preview_playing());
+	press(KB_VIRTUAL_PIANO_C0 + 7);
+	EXPECT_EQ(lib.store.get_size(preview_voice_sample()), 20);
+}
+
+TEST_F(SampleFileDialogTest, OnlyStopAndOctaveKeysReachTheMainWindow) {
+	dialog->open();
+	for (int action : { KB_PLAYER_STOP_SONG, KB_GLOBAL_RAISE_EDITING_OCTAVE, KB_GLOBAL_LOWER_EDITING_OCTAVE, KB_PLAYER_PLAY_SONG })
+		press(action);
+	EXPECT_EQ(listener.root_keys, (std::vector<unsigned long>{ (unsigned long)KeyBindList::get_bind_code(KB_PLAYER_STOP_SONG),
+										  (unsigned long)KeyBindList::get_bind_code(KB_GLOBAL_RAISE_EDITING_OCTAVE),
+										  (unsigned long)KeyBindList::get_bind_code(KB_GLOBAL_LOWER_EDITING_OCTAVE) }));
+}
+
+TEST_F(SampleFileDialogTest, ClosingWithoutChoosingLoadsNothing) {
+	lib.write_wav("a.wav", "alpha", 20, 1);
+	dialog->open();
+	select({ "a.wav" });
+	bench.key_tap(KEY_ESCAPE);
+	EXPECT_FALSE(dialog->is_visible());
+	EXPECT_EQ(listener.loaded, 0);
+	EXPECT_TRUE(song()->get_sample(0)->get_sample_id().is_null());
+}
