@@ -398,6 +398,20 @@ TEST(EnvelopePointEditor, ViewsWithoutRowsOrWidth) {
 	}
 }
 
+TEST(EnvelopePointEditor, EnvelopeAttachedBeforeLayout) {
+	GraphBench b;
+	Envelope *env = b.ins.get_volume_envelope();
+	set_nodes(env, { { 0, 64 }, { 1000, 64 } });
+	EnvelopePointEditor *g = new EnvelopePointEditor(b.core.editor);
+	g->set_envelope(env); // no width yet: nothing to fit the node into
+	EXPECT_TRUE(std::isfinite(g->get_zoom()));
+	EXPECT_GE(g->get_zoom(), EnvelopePointEditor::MIN_ZOOM);
+	b.h.place(g, Rect(AT, Point(W, WIDGET_H)));
+	b.draw();
+	// the first draw fits it: the last node at 70 %
+	EXPECT_NEAR(g->get_zoom(), 1000.0f / 280.0f, 1e-4);
+}
+
 TEST(EnvelopePointEditor, NegativeSizeAndEmptyValueRange) {
 	GraphBench b;
 	Envelope *env = b.ins.get_volume_envelope();
