@@ -647,10 +647,15 @@ void Player::run_tone_portamento(Channel &p_channel) {
 	if (c.note_state == NOTE_STATE_START) {
 		// the note continues the sound: without compatible Gxx a released
 		// note stays released
+		c.note_state = NOTE_STATE_PORTA;
 		if (!song->get_compatible_gxx()) {
 			c.note_flags |= c.flags_before_note & (FLAG_KEY_OFF | FLAG_FADE_OUT);
+			// a note with an instrument number that brings another sample
+			// starts that sample, at the pitch the portamento slides from
+			if (c.note_has_instrument && c.voice->sample != c.sample) {
+				c.note_state = NOTE_STATE_RETRIGGER;
+			}
 		}
-		c.note_state = NOTE_STATE_PORTA;
 	} else {
 		c.note_state = NOTE_STATE_NONE;
 	}

@@ -176,6 +176,7 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 	set_note(c, p_note);
 	bool instruments = use_instruments();
 	bool has_instrument_number = p_instrument != 255;
+	c.note_has_instrument = has_instrument_number ? 1 : 0;
 
 	if (has_instrument_number && p_instrument < Song::MAX_INSTRUMENTS) {
 		set_instrument(c, p_instrument);

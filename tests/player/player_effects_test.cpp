@@ -678,6 +678,55 @@ TEST_F(PlayerEffects, PatternDelayRunsTheRowsEffectsOnEachRepetition) {
 	EXPECT_EQ(channel(0).note_volume, 37);
 }
 
+TEST_F(PlayerEffects, TonePortamentoOntoAnotherSample) {
+	make_sample(1, 100000, 44100, true);
+	struct Case {
+		const char *name;
+		bool compatible_gxx;
+		uint8_t instrument;
+		int setups; // new setups of the voice by the portamento note
+		int sample; // the sample the voice plays
+	} cases[] = {
+		{ "another sample starts", false, 1, 1, 1 },
+		{ "compatible Gxx keeps the sound", true, 1, 0, 0 },
+		{ "no instrument number keeps the sound", false, 255, 0, 0 },
+		{ "the same sample keeps the sound", false, 0, 0, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		player->stop();
+		song->set_compatible_gxx(c.compatible_gxx);
+		start(0xFF, 0);
+		run_ticks(6);
+		int from = channel(0).period;
+		int setups = mixer.voices[0].setups;
+		player->play_event(0, Note(C5 + 12, c.instrument, 255, cmd('G'), 0x04), true);
+		run_ticks(1);
+		EXPECT_EQ(mixer.voices[0].setups - setups, c.setups);
+		EXPECT_EQ(mixer.voices[0].sample, sample_id(c.sample));
+		// the pitch slides from the old note either way
+		EXPECT_EQ(channel(0).period, from);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).period, from - 16);
+	}
+	// instrument mode: the map gives the higher note another sample, which
+	// only a note with the instrument number starts
+	song->set_compatible_gxx(false);
+	song->set_use_instruments(true);
+	Instrument *ins = make_instrument(0, 0);
+	ins->set_sample_number(C5 + 12, 1);
+	for (uint8_t instrument : { (uint8_t)255, (uint8_t)0 }) {
+		SCOPED_TRACE(instrument);
+		player->stop();
+		start(0xFF, 0);
+		run_ticks(6);
+		int setups = mixer.voices[0].setups;
+		player->play_event(0, Note(C5 + 12, instrument, 255, cmd('G'), 0x04), true);
+		run_ticks(1);
+		EXPECT_EQ(mixer.voices[0].setups - setups, instrument == 0 ? 1 : 0);
+	}
+}
+
 TEST_F(PlayerEffects, TonePortamentoWithNothingSoundingStartsTheNote) {
 	start(0xFF, 0);
 	run_ticks(6);
