@@ -6,6 +6,8 @@
 #include "gui/containers/box_container.h"
 #include "gui/containers/stack_container.h"
 #include "gui/widgets/line_edit.h"
+#include "gui/widgets/list.h"
+#include "interface/instrument_screen.h"
 #include "interface/pattern_editor.h"
 #include "interface/pattern_screen.h"
 #include "interface/variables_screen.h"
@@ -21,7 +23,8 @@ void Interface::create_screens() {
 	pattern_screen = new PatternScreen(&tracker_core, false);
 	add_page(TAB_PATTERNS, pattern_screen);
 	add_page(TAB_SAMPLES, new GUI::VBoxContainer);
-	add_page(TAB_INSTRUMENTS, new GUI::VBoxContainer);
+	instrument_screen = new InstrumentScreen(&tracker_core, false);
+	add_page(TAB_INSTRUMENTS, instrument_screen);
 	variables_screen = new VariablesScreen(&tracker_core, false);
 	add_page(TAB_VARIABLES, variables_screen);
 
@@ -40,24 +43,32 @@ void Interface::refresh_screens() {
 }
 
 void Interface::screen_update_instrument_list() {
+	if (instrument_screen)
+		instrument_screen->update_instrument_list();
 }
 
 void Interface::screen_handle_key(int p_tab, unsigned long p_unicode, unsigned long p_keycode, bool p_pressed, bool p_repeat, int p_modifiers) {
 
 	if (p_tab == TAB_PATTERNS)
 		pattern_screen->handle_key(p_unicode, p_keycode, p_pressed, p_repeat, p_modifiers);
+	if (p_tab == TAB_INSTRUMENTS && instrument_screen)
+		instrument_screen->piano_key(p_unicode, p_keycode, p_pressed, p_repeat, p_modifiers);
 }
 
 void Interface::screen_follow_playback(int p_tab) {
 
 	if (p_tab == TAB_PATTERNS)
 		pattern_screen->update_playback_position();
+	if (p_tab == TAB_INSTRUMENTS && instrument_screen)
+		instrument_screen->update_playback_position();
 }
 
 GUI::Frame *Interface::screen_first_field(int p_tab) {
 
 	if (p_tab == TAB_PATTERNS)
 		return pattern_screen->get_pattern_editor();
+	if (p_tab == TAB_INSTRUMENTS && instrument_screen)
+		return instrument_screen->get_instrument_list();
 	if (p_tab == TAB_VARIABLES)
 		return variables_screen->get_name_edit();
 	return nullptr;
@@ -72,7 +83,8 @@ void Interface::screen_focus_order_list() {
 }
 
 void Interface::screen_set_current_instrument(int p_index) {
-	(void)p_index;
+	if (instrument_screen)
+		instrument_screen->set_current_instrument(p_index);
 }
 
 void Interface::screen_set_current_sample(int p_index) {
@@ -80,4 +92,6 @@ void Interface::screen_set_current_sample(int p_index) {
 }
 
 void Interface::screens_default_paths_changed() {
+	if (instrument_screen)
+		instrument_screen->set_instrument_path(default_paths.instrument_path);
 }

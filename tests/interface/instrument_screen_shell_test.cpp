@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drivers/file_access.h"
+#include "drivers/mempool_malloc.h"
+#include "editing/editor_core.h"
+#include "editing/key_bindings.h"
+#include "editing/note_preview.h"
+#include "editing/tracker_core.h"
+#include "gui/base/file_system.h"
+#include "gui/base/keyboard.h"
+#include "gui/drivers/file_system_posix.h"
+#include "gui/widgets/file_dialog.h"
+#include "gui/widgets/list.h"
+#include "gui/widgets/tab_bar.h"
+#include "interface/config_api.h"
+#include "interface/instrument_screen.h"
+#include "interface/interface.h"
+#include "interface/pl_skin.h"
+#include "mixer/mixer_soft.h"
+#include "mixer/sample_manager_mempool.h"
+#include "player/player.h"
+#include "song/song.h"
+#include "tests/gui/widget_harness.h"
+#include "tests/interface/config_recorder.h"
+#include "tests/interface/temp_dir.h"
+
+namespace {
+
+class EmptyConfig : public ConfigApi {
+public:
+	void write_section(const GUI::String &) override {}
+	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
+	bool save() override { return false; }
+	bool load() override { return true; }
+};
+
+// The whole main window in the headless harness, with the Instruments page.
+struct InstrumentsTab : public ::testing::Test {
+	MemPool_Malloc pool;
+	SampleManager_MemPool store;
+	Mixer_Soft mixer;
+	EmptyConfig config;
+	GUI::FileSystem *(*saved_fs)() = nullptr;
+	WidgetHarness *h = nullptr;
+	Interface *ui = nullptr;
+	InstrumentScreen *screen = nullptr;
+
+	void SetUp() override {
+		FileAccess::make_default();
+		EditorCore::set_editing_octave(4);
+		saved_fs = GUI::FileSystem::instance_func;
+		GUI::FileSystem::instance_func = GUI::FileSystemPosix::create_filesystem;
+		h = new WidgetHarness(WidgetHarness::PAINTER_SURFACE, GUI::Point(750, 550), new PLSkin);
+		ui = new Interface(h->window, &mixer, &config);
+		h->settle();
+		screen = dynamic_cast<InstrumentScreen *>(ui->get_page(Interface::TAB_INSTRUMENTS));
+	}
+	void TearDown() override {
+		h->timer.remove_timer(ui->get_indicator_timer_id());
+		delete ui;
+		delete h;
+		GUI::FileSystem::instance_func = saved_fs;
+	}
+	TrackerCore *core() { return ui->get_tracker_core(); }
+	Song *song() { return core()->song; }
+	void press_action(int p_action, bool p_pressed) {
+		int code = KeyBindList::get_bind_code(p_action);
+		if (p_pressed)
+			h->key_press(code & KEY_CODE_MASK, code & ~KEY_CODE_MASK);
+		else
+			h->key_release(code & KEY_CODE_MASK, code & ~KEY_CODE_MASK);
+	}
+};
+
+} // namespace
+
+TEST_F(InstrumentsTab, TheTabHoldsTheScreenShownInInstrumentModeOnly) {
+
+	ASSERT_NE(screen, nullptr);
+	GUI::TabBar *tabs = ui->get_tab_bar();
+	EXPECT_FALSE(tabs->is_tab_visible(Interface::TAB_INSTRUMENTS));
+
+	// a song in instrument mode: the tab shows and the list holds the names
+	song()->set_use_instruments(true);
+	song()->get_instrument(1)->set_name("Strings");
+	ui->refresh_all();
+	EXPECT_TRUE(tabs->is_tab_visible(Interface::TAB_INSTRUMENTS));
+	EXPECT_EQ(utf8_of(screen->get_instrument_list()->get_string(1)), "Strings");
+
+	press_action(KB_GLOBAL_GO_TO_INSTRUMENTS_SCREEN, true);
+	press_action(KB_GLOBAL_GO_TO_INSTRUMENTS_SCREEN, false);
+	EXPECT_EQ(tabs->get_tab(), Interface::TAB_INSTRUMENTS);
+	EXPECT_TRUE(screen->is_visible());
+	EXPECT_EQ(h->window->get_focus(), screen->get_instrument_list());
+}
+
+TEST_F(InstrumentsTab, ShellKeysAndInstrumentChangesReachTheScreen) {
+
+	song()->set_use_instruments(true);
+	ui->refresh_all();
+	ui->get_tab_bar()->set_tab(Interface::TAB_INSTRUMENTS);
+	h->settle();
+
+	// the pattern editor's instrument becomes the page's
+	ui->edit_mask_changed(6);
+	EXPECT_EQ(screen->get_current_instrument(), 6);
+	EXPECT_EQ(screen->get_instrument_list()->get_selected(), 6);
+
+	// a piano key that no widget takes is previewed; its release ends it
+	press_action(KB_VIRTUAL_PIANO_C0 + 4, true); // E at octave 4
+	EXPECT_TRUE(core()->note_preview->is_held(52));
+	press_action(KB_VIRTUAL_PIANO_C0 + 4, false);
+	EXPECT_FALSE(core()->note_preview->is_held(52));
+}
+
+TEST_F(InstrumentsTab, TheInstrumentPathOpensTheFileDialogThere) {
+
+	TempDir dir;
+	ui->get_default_paths()->instrument_path = text_of(dir.get_path());
+	ui->default_paths_changed();
+	GUI::FileDialog *dialog = screen->get_file_dialog();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(utf8_of(dialog->get_current_dir()), dir.get_path());
+}
