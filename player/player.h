@@ -267,6 +267,8 @@ private:
 	void process_volume_column(int p_channel, uint8_t p_volume);
 	void set_note(Channel &p_channel, uint8_t p_note);
 	void set_instrument(Channel &p_channel, uint8_t p_instrument);
+	void cut_for_empty_sample(Channel &p_channel);
+	void release_to_background(Channel &p_channel);
 	void process_new_note_actions();
 	void assign_voices();
 	int find_voice();

@@ -144,6 +144,41 @@ void Player::set_instrument(Channel &p_channel, uint8_t p_instrument) {
 	p_channel.instrument_index = p_instrument;
 }
 
+// The channel's voice leaves it and plays on by its new-note action
+// (continue, note off or fade).
+void Player::release_to_background(Channel &p_channel) {
+	Voice &v = *p_channel.voice;
+	p_channel.voice = nullptr;
+	p_channel.voice_index = 255;
+	v.in_use = 0;
+	switch (v.nna) {
+		case 2: {
+			v.flags |= FLAG_KEY_OFF;
+			if (!v.volume_envelope.enabled ||
+					(v.instrument && v.instrument->get_volume_envelope()->is_loop_enabled())) {
+				v.flags |= FLAG_FADE_OUT;
+			}
+		} break;
+		case 3: {
+			v.flags |= FLAG_FADE_OUT;
+		} break;
+		default: break;
+	}
+}
+
+// A note of a sample that holds no data plays silence: the note it takes
+// over ends by its new-note action.
+void Player::cut_for_empty_sample(Channel &p_channel) {
+	if (!p_channel.voice) {
+		return;
+	}
+	if (p_channel.voice->nna == 0) {
+		mixer->stop_voice(p_channel.voice_index);
+	} else {
+		release_to_background(p_channel);
+	}
+}
+
 void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 	Channel &c = channels[p_channel];
 	c.note_started = 0;
@@ -205,6 +240,7 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 		Sample *s = song->get_sample(sample_number);
 		if (!sample_has_data(s)) {
 			c.note_state = NOTE_STATE_NONE;
+			cut_for_empty_sample(c);
 			return;
 		}
 		c.sample = s;
@@ -224,6 +260,9 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 			int mapped = c.instrument->get_note_number(p_note);
 			if (!sample_has_data(s) || mapped >= Note::NOTES) {
 				c.note_state = NOTE_STATE_NONE;
+				if (s && mapped < Note::NOTES) {
+					cut_for_empty_sample(c);
+				}
 				return;
 			}
 			c.sample_index = (uint8_t)sample_number;
@@ -333,22 +372,7 @@ void Player::process_new_note_actions() {
 				c.carry_available = 0;
 			}
 			if (v.nna != 0) {
-				c.voice = nullptr;
-				c.voice_index = 255;
-				v.in_use = 0;
-				switch (v.nna) {
-					case 2: {
-						v.flags |= FLAG_KEY_OFF;
-						if (!v.volume_envelope.enabled ||
-								(v.instrument && v.instrument->get_volume_envelope()->is_loop_enabled())) {
-							v.flags |= FLAG_FADE_OUT;
-						}
-					} break;
-					case 3: {
-						v.flags |= FLAG_FADE_OUT;
-					} break;
-					default: break;
-				}
+				release_to_background(c);
 			}
 		} else {
 			c.carry_available = 0;

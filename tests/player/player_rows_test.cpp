@@ -519,6 +519,40 @@ TEST_F(PlayerNewNoteActions, CarryGoesOnUnderTonePortamento) {
 	EXPECT_EQ(voice(0).volume_envelope.position, 6);
 }
 
+TEST_F(PlayerNewNoteActions, NoteOfASampleWithoutDataEndsTheOldNote) {
+	// C#5 maps to no sample: the note is ignored; D5 maps to a sample slot
+	// without data: the note plays silence and the old one ends by its NNA
+	ins->set_sample_number(C5 + 1, Note::EMPTY);
+	ins->set_sample_number(C5 + 2, 5);
+	struct Case {
+		const char *name;
+		int nna;
+		int note;
+		uint8_t instrument;
+		bool old_active, old_on_channel;
+		int old_flags;
+	} cases[] = {
+		{ "empty slot", 0, C5 + 1, 0, true, true, 0 },
+		{ "no data, cut", 0, C5 + 2, 0, false, true, 0 },
+		{ "no data, fade", 3, C5 + 2, 0, true, false, 2 },
+		{ "no data, note off", 2, C5 + 2, 0, true, false, 3 },
+		{ "no data, no instrument number", 0, C5 + 2, 255, false, true, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		player->stop();
+		ins->set_new_note_action((uint8_t)c.nna);
+		play_cell(Note(C5, 0));
+		ASSERT_TRUE(mixer.voices[0].active);
+		play_cell(Note((uint8_t)c.note, c.instrument));
+		run_ticks(1);
+		EXPECT_EQ(mixer.voices[0].active, c.old_active);
+		EXPECT_EQ(player->get_channel_voice(0) == 0, c.old_on_channel);
+		EXPECT_EQ(voice(0).flags & 3, c.old_flags);
+		EXPECT_EQ(mixer.voices[1].setups, 0); // nothing new starts
+	}
+}
+
 TEST_F(PlayerNewNoteActions, StealsQuietestVoice) {
 	ins->set_new_note_action(1);
 	// 64 channels each start two notes: 128 busy voices, 64 of them channel-owned;
