@@ -157,6 +157,7 @@ public:
 		uint8_t audible_when_muted;
 		int flags_before_note; // note_flags before the last note read, which a portamento keeps
 		uint8_t note_has_instrument; // the last note read came with an instrument number
+		uint8_t note_without_data; // the cell's note named a sample slot without data
 	};
 
 	struct Voice {

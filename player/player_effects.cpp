@@ -647,14 +647,23 @@ void Player::run_tone_portamento(Channel &p_channel) {
 	if (c.note_state == NOTE_STATE_START) {
 		// the note continues the sound: without compatible Gxx a released
 		// note stays released
-		c.note_state = NOTE_STATE_PORTA;
+		// only a note with an instrument number restarts the envelopes
+		c.note_state = c.note_has_instrument ? NOTE_STATE_PORTA : NOTE_STATE_NONE;
 		if (!song->get_compatible_gxx()) {
 			c.note_flags |= c.flags_before_note & (FLAG_KEY_OFF | FLAG_FADE_OUT);
+			if (c.note_flags & FLAG_KEY_OFF) {
+				c.note_state = NOTE_STATE_NONE; // its envelopes go on released
+			}
 			// a note with an instrument number that brings another sample
 			// starts that sample, at the pitch the portamento slides from
 			if (c.note_has_instrument && c.voice->sample != c.sample) {
 				c.note_state = NOTE_STATE_RETRIGGER;
 			}
+		}
+		if (song->get_compatible_gxx() && c.voice->sample) {
+			// the sound goes on: so does its sample
+			c.sample = c.voice->sample;
+			c.sample_index = (uint8_t)c.voice->sample_index;
 		}
 	} else {
 		c.note_state = NOTE_STATE_NONE;

@@ -116,11 +116,19 @@ void Player::read_row() {
 }
 
 void Player::process_cell(int p_channel, const Note &p_cell) {
+	Channel &c = channels[p_channel];
+	c.note_without_data = 0;
 	process_note(p_channel, p_cell.note, p_cell.instrument);
 	process_volume_column(p_channel, p_cell.volume);
-	Channel &c = channels[p_channel];
 	c.command = p_cell.command;
 	c.parameter = p_cell.parameter;
+	// with compatible Gxx a tone portamento onto such a note slides the old
+	// one on
+	bool porta = c.command == CMD_G || c.command == CMD_L ||
+			(p_cell.volume >= VolumeColumn::TONE_FIRST && p_cell.volume < VolumeColumn::TONE_FIRST + VolumeColumn::STEPS);
+	if (c.note_without_data && !(porta && song->get_compatible_gxx())) {
+		cut_for_empty_sample(c);
+	}
 }
 
 void Player::set_note(Channel &p_channel, uint8_t p_note) {
@@ -167,7 +175,8 @@ void Player::release_to_background(Channel &p_channel) {
 }
 
 // A note of a sample that holds no data plays silence: the note it takes
-// over ends by its new-note action.
+// over ends by its new-note action (process_cell decides, knowing the
+// command).
 void Player::cut_for_empty_sample(Channel &p_channel) {
 	if (!p_channel.voice) {
 		return;
@@ -240,7 +249,7 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 		Sample *s = song->get_sample(sample_number);
 		if (!sample_has_data(s)) {
 			c.note_state = NOTE_STATE_NONE;
-			cut_for_empty_sample(c);
+			c.note_without_data = 1;
 			return;
 		}
 		c.sample = s;
@@ -261,7 +270,7 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 			if (!sample_has_data(s) || mapped >= Note::NOTES) {
 				c.note_state = NOTE_STATE_NONE;
 				if (s && mapped < Note::NOTES) {
-					cut_for_empty_sample(c);
+					c.note_without_data = 1;
 				}
 				return;
 			}

@@ -685,10 +685,10 @@ TEST_F(PlayerEffects, TonePortamentoOntoAnotherSample) {
 		bool compatible_gxx;
 		uint8_t instrument;
 		int setups; // new setups of the voice by the portamento note
-		int sample; // the sample the voice plays
+		int sample; // the sample the voice plays, and the channel's
 	} cases[] = {
 		{ "another sample starts", false, 1, 1, 1 },
-		{ "compatible Gxx keeps the sound", true, 1, 0, 0 },
+		{ "compatible Gxx keeps the sound and its sample", true, 1, 0, 0 },
 		{ "no instrument number keeps the sound", false, 255, 0, 0 },
 		{ "the same sample keeps the sound", false, 0, 0, 0 },
 	};
@@ -704,6 +704,7 @@ TEST_F(PlayerEffects, TonePortamentoOntoAnotherSample) {
 		run_ticks(1);
 		EXPECT_EQ(mixer.voices[0].setups - setups, c.setups);
 		EXPECT_EQ(mixer.voices[0].sample, sample_id(c.sample));
+		EXPECT_EQ(channel(0).sample_index, c.sample);
 		// the pitch slides from the old note either way
 		EXPECT_EQ(channel(0).period, from);
 		run_ticks(1);

@@ -529,27 +529,73 @@ TEST_F(PlayerNewNoteActions, NoteOfASampleWithoutDataEndsTheOldNote) {
 		int nna;
 		int note;
 		uint8_t instrument;
+		uint8_t command;
+		bool compatible_gxx;
 		bool old_active, old_on_channel;
 		int old_flags;
 	} cases[] = {
-		{ "empty slot", 0, C5 + 1, 0, true, true, 0 },
-		{ "no data, cut", 0, C5 + 2, 0, false, true, 0 },
-		{ "no data, fade", 3, C5 + 2, 0, true, false, 2 },
-		{ "no data, note off", 2, C5 + 2, 0, true, false, 3 },
-		{ "no data, no instrument number", 0, C5 + 2, 255, false, true, 0 },
+		{ "empty slot", 0, C5 + 1, 0, CMD_NONE, false, true, true, 0 },
+		{ "no data, cut", 0, C5 + 2, 0, CMD_NONE, false, false, true, 0 },
+		{ "no data, fade", 3, C5 + 2, 0, CMD_NONE, false, true, false, 2 },
+		{ "no data, note off", 2, C5 + 2, 0, CMD_NONE, false, true, false, 3 },
+		{ "no data, no instrument number", 0, C5 + 2, 255, CMD_NONE, false, false, true, 0 },
+		{ "no data under portamento", 0, C5 + 2, 0, CMD_G, false, false, true, 0 },
+		// with compatible Gxx the portamento slides the old note on
+		{ "no data under portamento, compatible Gxx", 0, C5 + 2, 0, CMD_G, true, true, true, 0 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		player->stop();
+		song->set_compatible_gxx(c.compatible_gxx);
 		ins->set_new_note_action((uint8_t)c.nna);
 		play_cell(Note(C5, 0));
 		ASSERT_TRUE(mixer.voices[0].active);
-		play_cell(Note((uint8_t)c.note, c.instrument));
+		play_cell(Note((uint8_t)c.note, c.instrument, 255, c.command, 0x10));
 		run_ticks(1);
 		EXPECT_EQ(mixer.voices[0].active, c.old_active);
 		EXPECT_EQ(player->get_channel_voice(0) == 0, c.old_on_channel);
 		EXPECT_EQ(voice(0).flags & 3, c.old_flags);
 		EXPECT_EQ(mixer.voices[1].setups, 0); // nothing new starts
+	}
+}
+
+TEST_F(PlayerNewNoteActions, PortamentoRestartsEnvelopesOnlyWithAnInstrumentNumber) {
+	Envelope *env = ins->get_volume_envelope();
+	env->set_enabled(true);
+	env->add_node(100, 0, false);
+	struct Case {
+		const char *name;
+		bool compatible_gxx;
+		bool released; // a note off before the portamento
+		uint8_t instrument;
+		int position; // of the volume envelope after the portamento's first tick
+		int key_off;
+	} cases[] = {
+		{ "instrument number", false, false, 0, 1, 0 },
+		{ "no instrument number", false, false, 255, 11, 0 },
+		// without compatible Gxx a released note stays released, envelopes and all
+		{ "released", false, true, 0, 11, 1 },
+		{ "released, compatible Gxx", true, true, 0, 1, 0 },
+		{ "released, compatible Gxx, no instrument number", true, true, 255, 11, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		player->stop();
+		song->set_compatible_gxx(c.compatible_gxx);
+		play_cell(Note(C5, 0));
+		if (c.released) {
+			play_cell(Note(Note::OFF));
+			run_ticks(8);
+		} else {
+			run_ticks(9);
+		}
+		ASSERT_EQ(voice(0).volume_envelope.position, 10);
+		int setups = mixer.voices[0].setups;
+		play_cell(Note(C5 + 12, c.instrument, 255, cmd('G'), 0x10));
+		EXPECT_EQ(player->get_channel_voice(0), 0);
+		EXPECT_EQ(mixer.voices[0].setups, setups); // the sound goes on
+		EXPECT_EQ(voice(0).volume_envelope.position, c.position);
+		EXPECT_EQ(voice(0).flags & Player::FLAG_KEY_OFF, c.key_off);
 	}
 }
 
