@@ -170,8 +170,12 @@ bool FileSystemSample::copy_sample(const GUI::String &p_entry, Sample *p_target)
 
 void FileSystemSample::load_preview_sample(const GUI::String &p_text) {
 
-	if (!preview.get_sample_id().is_null())
+	if (!preview.get_sample_id().is_null()) {
+		// silence the data before it goes
+		if (core && core->note_preview)
+			core->note_preview->set_preview_sample(Sample_ID());
 		preview.reset();
+	}
 
 	Sample_ID found;
 	if (!inside_song) {

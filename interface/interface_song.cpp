@@ -13,6 +13,7 @@
 #include "gui/widgets/question_box.h"
 #include "gui/widgets/separator.h"
 #include "gui/widgets/window_box.h"
+#include "interface/load_messages.h"
 #include "interface/wav_saver_dialog.h"
 #include "song/song.h"
 
@@ -35,9 +36,6 @@ const FilterEntry SAVE_FILTERS[] = {
 	{ "Fast Tracker 2", ".xm" },
 };
 
-const char *const LOAD_MESSAGES[] = {
-	nullptr, "Unknown File Type", "Can't Open File!", "File Corrupted", "Out Of Memory"
-};
 // a failed load leaves the song as it was
 const char *const LOAD_KEPT_NOTE = " - the song stays as it was";
 
@@ -162,8 +160,8 @@ void Interface::open_song(GUI::String p_path) {
 		song_file_name = p_path;
 		song_does_not_fit = tracker_core.formats.get_last_song_does_not_fit();
 	}
-	if (result > 0 && result < (int)(sizeof(LOAD_MESSAGES) / sizeof(LOAD_MESSAGES[0])))
-		message_box->show(GUI::String(LOAD_MESSAGES[result]) + LOAD_KEPT_NOTE);
+	if (const char *error = load_error_text(result))
+		message_box->show(GUI::String(error) + LOAD_KEPT_NOTE);
 
 	int first = tracker_core.song->get_order(0);
 	if (first >= 0 && first <= PATTERN_NUMBER_MAX) {

@@ -9,6 +9,7 @@
 #include "gui/widgets/check_button.h"
 #include "gui/widgets/margin_group.h"
 #include "gui/widgets/message_box.h"
+#include "interface/load_messages.h"
 #include "song/song.h"
 
 namespace {
@@ -27,16 +28,6 @@ const FilterEntry FILTERS[] = {
 	{ "XM Song (Library)", ".xm" },
 	{ "S3M Song (Library)", ".s3m" },
 };
-
-// by loader result, as the song commands word them
-const char *const LOAD_MESSAGES[] = {
-	nullptr, "Unknown File Type", "Can't Open File!", "File Corrupted", "Out Of Memory"
-};
-const int LOAD_MESSAGE_COUNT = sizeof(LOAD_MESSAGES) / sizeof(LOAD_MESSAGES[0]);
-
-const char *load_message(int p_error) {
-	return p_error > 0 && p_error < LOAD_MESSAGE_COUNT ? LOAD_MESSAGES[p_error] : LOAD_MESSAGES[Loader::FILE_CORRUPTED];
-}
 
 // Moves what p_loaded holds into p_target without copying the data; the
 // target's old data is freed.
@@ -153,8 +144,8 @@ void SampleFileDialog::load_chosen_files() {
 	hide();
 	samples_loaded.call();
 
-	if (first_error != Loader::FILE_OK) {
-		error_box->show(load_message(first_error));
+	if (const char *error = load_error_text(first_error)) {
+		error_box->show(error);
 	} else if (chosen > room) {
 		error_box->show("Only " + GUI::String::num(loaded) + " of " + GUI::String::num(chosen) + " samples imported: no slot after 99");
 	}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -239,12 +240,24 @@ TEST_F(SampleFileDialogTest, FailedFileIsReportedAndItsSlotKept) {
 	choose({ "a.wav", "b.wav", "c.wav" });
 	EXPECT_FALSE(dialog->is_visible());
 	EXPECT_EQ(listener.loaded, 1);
-	EXPECT_NE(message(), "");
+	EXPECT_EQ(message(), "File Corrupted");
 	EXPECT_STREQ(song()->get_sample(3)->get_name(), "a.wav");
 	EXPECT_STREQ(song()->get_sample(4)->get_name(), "keep");
 	EXPECT_TRUE(song()->get_sample(4)->get_sample_id() == kept);
 	EXPECT_EQ(lib.store.get_data(kept, 3), 903);
 	EXPECT_STREQ(song()->get_sample(5)->get_name(), "c.wav");
+}
+
+TEST_F(SampleFileDialogTest, FileGoneBeforeTheLoadIsReported) {
+	lib.write_wav("a.wav", "alpha", 20, 1);
+	lib.fill(song()->get_sample(0), "keep", 12, 9);
+	dialog->open();
+	select({ "a.wav" });
+	std::remove(lib.dir.file("a.wav").c_str());
+	dialog->open_pressed();
+	EXPECT_EQ(message(), "Can't Open File!");
+	EXPECT_STREQ(song()->get_sample(0)->get_name(), "keep");
+	EXPECT_EQ(listener.loaded, 1);
 }
 
 TEST_F(SampleFileDialogTest, SongChosenAfterAFileIsTriedAsASample) {
@@ -301,6 +314,16 @@ TEST_F(SampleFileDialogTest, CursorPreviewsAndPianoKeysPlayIt) {
 	EXPECT_FALSE(lib.core.note_preview->is_sample_preview_playing());
 	press(KB_VIRTUAL_PIANO_C0 + 7);
 	EXPECT_EQ(lib.store.get_size(preview_voice_sample()), 20);
+
+	// inside a song the library sample under the cursor is the one played
+	lib.write_song("lib.it", { { 0, "one" }, { 2, "three" } });
+	dialog->update_file_list();
+	choose({ "lib.it" });
+	cursor_to("03 - three");
+	press(KB_VIRTUAL_PIANO_C0 + 9);
+	played = preview_voice_sample();
+	ASSERT_FALSE(played.is_null());
+	EXPECT_EQ(lib.store.get_data(played, 1), 301);
 }
 
 TEST_F(SampleFileDialogTest, OnlyStopAndOctaveKeysReachTheMainWindow) {
