@@ -39,7 +39,8 @@ public:
 		TICK_MICROSECONDS = 2500000, // divided by the tempo
 		PAN_SURROUND = 512,
 		MIN_PERIOD = 40,
-		MAX_PERIOD = 50000
+		MAX_PERIOD = 50000,
+		TREMOR_SILENCE_NEXT = -128 // tremor_counter: the silent phase starts next
 	};
 
 	// note_flags bits
@@ -269,6 +270,7 @@ private:
 	void set_note(Channel &p_channel, uint8_t p_note);
 	void set_instrument(Channel &p_channel, uint8_t p_instrument);
 	void cut_for_empty_sample(Channel &p_channel);
+	void take_instrument_after_cut(Channel &p_channel, uint8_t p_instrument);
 	void release_to_background(Channel &p_channel);
 	void process_new_note_actions();
 	void assign_voices();

@@ -783,18 +783,39 @@ void Player::do_panbrello(Channel &p_channel) {
 	c.panbrello_position = (uint8_t)(c.panbrello_position + c.panbrello_speed);
 }
 
+// The tremor counter counts the ticks left of the sounding phase (above 0)
+// or of the silent phase (below 0); each phase takes its length from the
+// parameter of the tick on which it starts.
 void Player::do_tremor(Channel &p_channel) {
 	Channel &c = p_channel;
-	int m = c.tremor_memory;
-	if (m == 0) {
-		return;
-	}
-	Nibbles n = nibbles(m);
+	Nibbles n = nibbles(c.tremor_memory);
+	// old effects count a nibble one tick more, otherwise 0 counts as 1
 	int on = n.high;
 	int off = n.low;
-	int counter = (uint8_t)c.tremor_counter % (on + off);
-	c.volume = counter < on ? c.note_volume : 0;
-	c.tremor_counter = (int8_t)(counter + 1);
+	if (song->get_old_effects()) {
+		on++;
+		off++;
+	} else {
+		on = on < 1 ? 1 : on;
+		off = off < 1 ? 1 : off;
+	}
+	int counter = c.tremor_counter;
+	if (counter == 0) {
+		counter = on;
+	} else if (counter == TREMOR_SILENCE_NEXT) {
+		counter = -off;
+	}
+	if (counter > 0) {
+		c.volume = c.note_volume;
+		counter--;
+		if (counter == 0) {
+			counter = TREMOR_SILENCE_NEXT;
+		}
+	} else {
+		c.volume = 0;
+		counter++;
+	}
+	c.tremor_counter = (int8_t)counter;
 	c.volume_changed = 1;
 }
 

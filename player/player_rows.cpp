@@ -152,6 +152,25 @@ void Player::set_instrument(Channel &p_channel, uint8_t p_instrument) {
 	p_channel.instrument_index = p_instrument;
 }
 
+// The instrument number beside a note cut is the channel's for the notes
+// after it that have none: its sample (in sample mode) and that sample's
+// default volume.
+void Player::take_instrument_after_cut(Channel &p_channel, uint8_t p_instrument) {
+	set_instrument(p_channel, p_instrument);
+	if (!use_instruments()) {
+		Sample *s = song->get_sample(p_instrument);
+		if (!sample_has_data(s)) {
+			return;
+		}
+		p_channel.sample = s;
+		p_channel.sample_index = p_instrument;
+	}
+	if (p_channel.sample) {
+		int v = p_channel.sample->get_default_volume();
+		p_channel.note_volume = (int16_t)(v > 64 ? 64 : v);
+	}
+}
+
 // The channel's voice leaves it and plays on by its new-note action
 // (continue, note off or fade).
 void Player::release_to_background(Channel &p_channel) {
@@ -198,6 +217,9 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 		if (p_note == Note::CUT) {
 			c.note_volume = 0;
 			c.note_flags |= FLAG_KEY_OFF | FLAG_CUT;
+			if (p_instrument < Song::MAX_INSTRUMENTS) {
+				take_instrument_after_cut(c, p_instrument);
+			}
 		} else if (p_note == Note::OFF && use_instruments() && c.instrument) {
 			c.note_flags |= FLAG_KEY_OFF;
 			const Envelope *env = c.instrument->get_volume_envelope();

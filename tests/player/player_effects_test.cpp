@@ -515,6 +515,40 @@ TEST_F(PlayerEffects, Tremor) {
 	EXPECT_EQ(volumes, expected);
 }
 
+TEST_F(PlayerEffects, TremorPhases) {
+	// one row a tick; each phase takes its length from the parameter of the
+	// tick on which it starts
+	struct Case {
+		const char *name;
+		bool old_effects;
+		std::vector<int> parameters; // one a row, the first with the note
+		std::vector<int> volumes;
+	} cases[] = {
+		{ "empty memory: one on, one off", false, { 0, 0, 0, 0 }, { 64, 0, 64, 0 } },
+		{ "I20: a zero counts as one", false, { 0x20, 0, 0, 0, 0, 0 }, { 64, 64, 0, 64, 64, 0 } },
+		{ "I07", false, { 0x07, 0, 0, 0, 0, 0, 0, 0, 0 }, { 64, 0, 0, 0, 0, 0, 0, 0, 64 } },
+		{ "old effects count one more", true, { 0x20, 0, 0, 0, 0, 0, 0, 0 }, { 64, 64, 64, 0, 64, 64, 64, 0 } },
+		{ "a new length waits for its phase", false, { 0, 0, 0x20, 0, 0, 0 }, { 64, 0, 64, 64, 0, 64 } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		song->set_speed(1);
+		song->set_old_effects(c.old_effects);
+		song->get_pattern(0)->clear();
+		for (size_t r = 0; r < c.parameters.size(); r++) {
+			set_cell(0, 0, (int)r, Note(r == 0 ? C5 : Note::EMPTY, r == 0 ? 0 : 255, 255, cmd('I'), (uint8_t)c.parameters[r]));
+		}
+		player->play_pattern(0);
+		std::vector<int> volumes;
+		for (size_t r = 0; r < c.parameters.size(); r++) {
+			run_ticks(1);
+			volumes.push_back(channel(0).volume);
+		}
+		EXPECT_EQ(volumes, c.volumes);
+		player->stop();
+	}
+}
+
 TEST_F(PlayerEffects, TremoloAndPanbrello) {
 	start(cmd('R'), 0x48, 32);
 	std::vector<int> volumes;

@@ -31,6 +31,24 @@ TEST_F(PlayerRows, SampleModeNoteAndSample) {
 	EXPECT_EQ(channel(0).old_note, C5);
 }
 
+TEST_F(PlayerRows, InstrumentNumberBesideANoteCutServesTheNextNote) {
+	make_sample(0);
+	make_sample(1);
+	song->get_sample(1)->set_default_volume(40);
+	play_cell(Note(C5, 0));
+	play_cell(Note(Note::CUT, 1));
+	EXPECT_FALSE(mixer.voices[0].active);
+	// the note without a number plays that sample at its default volume
+	play_cell(Note(C5));
+	EXPECT_TRUE(mixer.voices[0].active);
+	EXPECT_EQ(mixer.voices[0].sample, sample_id(1));
+	EXPECT_EQ(channel(0).note_volume, 40);
+	// a cut alone leaves the volume at 0 for such a note
+	play_cell(Note(Note::CUT));
+	play_cell(Note(C5));
+	EXPECT_EQ(channel(0).note_volume, 0);
+}
+
 TEST_F(PlayerRows, InstrumentOnlyCellChangesNothing) {
 	make_sample(0);
 	make_sample(1);
