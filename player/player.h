@@ -284,6 +284,7 @@ private:
 	void run_effect(Channel &p_channel);
 	void run_volume_column_effect(Channel &p_channel);
 	void run_s_command(Channel &p_channel);
+	void end_background_notes(Channel &p_channel, int p_action);
 	void do_volume_slide(Channel &p_channel, uint8_t p_memory);
 	void do_channel_volume_slide(Channel &p_channel);
 	void do_global_volume_slide(Channel &p_channel);

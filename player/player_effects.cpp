@@ -339,6 +339,32 @@ void Player::do_pattern_loop(Channel &p_channel, int p_value) {
 	}
 }
 
+// S70, S71, S72: the notes this channel left playing in the background are
+// cut, released or faded.
+void Player::end_background_notes(Channel &p_channel, int p_action) {
+	for (int i = 0; i < voice_limit; i++) {
+		Voice &v = voices[i];
+		if (v.channel != &p_channel || p_channel.voice == &v || !mixer->is_voice_active(i)) {
+			continue;
+		}
+		switch (p_action) {
+			case 0: {
+				v.fadeout = 0;
+			} break;
+			case 1: {
+				v.flags |= FLAG_KEY_OFF;
+				if (!v.volume_envelope.enabled ||
+						(v.instrument && v.instrument->get_volume_envelope()->is_loop_enabled())) {
+					v.flags |= FLAG_FADE_OUT;
+				}
+			} break;
+			default: {
+				v.flags |= FLAG_FADE_OUT;
+			} break;
+		}
+	}
+}
+
 void Player::run_s_command(Channel &p_channel) {
 	Channel &c = p_channel;
 	Nibbles n = nibbles(recall(c.s_memory, c.parameter));
@@ -375,6 +401,9 @@ void Player::run_s_command(Channel &p_channel) {
 				break;
 			}
 			switch (y) {
+				case 0:
+				case 1:
+				case 2: end_background_notes(c, y); break;
 				case 3: c.nna = 0; break;
 				case 4: c.nna = 1; break;
 				case 5: c.nna = 2; break;

@@ -617,6 +617,33 @@ TEST_F(PlayerNewNoteActions, PortamentoRestartsEnvelopesOnlyWithAnInstrumentNumb
 	}
 }
 
+TEST_F(PlayerNewNoteActions, PastNoteActionsEndBackgroundNotes) {
+	struct Case {
+		uint8_t parameter;
+		bool active;
+		int flags;
+	} cases[] = {
+		{ 0x70, false, 0 }, // cut
+		{ 0x71, true, 3 }, // note off; no volume envelope: the fade starts
+		{ 0x72, true, 2 }, // fade
+	};
+	ins->set_new_note_action(1);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.parameter);
+		player->stop();
+		play_cell(Note(C5, 0));
+		play_cell(Note(C5 + 1, 0));
+		ASSERT_EQ(player->get_channel_voice(0), 1);
+		play_cell(Note(Note::EMPTY, 255, 255, cmd('S'), c.parameter));
+		run_ticks(1);
+		EXPECT_EQ(mixer.voices[0].active, c.active);
+		EXPECT_EQ(voice(0).flags & 3, c.flags);
+		// the channel's own note plays on untouched
+		EXPECT_TRUE(mixer.voices[1].active);
+		EXPECT_EQ(voice(1).flags, 0);
+	}
+}
+
 TEST_F(PlayerNewNoteActions, StealsQuietestVoice) {
 	ins->set_new_note_action(1);
 	// 64 channels each start two notes: 128 busy voices, 64 of them channel-owned;
