@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gui/widgets/button.h"
 #include "gui/widgets/slider.h"
 #include "interface/sample_editor_format.h"
 #include "interface/sample_viewer/sample_viewer.h"
@@ -82,6 +83,30 @@ TEST(SampleEditor, TreeHoldsTheViewsOfOneSelection) {
 	EXPECT_EQ(b.editor->get_viewer()->get_sample(), id);
 	EXPECT_EQ(b.editor->get_edit_ops()->get_sample(), id);
 	EXPECT_FALSE(b.editor->get_selection()->is_active()); // a new sample starts unselected
+}
+
+} // namespace
+
+namespace {
+
+TEST(SampleEditor, RelaysTheFormatPanelsSignalsAndChecksTheIdFirst) {
+	SampleEditorBench b;
+	Sample_ID id = b.make_ramp(0, 50, true, false, 8000);
+	b.show(id);
+	b.changed = b.shifted = 0;
+	b.h.click(b.h.center_of(b.editor->get_format()->get_octave_up_button()));
+	EXPECT_EQ(b.store.get_c5_freq(id), 16000);
+	EXPECT_EQ(b.shifted, 1);
+	EXPECT_GE(b.changed, 1);
+
+	// data freed behind the editor's back: refused without a report
+	b.song.get_sample(0)->set_sample_id(Sample_ID());
+	b.store.destroy(id);
+	b.editor->run_edit_command(SAMPLE_EDIT_REVERSE);
+	b.editor->run_edit_command(SAMPLE_EDIT_AMPLIFY);
+	b.h.settle();
+	EXPECT_FALSE(b.value_window_open());
+	EXPECT_EQ(b.statuses, std::vector<std::string>(2, "No sample to edit"));
 }
 
 } // namespace
