@@ -118,14 +118,21 @@ void Player::read_row() {
 void Player::process_cell(int p_channel, const Note &p_cell) {
 	Channel &c = channels[p_channel];
 	c.note_without_data = 0;
+	int cutoff = c.cutoff;
+	int resonance = c.resonance;
 	process_note(p_channel, p_cell.note, p_cell.instrument);
 	process_volume_column(p_channel, p_cell.volume);
 	c.command = p_cell.command;
 	c.parameter = p_cell.parameter;
-	// with compatible Gxx a tone portamento onto such a note slides the old
-	// one on
 	bool porta = c.command == CMD_G || c.command == CMD_L ||
 			(p_cell.volume >= VolumeColumn::TONE_FIRST && p_cell.volume < VolumeColumn::TONE_FIRST + VolumeColumn::STEPS);
+	if (porta) {
+		// a note slid to keeps the filter it has
+		c.cutoff = cutoff;
+		c.resonance = resonance;
+	}
+	// with compatible Gxx a tone portamento onto such a note slides the old
+	// one on
 	if (c.note_without_data && !(porta && song->get_compatible_gxx())) {
 		cut_for_empty_sample(c);
 	}

@@ -644,6 +644,28 @@ TEST_F(PlayerNewNoteActions, PastNoteActionsEndBackgroundNotes) {
 	}
 }
 
+TEST_F(PlayerNewNoteActions, PortamentoNoteKeepsTheChannelFilter) {
+	ins->set_filter_use_default_cutoff(true);
+	ins->set_filter_default_cutoff(100);
+	ins->set_filter_use_default_resonance(true);
+	ins->set_filter_default_resonance(20);
+	play_cell(Note(C5, 0, 255, cmd('Z'), 0x00)); // cutoff 0 after the defaults
+	EXPECT_EQ(channel(0).cutoff, 0);
+	EXPECT_EQ(channel(0).resonance, 40);
+	player->play_event(0, Note(Note::EMPTY, 255, 255, cmd('Z'), 0x80), true); // resonance 0
+	run_ticks(6);
+	// effect and volume column portamento: the filter stays
+	play_cell(Note(C5 + 2, 0, 255, cmd('G'), 0x10));
+	EXPECT_EQ(channel(0).cutoff, 0);
+	EXPECT_EQ(channel(0).resonance, 0);
+	play_cell(Note(C5 + 4, 0, VolumeColumn::TONE_FIRST + 3));
+	EXPECT_EQ(channel(0).cutoff, 0);
+	// a plain note takes the instrument's filter
+	play_cell(Note(C5, 0));
+	EXPECT_EQ(channel(0).cutoff, 200);
+	EXPECT_EQ(channel(0).resonance, 40);
+}
+
 TEST_F(PlayerNewNoteActions, StealsQuietestVoice) {
 	ins->set_new_note_action(1);
 	// 64 channels each start two notes: 128 busy voices, 64 of them channel-owned;
