@@ -289,10 +289,11 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 				r_cell.instrument = 255;
 			} else if (r_cell.note == Note::EMPTY) {
 				r_cell.note = Note::OFF;
-				if (p_parameter) {
-					command = CMD_S;
-					parameter = (uint8_t)(0xD0 | (p_parameter > 0x0F ? 0x0F : p_parameter));
-				}
+				command = CMD_S;
+				parameter = (uint8_t)(0xD0 | (p_parameter > 0x0F ? 0x0F : p_parameter));
+			} else {
+				// beside a note only its own command can hold it
+				command = CMD_KEY_OFF;
 			}
 			break;
 		case XM_FX_PAN_SLIDE: {

@@ -511,6 +511,11 @@ void Saver_IT::write_pattern(int p_pattern) {
 	for (int row = 0; row < rows; row++) {
 		for (int c = 0; c < IT_Format::CHANNELS; c++) {
 			Note cell = pattern->get_note(c, row);
+			if (cell.command == CMD_KEY_OFF) {
+				// the format has no command for it
+				cell.command = CMD_NONE;
+				cell.parameter = 0;
+			}
 			if (cell.is_empty())
 				continue;
 			Note &prev = last[c];

@@ -27,7 +27,8 @@ enum {
 	FLAG_EFFECT = 0x08,
 	FLAG_PARAMETER = 0x10,
 	FLAG_PACKED = 0x80,
-	ALL_FIELDS = 0x1F
+	ALL_FIELDS = 0x1F,
+	XM_MAX_FADEOUT = 0x7FFF // the file's fade counter starts at 32768
 };
 
 bool sample_holds_data(const Song *p_song, int p_sample) {
@@ -259,7 +260,8 @@ void store_instrument(FileAccessWrapper *p_file, const Song *p_song, const Instr
 	Saver_XM::vibrato_to_file(p_song->get_sample(list[0]), vibrato);
 	p_file->store_buffer(vibrato, 4);
 	// counted down from 32768 each tick in the file, from 1024 here
-	p_file->store_16((uint16_t)((p_instrument->get_volume_fadeout() & 0x7FF) << 5));
+	int fadeout = p_instrument->get_volume_fadeout() << 5;
+	p_file->store_16((uint16_t)(fadeout > XM_MAX_FADEOUT ? XM_MAX_FADEOUT : fadeout));
 	p_file->store_16(0);
 	store_zeros(p_file, 20);
 
@@ -312,6 +314,9 @@ bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *
 	int param = p;
 
 	switch (p_command) {
+		case CMD_KEY_OFF:
+			effect = XM::XM_FX_KEY_OFF;
+			break;
 		case CMD_A:
 			if (p >= 1 && p <= 0x1F)
 				effect = XM::XM_FX_SPEED_TEMPO;

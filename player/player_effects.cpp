@@ -257,6 +257,11 @@ void Player::run_effect(Channel &p_channel) {
 				c.reverb_send = (int16_t)((p - 0x90) * 255 / 111);
 			}
 		} break;
+		case CMD_KEY_OFF: {
+			if (effect_tick == p) {
+				key_off(c);
+			}
+		} break;
 		default: break;
 	}
 }

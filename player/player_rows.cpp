@@ -214,6 +214,20 @@ void Player::cut_for_empty_sample(Channel &p_channel) {
 	}
 }
 
+// Releases the channel's note as a note-off does: only instruments have
+// something to release.
+void Player::key_off(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (!use_instruments() || !c.instrument) {
+		return;
+	}
+	c.note_flags |= FLAG_KEY_OFF;
+	const Envelope *env = c.instrument->get_volume_envelope();
+	if (!(env->is_enabled() && !env->is_loop_enabled())) {
+		c.note_flags |= FLAG_FADE_OUT;
+	}
+}
+
 void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 	Channel &c = channels[p_channel];
 	c.note_started = 0;
@@ -227,12 +241,8 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 			if (p_instrument < Song::MAX_INSTRUMENTS) {
 				take_instrument_after_cut(c, p_instrument);
 			}
-		} else if (p_note == Note::OFF && use_instruments() && c.instrument) {
-			c.note_flags |= FLAG_KEY_OFF;
-			const Envelope *env = c.instrument->get_volume_envelope();
-			if (!(env->is_enabled() && !env->is_loop_enabled())) {
-				c.note_flags |= FLAG_FADE_OUT;
-			}
+		} else if (p_note == Note::OFF) {
+			key_off(c);
 		} else if (p_note == Note::EMPTY && !use_instruments() &&
 				!sample_has_data(p_instrument < Song::MAX_SAMPLES ? song->get_sample(p_instrument) : nullptr)) {
 			// in sample mode a lone number of a sample without data stops the

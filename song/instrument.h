@@ -33,7 +33,8 @@ public:
 	};
 
 	static constexpr int MAX_VOLUME = 128;
-	static constexpr int MAX_FADEOUT = 256;
+	// the fade counts down from 1024: 1024 silences a note in one tick
+	static constexpr int MAX_FADEOUT = 1024;
 	static constexpr int MAX_VOLUME_RANDOM = 100;
 	static constexpr int MAX_PAN = 128;
 	static constexpr int MAX_PAN_RANDOM = 64;

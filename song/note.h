@@ -31,6 +31,9 @@ enum {
 	CMD_X = 23,
 	CMD_Y = 24,
 	CMD_Z = 25,
+	// key off on the tick the parameter names, beside a note; only XM files
+	// write it, and the editor cannot enter it
+	CMD_KEY_OFF = 26,
 	CMD_NONE = 255
 };
 

@@ -17,7 +17,7 @@ void expect_loaded_song_sane(Song &p_song, SampleManager *p_store) {
 				ASSERT_TRUE(n.note < Note::NOTES || n.note == Note::CUT || n.note == Note::OFF || n.note == Note::EMPTY) << p << "/" << r << "/" << c;
 				ASSERT_TRUE(n.instrument < Song::MAX_INSTRUMENTS || n.instrument == Note::NO_INSTRUMENT) << p << "/" << r << "/" << c;
 				ASSERT_TRUE(n.volume <= VolumeColumn::TONE_LAST || n.volume == Note::NO_VOLUME) << p << "/" << r << "/" << c;
-				ASSERT_TRUE(n.command <= CMD_Z || n.command == CMD_NONE) << p << "/" << r << "/" << c;
+				ASSERT_TRUE(n.command <= CMD_KEY_OFF || n.command == CMD_NONE) << p << "/" << r << "/" << c;
 			}
 		}
 	}

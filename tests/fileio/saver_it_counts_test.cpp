@@ -124,4 +124,14 @@ TEST_F(SaverITCountsTest, FilesBeyondTheSongAreFlagged) {
 	EXPECT_TRUE(loader->get_song_does_not_fit());
 }
 
+// IT has no key off beside a note: the cell keeps the rest
+TEST_F(SaverITCountsTest, KeyOffBesideANoteIsLeftOut) {
+	auto song = new_song();
+	song->set_order(0, 0);
+	song->get_pattern(0)->set_note(0, 0, Note(60, 0, 40, CMD_KEY_OFF, 3));
+	auto back = new_song();
+	ASSERT_EQ(load_bytes(save_bytes(song.get()), back.get()), Loader::FILE_OK);
+	EXPECT_EQ(back->get_pattern(0)->get_note(0, 0), Note(60, 0, 40));
+}
+
 } // namespace

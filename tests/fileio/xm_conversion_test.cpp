@@ -236,11 +236,15 @@ TEST(XMConversion, KeyOffEffect) {
 	EXPECT_EQ(with_note.instrument, 255);
 	EXPECT_EQ(with_note.volume, 0x20);
 	EXPECT_EQ(with_note.command, NONE);
-	// later ticks: the note plays
-	Note later = Loader_XM::cell_from_file(49, 1, 0, 20, 2);
-	EXPECT_EQ(later.note, 60);
-	EXPECT_EQ(later.instrument, 0);
-	EXPECT_EQ(later.command, NONE);
+	// later ticks: the note plays, and the key off is its own command
+	for (uint8_t tick : { 2, 3, 8 }) {
+		Note later = Loader_XM::cell_from_file(49, 1, 0x38, 20, tick);
+		EXPECT_EQ(later.note, 60);
+		EXPECT_EQ(later.instrument, 0);
+		EXPECT_EQ(later.volume, 0x28);
+		EXPECT_EQ(later.command, CMD_KEY_OFF);
+		EXPECT_EQ(later.parameter, tick);
+	}
 }
 
 struct CommandCase {
@@ -338,7 +342,8 @@ TEST(XMConversion, CommandsToFile) {
 		{ CMD_X, 0x80, 0x8, 0x80 },
 		{ CMD_Y, 0x44, -1, 0 },
 		{ CMD_Z, 0x44, -1, 0 },
-		{ 26, 0x01, -1, 0 },
+		{ CMD_KEY_OFF, 0x06, 20, 0x06 },
+		{ CMD_KEY_OFF + 1, 0x01, -1, 0 },
 	};
 	for (const CommandCase &c : cases) {
 		uint8_t effect = 0xEE, parameter = 0xEE;
@@ -476,6 +481,7 @@ TEST(XMConversion, PackedCells) {
 		{ Note(Note::EMPTY, 255, 255, CMD_J, 0x47), { 0x98, 0x00, 0x47 } }, // arpeggio keeps its type
 		{ Note(Note::EMPTY, 255, 110, CMD_M, 0x10), { 0x80 } }, // nothing XM holds
 		{ Note(Note::EMPTY, 255, 255, 255, 0x33), { 0x80 } },
+		{ Note(60, 0, 40, CMD_KEY_OFF, 3), { 49, 1, 0x38, 20, 3 } }, // key off beside a note
 	};
 	for (const Case &c : cases) {
 		std::vector<uint8_t> out;

@@ -127,6 +127,27 @@ TEST_F(XMFidelityTest, SlideRepeatsKeepTheirKind) {
 		EXPECT_EQ(cells[r * 2], rows[r]) << "row " << r;
 }
 
+// Fades faster than 256 steps of 32 are the file's own: a note of fadeout
+// 0x7FFF stops within one tick, not four.
+TEST_F(XMFidelityTest, FastFadeoutsSurvive) {
+	for (int fadeout : { 0x20, 0x2000, 0x4000, 0x7FE0, 0x7FFF }) {
+		XMSongDesc desc = one_instrument_song();
+		XMPatternDesc pat;
+		pat.rows = 1;
+		pat.packed = xm_cell(49, 1);
+		desc.patterns.push_back(pat);
+		desc.instruments[0].fadeout = (uint16_t)fadeout;
+		auto song = xm_new_song();
+		ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
+		EXPECT_EQ(song->get_instrument(0)->get_volume_fadeout(), (fadeout + 31) >> 5) << fadeout;
+		ITBytes out = save(song.get());
+		size_t ins = 60 + out.get32(60);
+		for (uint32_t p = 0; p < out.get16(70); p++)
+			ins += out.get32(ins) + out.get16(ins + 7);
+		EXPECT_EQ(out.get16(ins + 239), (uint32_t)fadeout) << fadeout;
+	}
+}
+
 TEST_F(XMFidelityTest, HeaderAndInstrumentValuesSurvive) {
 	XMSongDesc desc = one_instrument_song();
 	desc.channels = 16; // two in use

@@ -246,6 +246,25 @@ TEST_F(PlayerRows, NoteOffInInstrumentMode) {
 	EXPECT_EQ(channel(0).note_flags, 1);
 }
 
+TEST_F(PlayerRows, KeyOffCommandBesideANoteReleasesOnItsTick) {
+	make_sample(0, 100000, 44100, true);
+	use_instruments();
+	make_instrument(0, 0);
+	song->get_pattern(0)->set_length(4);
+	song->set_order(0, 0);
+	// speed 6: tick 3 of row 0 releases; 9 is past the row and never does
+	set_cell(0, 0, 0, Note(C5, 0, 40, CMD_KEY_OFF, 3));
+	set_cell(0, 1, 0, Note(C5, 0, 40, CMD_KEY_OFF, 9));
+	player->play_song();
+	for (int tick = 0; tick < 6; tick++) {
+		run_ticks(1);
+		EXPECT_EQ((channel(0).note_flags & Player::FLAG_KEY_OFF) != 0, tick >= 3) << "tick " << tick;
+		EXPECT_EQ(channel(1).note_flags & Player::FLAG_KEY_OFF, 0) << "tick " << tick;
+	}
+	EXPECT_EQ(channel(0).note, C5);
+	EXPECT_EQ(channel(0).note_volume, 40);
+}
+
 TEST_F(PlayerRows, PatternBreakOnLastRowGoesToNextOrder) {
 	// orders 0, 1, 2: C on the last row of pattern 0 goes to order 1, row 2
 	for (int i = 0; i < 3; i++) {

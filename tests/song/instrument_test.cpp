@@ -126,7 +126,7 @@ TEST(Instrument, RangeCheckedSetters) {
 	};
 	Case cases[] = {
 		{ "global", [&](int v) { ins.set_volume_global_amount(v); }, [&] { return (int)ins.get_volume_global_amount(); }, 128, 129, "p_amount>MAX_VOLUME" },
-		{ "fadeout", [&](int v) { ins.set_volume_fadeout(v); }, [&] { return (int)ins.get_volume_fadeout(); }, 256, 257, "p_amount>MAX_FADEOUT" },
+		{ "fadeout", [&](int v) { ins.set_volume_fadeout(v); }, [&] { return (int)ins.get_volume_fadeout(); }, 1024, 1025, "p_amount>MAX_FADEOUT" },
 		{ "vol random", [&](int v) { ins.set_volume_random_variation(v); }, [&] { return (int)ins.get_volume_random_variation(); }, 100, 101, "p_amount>MAX_VOLUME_RANDOM" },
 		{ "pan 100", [&](int v) { ins.set_pan_default_amount(v); }, [&] { return (int)ins.get_pan_default_amount(); }, 100, 129, "p_amount>MAX_PAN" },
 		{ "pan 128", [&](int v) { ins.set_pan_default_amount(v); }, [&] { return (int)ins.get_pan_default_amount(); }, 128, 255, "p_amount>MAX_PAN" },
