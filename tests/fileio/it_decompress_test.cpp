@@ -3,21 +3,24 @@
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
 #include "it_test_writer.h"
+#include "test_sample_store.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <random>
 
 namespace {
 
 class ITDecompressTest : public ::testing::Test {
 protected:
+	std::unique_ptr<TestSampleStore> store;
 	FileAccess file;
 	std::string path;
 
 	void SetUp() override {
-		static MemPool_Malloc pool;
+		store.reset(new TestSampleStore);
 		path = it_scratch_path("decompress.bin");
 	}
 	void TearDown() override {

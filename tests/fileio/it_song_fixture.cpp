@@ -1,14 +1,11 @@
 #include "it_song_fixture.h"
 
-#include "drivers/mempool_malloc.h"
-#include "mixer/sample_manager_mempool.h"
 
 #include <cstdio>
 #include <random>
 
 void ITSongTest::SetUp() {
-	static MemPool_Malloc pool;
-	static SampleManager_MemPool sample_manager;
+	store.reset(new TestSampleStore);
 	loader.reset(new Loader_IT(&file));
 	saver.reset(new Saver_IT(&file));
 }
@@ -20,6 +17,9 @@ void ITSongTest::TearDown() {
 		remove(p.c_str());
 		remove((p + ".tmp").c_str());
 	}
+	loader.reset();
+	saver.reset();
+	store.reset();
 }
 
 std::string ITSongTest::path(const char *p_name) {

@@ -10,6 +10,7 @@
 #include "fileio/saver_it.h"
 #include "song/song.h"
 #include "it_test_writer.h"
+#include "test_sample_store.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 
 class ITSongTest : public ::testing::Test {
 protected:
+	std::unique_ptr<TestSampleStore> store;
 	FileAccess file;
 	std::unique_ptr<Loader_IT> loader;
 	std::unique_ptr<Saver_IT> saver;

@@ -244,8 +244,7 @@ std::vector<uint8_t> wav_build(int p_channels, int p_bits, uint32_t p_rate, cons
 /* shared set-up */
 
 void FormatTest::SetUp() {
-	static MemPool_Malloc pool;
-	static SampleManager_MemPool sample_manager;
+	store.reset(new TestSampleStore);
 }
 
 void FormatTest::TearDown() {

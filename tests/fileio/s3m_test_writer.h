@@ -4,6 +4,8 @@
 // Fixture builders for the S3M, MOD and WAV tests, the shared test set-up
 // (memory pool, sample store, one file object) and the module corpus index.
 
+#include <memory>
+#include "test_sample_store.h"
 #include "drivers/file_access.h"
 #include "it_test_writer.h"
 
@@ -109,6 +111,7 @@ std::vector<uint8_t> wav_fmt(int p_channels, int p_bits, uint32_t p_rate, int p_
 
 class FormatTest : public ::testing::Test {
 protected:
+	std::unique_ptr<TestSampleStore> store;
 	FileAccess file;
 	std::vector<std::string> scratch;
 

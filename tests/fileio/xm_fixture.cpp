@@ -161,8 +161,7 @@ ITBytes xi_bytes(const XMInstrumentDesc &p_ins) {
 /* fixture */
 
 void XMTest::SetUp() {
-	static MemPool_Malloc pool;
-	static SampleManager_MemPool sample_manager;
+	store.reset(new TestSampleStore);
 	loader.reset(new Loader_XM(&file));
 	saver.reset(new Saver_XM(&file));
 }

@@ -5,6 +5,7 @@
 // fixture with the memory pool, sample store, loader and saver, and a
 // comparison of songs over what an XM file holds.
 
+#include "test_sample_store.h"
 #include "drivers/file_access.h"
 #include "fileio/loader_xm.h"
 #include "fileio/saver_xm.h"
@@ -81,6 +82,7 @@ ITBytes xi_bytes(const XMInstrumentDesc &p_ins);
 
 class XMTest : public ::testing::Test {
 protected:
+	std::unique_ptr<TestSampleStore> store;
 	FileAccess file;
 	std::unique_ptr<Loader_XM> loader;
 	std::unique_ptr<Saver_XM> saver;
