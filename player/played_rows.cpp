@@ -10,6 +10,12 @@ bool PlayedRows::inside(int p_order, int p_row) {
 
 void PlayedRows::clear() {
 	memset(bits, 0, sizeof(bits));
+	history_count = 0;
+	history_lost = false;
+}
+
+void PlayedRows::unmark(int p_bit) {
+	bits[p_bit >> 3] &= (uint8_t)~(1u << (p_bit & 7));
 }
 
 bool PlayedRows::visit(int p_order, int p_row) {
@@ -22,6 +28,30 @@ bool PlayedRows::visit(int p_order, int p_row) {
 		return false;
 	}
 	bits[bit >> 3] |= mask;
+	if (history_count < HISTORY) {
+		history[history_count++] = (uint32_t)bit;
+	} else {
+		history_lost = true;
+	}
+	return true;
+}
+
+bool PlayedRows::forget_since(int p_order, int p_row) {
+	if (history_lost || !inside(p_order, p_row)) {
+		return false;
+	}
+	uint32_t bit = (uint32_t)(p_order * ROWS + p_row);
+	int from = history_count - 1;
+	while (from >= 0 && history[from] != bit) {
+		from--;
+	}
+	if (from < 0) {
+		return false;
+	}
+	for (int i = from; i < history_count; i++) {
+		unmark((int)history[i]);
+	}
+	history_count = from;
 	return true;
 }
 
@@ -44,7 +74,6 @@ void PlayedRows::forget(int p_order, int p_from, int p_to) {
 		return;
 	}
 	for (int r = p_from; r <= p_to; r++) {
-		int bit = p_order * ROWS + r;
-		bits[bit >> 3] &= (uint8_t)~(1u << (bit & 7));
+		unmark(p_order * ROWS + r);
 	}
 }

@@ -55,7 +55,9 @@ void Player::render_row_read() {
 
 void Player::render_loop_back(int p_from_row, int p_to_row) {
 	// the loop plays these rows again on purpose
-	played_rows.forget(row_start.order, p_from_row, p_to_row);
+	if (!played_rows.forget_since(row_start.order, p_from_row)) {
+		played_rows.forget(row_start.order, p_from_row, p_to_row);
+	}
 }
 
 void Player::render_tick_done(int p_interval_usec) {

@@ -58,6 +58,28 @@ TEST(PlayedRows, VisitForgetAndOutsidePositions) {
 	EXPECT_FALSE(rows.was_played(Song::MAX_ORDERS - 1, Pattern::MAX_LENGTH - 1));
 }
 
+TEST(PlayedRows, ForgetSinceALoopStart) {
+	PlayedRows rows;
+	rows.visit(0, 0);
+	rows.visit(0, 1);
+	rows.visit(1, 0);
+	rows.visit(0, 4);
+	EXPECT_FALSE(rows.forget_since(2, 0)); // never marked: nothing forgotten
+	EXPECT_TRUE(rows.was_played(1, 0));
+	EXPECT_TRUE(rows.forget_since(0, 1));
+	EXPECT_TRUE(rows.was_played(0, 0));
+	EXPECT_FALSE(rows.was_played(0, 1));
+	EXPECT_FALSE(rows.was_played(1, 0));
+	EXPECT_FALSE(rows.was_played(0, 4));
+	// marks beyond the kept history: forget_since gives up
+	rows.clear();
+	for (int i = 0; i <= PlayedRows::HISTORY; i++) {
+		rows.visit(i / Pattern::MAX_LENGTH, i % Pattern::MAX_LENGTH);
+	}
+	EXPECT_FALSE(rows.forget_since(0, 5));
+	EXPECT_TRUE(rows.was_played(0, 5));
+}
+
 TEST_F(PlayerRender, JumpBackToFirstOrderEndsWhereTheSongRepeats) {
 	song->set_order(0, 0);
 	song->set_order(1, 1);
@@ -157,6 +179,23 @@ TEST_F(PlayerRender, LoopsThatRepeatEachOtherEnd) {
 	// live play loops on
 	player->set_render_mode(false);
 	EXPECT_EQ(ticks_to_end(), 0);
+}
+
+TEST_F(PlayerRender, LoopForgetsRowsItsBreaksLedTo) {
+	// o0: r0 loop start, r3 break to o1, r5 loop once; o1: r0 jumps back to
+	// o0 r4. Rows: o0 0-3, o1 0, o0 4 5, o0 0-3, o1 0, o0 4-7; the end of
+	// o0 leads to o1 r0, played already
+	song->set_order(0, 0);
+	song->set_order(1, 1);
+	song->get_pattern(0)->set_length(8);
+	song->get_pattern(1)->set_length(4);
+	effect(0, 0, 0, 'S', 0xB0);
+	effect(0, 0, 3, 'C', 0);
+	effect(0, 0, 5, 'S', 0xB1);
+	effect(1, 0, 0, 'B', 0);
+	effect(1, 1, 0, 'C', 4);
+	EXPECT_EQ(ticks_to_end(), after_rows(16));
+	EXPECT_EQ(player->get_current_order(), 1);
 }
 
 TEST_F(PlayerRender, LoopOnTheLastRowOfTheSong) {
