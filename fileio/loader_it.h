@@ -6,6 +6,7 @@
 #include "fileio/loader.h"
 
 #include <cstdint>
+#include <vector>
 
 class FileAccessWrapper;
 class Envelope;
@@ -49,6 +50,7 @@ class Loader_IT : public Loader {
 	Error load_sample_info(Sample *p_sample);
 	Sample_ID load_sample_data(uint32_t p_length, bool p_16bits, bool p_stereo, bool p_compressed, bool p_double_delta, uint32_t p_pointer);
 	Sample_ID load_compressed_stereo(uint32_t p_frames, bool p_16bits, bool p_double_delta);
+	void store_channels(Sample_ID p_id, bool p_16bits, const std::vector<int16_t> *p_channels, int p_count, uint32_t p_frames);
 	Error load_extra_block();
 	Error load_instruments();
 	Error load_instrument_info(Instrument *p_instrument, uint8_t *r_sample_count = nullptr);

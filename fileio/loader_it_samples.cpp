@@ -9,6 +9,7 @@
 #include "song/song.h"
 
 #include <climits>
+#include <cstddef>
 #include <vector>
 
 Loader::Error Loader_IT::load_samples() {
@@ -168,18 +169,40 @@ Sample_ID Loader_IT::load_sample_data(uint32_t p_length, bool p_16bits, bool p_s
 	Sample_ID id = sm->create(p_16bits, p_stereo, (int)frames);
 	if (id.is_null())
 		return id;
+	std::vector<int16_t> channel_data[2];
+	std::vector<uint8_t> bytes((size_t)frames * value_bytes);
 	for (int c = 0; c < channels; c++) {
 		file->seek(p_pointer + (uint32_t)(c * channel_bytes));
+		file->get_buffer(bytes.data(), (int)bytes.size());
+		channel_data[c].resize(frames);
 		for (uint32_t f = 0; f < frames; f++) {
-			int16_t v;
 			if (p_16bits)
-				v = (int16_t)file->get_16();
+				channel_data[c][f] = (int16_t)(uint16_t)(bytes[2 * f] | (bytes[2 * f + 1] << 8));
 			else
-				v = (int16_t)((int8_t)file->get_8() * 256);
-			sm->set_data(id, (int)f, v, c);
+				channel_data[c][f] = (int16_t)((int8_t)bytes[f] * 256);
 		}
 	}
+	store_channels(id, p_16bits, channel_data, channels, frames);
 	return id;
+}
+
+// The file keeps each channel whole; the store interleaves them, at the
+// sample's width.
+void Loader_IT::store_channels(Sample_ID p_id, bool p_16bits, const std::vector<int16_t> *p_channels, int p_count, uint32_t p_frames) {
+	size_t values = (size_t)p_frames * p_count;
+	if (p_16bits) {
+		std::vector<int16_t> out(values);
+		for (int c = 0; c < p_count; c++)
+			for (uint32_t f = 0; f < p_frames; f++)
+				out[(size_t)f * p_count + c] = p_channels[c][f];
+		SampleManager::get_singleton()->store_data(p_id, 0, out.data(), (int)p_frames);
+	} else {
+		std::vector<int8_t> out(values);
+		for (int c = 0; c < p_count; c++)
+			for (uint32_t f = 0; f < p_frames; f++)
+				out[(size_t)f * p_count + c] = (int8_t)(p_channels[c][f] >> 8);
+		SampleManager::get_singleton()->store_data(p_id, 0, out.data(), (int)p_frames);
+	}
 }
 
 Sample_ID Loader_IT::load_compressed_stereo(uint32_t p_frames, bool p_16bits, bool p_double_delta) {
@@ -205,9 +228,6 @@ Sample_ID Loader_IT::load_compressed_stereo(uint32_t p_frames, bool p_16bits, bo
 	Sample_ID id = sm->create(p_16bits, true, (int)p_frames);
 	if (id.is_null())
 		return id;
-	for (int c = 0; c < 2; c++) {
-		for (uint32_t f = 0; f < p_frames; f++)
-			sm->set_data(id, (int)f, channel_data[c][f], c);
-	}
+	store_channels(id, p_16bits, channel_data, 2, p_frames);
 	return id;
 }
