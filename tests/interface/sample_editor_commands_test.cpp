@@ -212,8 +212,9 @@ TEST(SampleEditorCommands, RefusalsNameTheReason) {
 		EXPECT_FALSE(b.value_window_open());
 		EXPECT_FALSE(b.reverb_window_open());
 		EXPECT_EQ(b.store.get_size(id), size);
-		if (size < 100)
+		if (size < 100) {
 			EXPECT_EQ(b.frames(id), before);
+		}
 	}
 }
 

@@ -151,8 +151,9 @@ TEST(SampleEditorReverb, ChannelsStartSilentAndEightBitKeepsTheHighByte) {
 			return v;
 		};
 		EXPECT_EQ(b.frames(id, 0), stored(b.reference(left, rate, true)));
-		if (c.stereo)
+		if (c.stereo) {
 			EXPECT_EQ(b.frames(id, 1), stored(b.reference(right, rate, true)));
+		}
 	}
 }
 
