@@ -101,6 +101,12 @@ void NotePreview::preview_sample_note(int p_note) {
 	voice_started = true;
 }
 
+void NotePreview::release_sample_note(int p_note) {
+	if (p_note < 0 || p_note >= NOTES)
+		return;
+	held[p_note] = false;
+}
+
 void terminate_string(char *p_buffer, int p_length) {
 	p_buffer[p_length] = 0;
 }

@@ -38,6 +38,8 @@ public:
 	void set_preview_sample(Sample_ID p_sample);
 	void stop_sample_preview();
 	void preview_sample_note(int p_note);
+	// the key is up: the next press sounds again; the sound goes on
+	void release_sample_note(int p_note);
 
 	bool is_held(int p_note) const { return p_note >= 0 && p_note < NOTES && held[p_note]; }
 	bool is_sample_preview_playing() const { return voice_started; }

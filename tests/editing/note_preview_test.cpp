@@ -130,6 +130,23 @@ TEST_F(NotePreviewTest, SamplePreviewOnTheLastVoice) {
 	store.destroy(id);
 }
 
+TEST_F(NotePreviewTest, ReleasedSampleKeySoundsAgainWithoutStopping) {
+	Sample_ID id = store.create(true, false, 100);
+	preview.set_preview_sample(id);
+	preview.preview_sample_note(60);
+	int stops = mixer.stops;
+	preview.release_sample_note(60);
+	EXPECT_FALSE(preview.is_held(60));
+	EXPECT_TRUE(mixer.voices[127].active); // the sound goes on
+	EXPECT_EQ(mixer.stops, stops);
+	preview.preview_sample_note(60); // pressed again: from the start
+	EXPECT_EQ(mixer.stops, stops + 1);
+	EXPECT_TRUE(mixer.voices[127].active);
+	preview.release_sample_note(120); // outside the keys: nothing
+	preview.set_preview_sample(Sample_ID());
+	store.destroy(id);
+}
+
 TEST(TerminateString, WritesTheEnd) {
 	char buf[8] = "abcdefg";
 	terminate_string(buf, 3);

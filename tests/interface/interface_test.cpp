@@ -177,7 +177,7 @@ TEST(InterfaceTest, TabsRaiseTheirPageAndRememberTheFocusOfEachPage) {
 	// a field on the Samples page and one on the Patterns page
 	GUI::LineEdit *sample_field = new GUI::LineEdit;
 	GUI::LineEdit *pattern_field = new GUI::LineEdit;
-	static_cast<GUI::VBoxContainer *>(b.ui->get_page(1))->add_frame(sample_field);
+	static_cast<GUI::BoxContainer *>(b.ui->get_page(1))->add_frame(sample_field);
 	static_cast<GUI::VBoxContainer *>(b.ui->get_page(0))->add_frame(pattern_field);
 	b.h.settle();
 	pattern_field->grab_focus();

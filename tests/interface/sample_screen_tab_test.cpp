@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drivers/file_access.h"
+#include "drivers/mempool_malloc.h"
+#include "editing/editor_core.h"
+#include "editing/note_preview.h"
+#include "gui/base/file_system.h"
+#include "gui/base/keyboard.h"
+#include "gui/drivers/file_system_posix.h"
+#include "gui/widgets/file_dialog.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/list.h"
+#include "gui/widgets/tab_bar.h"
+#include "interface/config_api.h"
+#include "interface/interface.h"
+#include "interface/pattern_editor.h"
+#include "interface/pattern_screen.h"
+#include "interface/pl_skin.h"
+#include "interface/sample_screen.h"
+#include "mixer/mixer_soft.h"
+#include "mixer/sample_manager_mempool.h"
+#include "song/instrument.h"
+#include "song/song.h"
+#include "tests/gui/widget_harness.h"
+#include "tests/interface/temp_dir.h"
+
+using GUI::Point;
+
+namespace {
+
+class EmptyConfig : public ConfigApi {
+public:
+	void write_section(const GUI::String &) override {}
+	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
+	bool save() override { return false; }
+	bool load() override { return true; }
+};
+
+std::string text_of(const GUI::String &p_text) {
+	return p_text.utf8().get_data();
+}
+
+// the main window with its four pages, over its own song
+struct SamplesTabBench {
+	MemPool_Malloc pool;
+	SampleManager_MemPool store;
+	Mixer_Soft mixer;
+	EmptyConfig config;
+	WidgetHarness h;
+	Interface *ui;
+	GUI::FileSystem *(*saved_file_system)();
+
+	SamplesTabBench() :
+			h(WidgetHarness::PAINTER_SURFACE, Point(750, 550), new PLSkin),
+			saved_file_system(GUI::FileSystem::instance_func) {
+		FileAccess::make_default();
+		GUI::FileSystemPosix::make_default(); // the dialogs browse real folders
+		EditorCore::set_editing_octave(4);
+		ui = new Interface(h.window, &mixer, &config);
+		ui->set_default_key_binds();
+		h.settle();
+	}
+	~SamplesTabBench() {
+		h.timer.remove_timer(ui->get_indicator_timer_id());
+		delete ui;
+		GUI::FileSystem::instance_func = saved_file_system;
+	}
+	TrackerCore *core() { return ui->get_tracker_core(); }
+	Song *song() { return core()->song; }
+	SampleScreen *screen() { return dynamic_cast<SampleScreen *>(ui->get_page(Interface::TAB_SAMPLES)); }
+	std::string status() { return text_of(ui->get_status_label()->get_text()); }
+	Sample_ID give_data(int p_slot, const char *p_name) {
+		Sample_ID id = store.create(true, false, 1000);
+		song()->get_sample(p_slot)->set_sample_id(id);
+		song()->get_sample(p_slot)->set_name(p_name);
+		return id;
+	}
+};
+
+TEST(SamplesTab, ThePageIsTheSampleScreenAndItsListTakesTheFocus) {
+
+	SamplesTabBench b;
+	SampleScreen *screen = b.screen();
+	ASSERT_NE(screen, nullptr);
+	ASSERT_NE(screen->get_file_dialog(), nullptr); // placed in the window
+	b.song()->get_sample(0)->set_name("Loaded");
+	b.ui->refresh_all();
+	EXPECT_EQ(text_of(screen->get_sample_list()->get_string(0)), "Loaded");
+
+	b.h.key_tap(KEY_F3);
+	EXPECT_EQ(b.ui->get_tab_bar()->get_tab(), Interface::TAB_SAMPLES);
+	EXPECT_TRUE(screen->is_visible());
+	EXPECT_EQ(b.h.window->get_focus(), screen->get_sample_list());
+}
+
+TEST(SamplesTab, PianoKeysOnThePagePlayTheShownSample) {
+
+	SamplesTabBench b;
+	Sample_ID id = b.give_data(2, "Bell");
+	b.ui->refresh_all();
+	b.h.key_tap(KEY_F3);
+	b.screen()->set_current_sample(2);
+	const int last_voice = b.mixer.get_max_voices() - 1;
+	const int note = 4 * 12; // Z is C of the editing octave
+
+	b.h.key_press(KEY_Z, 0, 'z');
+	EXPECT_TRUE(b.mixer.is_voice_active(last_voice));
+	EXPECT_EQ(b.mixer.get_voice_sample_id(last_voice), id);
+	EXPECT_TRUE(b.core()->note_preview->is_held(note));
+	b.h.key_release(KEY_Z, 0, 'z');
+	EXPECT_FALSE(b.core()->note_preview->is_held(note));
+	EXPECT_TRUE(b.mixer.is_voice_active(last_voice));
+
+	// on another page the key is that page's
+	b.core()->note_preview->stop_sample_preview();
+	b.h.key_tap(KEY_F2);
+	b.h.key_press(KEY_Z, 0, 'z');
+	EXPECT_FALSE(b.mixer.is_voice_active(last_voice));
+}
+
+TEST(SamplesTab, InstrumentChangesReachThePageAndThePageReportsItsOwn) {
+
+	SamplesTabBench b;
+	b.give_data(5, "Snare");
+	b.ui->refresh_all();
+	SampleScreen *screen = b.screen();
+
+	// sample mode: the pattern editor's instrument is the shown sample
+	b.ui->edit_mask_changed(5);
+	EXPECT_EQ(screen->get_current_sample(), 5);
+	EXPECT_EQ(screen->get_sample_list()->get_selected(0), 5);
+	EXPECT_EQ(b.status(), "Sample mask changed to: 6 - \"Snare\"");
+
+	// instrument mode: choosing a sample announces the instrument that plays it
+	b.song()->set_use_instruments(true);
+	b.song()->get_instrument(3)->set_sample_number(60, 7);
+	b.song()->get_instrument(3)->set_name("Drums");
+	screen->get_sample_list()->select(7, true);
+	EXPECT_EQ(b.core()->editor->instrument_memory, 3);
+	EXPECT_EQ(b.status(), "Instrument mask changed to: 4 - \"Drums\"");
+}
+
+TEST(SamplesTab, TheDefaultSampleFolderReachesTheSaveDialog) {
+
+	SamplesTabBench b;
+	TempDir dir;
+	b.ui->get_default_paths()->sample_path = dir.get_path().c_str();
+	b.ui->default_paths_changed();
+	EXPECT_EQ(text_of(b.screen()->get_file_dialog()->get_current_dir()), dir.get_path());
+}
+
+} // namespace
