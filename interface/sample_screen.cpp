@@ -17,6 +17,7 @@
 #include "gui/widgets/separator.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/value_label.h"
+#include "interface/sample_file_dialog.h"
 #include "interface/sample_status_list.h"
 
 namespace {
@@ -210,6 +211,8 @@ void SampleScreen::set_in_window() {
 	GUI::Window *w = get_window();
 	if (!w || file_dialog)
 		return;
+	sample_file_dialog = new SampleFileDialog(w, tracker);
+	sample_file_dialog->samples_loaded.connect(this, &SampleScreen::samples_loaded);
 	file_dialog = new GUI::FileDialog(w);
 	file_dialog->file_chosen_signal.connect(this, &SampleScreen::file_chosen);
 	message_box = new GUI::MessageBox(w);

@@ -6,6 +6,7 @@
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/list.h"
 #include "gui/widgets/message_box.h"
+#include "interface/sample_file_dialog.h"
 #include "song/song.h"
 
 namespace {
@@ -34,7 +35,10 @@ void SampleScreen::file_menu_item(int p_id) {
 			update_sample_list();
 		} break;
 		case FILE_LOAD: {
-			// the load dialog comes with the sample import dialog
+			if (!sample_file_dialog)
+				return;
+			sample_file_dialog->set_target_sample(current_sample);
+			sample_file_dialog->open();
 		} break;
 		case FILE_SAVE: {
 			if (sample->get_sample_id().is_null() || !file_dialog)

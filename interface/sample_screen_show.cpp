@@ -12,6 +12,7 @@
 #include "gui/widgets/list.h"
 #include "gui/widgets/range.h"
 #include "gui/widgets/slider.h"
+#include "interface/sample_file_dialog.h"
 #include "interface/sample_status_list.h"
 #include "song/instrument.h"
 #include "song/song.h"
@@ -135,6 +136,8 @@ void SampleScreen::set_sample_path(const GUI::String &p_directory) {
 
 	if (file_dialog)
 		file_dialog->set_dir(p_directory);
+	if (sample_file_dialog)
+		sample_file_dialog->set_dir(p_directory);
 }
 
 void SampleScreen::piano_key(unsigned long, unsigned long p_keycode, bool p_pressed, bool, int p_modifiers) {

@@ -6,6 +6,8 @@
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/tracker_core.h"
+#include "gui/base/file_system.h"
+#include "gui/drivers/file_system_posix.h"
 #include "interface/pl_skin.h"
 #include "interface/sample_screen.h"
 #include "mixer/mixer_soft.h"
@@ -22,6 +24,7 @@ struct SampleScreenBench {
 	Mixer_Soft mixer;
 	TrackerCore *core;
 	Song *song;
+	GUI::FileSystem *(*saved_file_system)();
 	WidgetHarness h;
 	SampleScreen *screen;
 
@@ -51,8 +54,10 @@ struct SampleScreenBench {
 	explicit SampleScreenBench(WidgetHarness::PainterKind p_kind = WidgetHarness::PAINTER_RECORDING) :
 			core((FileAccess::make_default(), new TrackerCore(&mixer))),
 			song(core->song),
+			saved_file_system(GUI::FileSystem::instance_func),
 			h(p_kind, GUI::Point(800, 600), new PLSkin),
 			screen(new SampleScreen(core, false)) {
+		GUI::FileSystemPosix::make_default(); // the dialogs browse real folders
 		h.set_root(screen);
 		screen->update_sample_list();
 		h.settle();
@@ -61,6 +66,7 @@ struct SampleScreenBench {
 		delete h.window; // the screen and its windows go with the root window
 		h.window = nullptr;
 		delete core;
+		GUI::FileSystem::instance_func = saved_file_system;
 	}
 	SampleScreenBench(const SampleScreenBench &) = delete;
 	SampleScreenBench &operator=(const SampleScreenBench &) = delete;

@@ -7,7 +7,9 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/list.h"
 #include "gui/widgets/message_box.h"
+#include "interface/sample_file_dialog.h"
 #include "song/instrument.h"
+#include "tests/gui/frame_find.h"
 #include "tests/interface/sample_screen_bench.h"
 #include "tests/interface/temp_dir.h"
 
@@ -175,6 +177,42 @@ TEST_F(SampleScreenFile, SaveNeedsDataAndTheSaveDialog) {
 	screen->get_file_dialog()->show(GUI::FileDialog::MODE_LOAD);
 	screen->get_file_dialog()->file_chosen_signal.call(GUI::String(dir.file("x.wav").c_str()));
 	EXPECT_FALSE(dir.exists("x.wav"));
+}
+
+TEST_F(SampleScreenFile, LoadFillsSlotsFromTheCurrentOneAndRefreshesTheList) {
+
+	// two files on disk, written by the engine
+	b.give_data(0, 40, "one");
+	b.give_data(1, 80, "two");
+	ASSERT_EQ(b.core->formats.save_sample(dir.file("a.wav").c_str(), b.song->get_sample(0)), Saver::SAVE_OK);
+	ASSERT_EQ(b.core->formats.save_sample(dir.file("b.wav").c_str(), b.song->get_sample(1)), Saver::SAVE_OK);
+	const std::vector<int> a = frames(b.song->get_sample(0));
+	const std::vector<int> bb = frames(b.song->get_sample(1));
+
+	screen->set_current_sample(5);
+	screen->set_sample_path(dir.get_path().c_str());
+	file(SampleScreen::FILE_LOAD);
+	SampleFileDialog *dialog = screen->get_sample_file_dialog();
+	ASSERT_TRUE(dialog->is_visible());
+	EXPECT_EQ(dialog->get_mode(), GUI::FileDialog::MODE_LOAD_MULTIPLE);
+	EXPECT_EQ(dialog->get_target_sample(), 5);
+
+	GUI::List *files = find_frame<GUI::List>(dialog->get_root_frame());
+	ASSERT_TRUE(files);
+	for (int i = 0; i < files->get_string_count(); i++) {
+		std::string row = text_of(files->get_string(i));
+		if (row == "a.wav" || row == "b.wav")
+			files->select(i, row == "a.wav");
+	}
+	dialog->open_pressed();
+	b.h.settle();
+
+	EXPECT_FALSE(dialog->is_visible());
+	EXPECT_EQ(frames(b.song->get_sample(5)), a);
+	EXPECT_EQ(frames(b.song->get_sample(6)), bb);
+	EXPECT_EQ(seen.samples_changed, 1);
+	// the list shows what the loader named them
+	EXPECT_EQ(text_of(screen->get_sample_list()->get_string(5)), b.song->get_sample(5)->get_name());
 }
 
 TEST_F(SampleScreenFile, LoadedSamplesRefreshTheListAndAnnounceIt) {
