@@ -14,6 +14,7 @@
 #include "gui/widgets/list.h"
 #include "gui/widgets/tab_bar.h"
 #include "interface/config_api.h"
+#include "interface/instrument_screen.h"
 #include "interface/interface.h"
 #include "interface/pattern_editor.h"
 #include "interface/pattern_screen.h"
@@ -140,6 +141,24 @@ TEST(SamplesTab, InstrumentChangesReachThePageAndThePageReportsItsOwn) {
 	screen->get_sample_list()->select(7, true);
 	EXPECT_EQ(b.core()->editor->instrument_memory, 3);
 	EXPECT_EQ(b.status(), "Instrument mask changed to: 4 - \"Drums\"");
+}
+
+TEST(SamplesTab, TheSamplesAndInstrumentsPagesKeepEachOthersListsCurrent) {
+
+	SamplesTabBench b;
+	b.song()->set_use_instruments(true);
+	b.give_data(4, "Organ");
+	b.ui->refresh_all();
+	InstrumentScreen *instruments = dynamic_cast<InstrumentScreen *>(b.ui->get_page(Interface::TAB_INSTRUMENTS));
+	ASSERT_NE(instruments, nullptr);
+
+	b.screen()->set_current_sample(4);
+	b.screen()->file_menu_item(SampleScreen::FILE_MAKE_INSTRUMENT);
+	EXPECT_EQ(text_of(instruments->get_instrument_list()->get_string(0)), "Organ");
+
+	b.song()->get_sample(9)->set_name("From an instrument file");
+	instruments->sample_list_changed.call();
+	EXPECT_EQ(text_of(b.screen()->get_sample_list()->get_string(9)), "From an instrument file");
 }
 
 TEST(SamplesTab, TheDefaultSampleFolderReachesTheSaveDialog) {
