@@ -10,6 +10,7 @@
 #include "interface/instrument_screen.h"
 #include "interface/pattern_editor.h"
 #include "interface/pattern_screen.h"
+#include "interface/sample_editor.h"
 #include "interface/sample_screen.h"
 #include "interface/variables_screen.h"
 
@@ -34,6 +35,7 @@ void Interface::create_screens() {
 	variables_screen->instrument_mode_changed.connect(this, &Interface::update_instrument_tab);
 	pattern_screen->get_pattern_editor()->instrument_changed.connect(this, &Interface::edit_mask_changed);
 	sample_screen->instrument_changed.connect(this, &Interface::edit_mask_changed);
+	sample_screen->get_sample_editor()->status_message.connect(this, &Interface::show_status_message);
 	// the two pages keep each other's lists current
 	sample_screen->samples_changed.connect(instrument_screen, &InstrumentScreen::update_instrument_list);
 	instrument_screen->sample_list_changed.connect(sample_screen, &SampleScreen::update_sample_list);

@@ -17,6 +17,7 @@
 #include "gui/widgets/separator.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/value_label.h"
+#include "interface/sample_editor.h"
 #include "interface/sample_file_dialog.h"
 #include "interface/sample_status_list.h"
 
@@ -163,7 +164,8 @@ void SampleScreen::build_parameters_group() {
 
 	GUI::VBoxContainer *column = new GUI::VBoxContainer;
 	group->add_frame(column, 1);
-	// the sample editor goes first in the column once it exists
+	sample_editor = new SampleEditor(tracker->editor, tracker->mixer, false);
+	column->add_frame(sample_editor, 1);
 	column->add_frame(new GUI::HSeparator, 0);
 	GUI::HBoxContainer *groups = new GUI::HBoxContainer;
 	column->add_frame(groups, 0);

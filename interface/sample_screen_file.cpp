@@ -6,6 +6,7 @@
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/list.h"
 #include "gui/widgets/message_box.h"
+#include "interface/sample_editor.h"
 #include "interface/sample_file_dialog.h"
 #include "song/song.h"
 
@@ -91,7 +92,7 @@ void SampleScreen::file_menu_item(int p_id) {
 }
 
 void SampleScreen::edit_menu_item(int p_id) {
-	(void)p_id;
+	sample_editor->run_edit_command(p_id);
 }
 
 void SampleScreen::file_chosen(GUI::String p_path) {

@@ -12,6 +12,7 @@
 #include "gui/widgets/list.h"
 #include "gui/widgets/range.h"
 #include "gui/widgets/slider.h"
+#include "interface/sample_editor.h"
 #include "interface/sample_file_dialog.h"
 #include "interface/sample_status_list.h"
 #include "song/instrument.h"
@@ -47,6 +48,7 @@ void SampleScreen::select_sample(int p_index) {
 		return;
 	updating = true;
 
+	sample_editor->set_sample(sample->get_sample_id());
 	show_value(global_volume_slider, sample->get_global_volume());
 	show_value(default_volume_slider, sample->get_default_volume());
 	show_value(pan_slider, sample->get_pan() - PAN_CENTER);
@@ -129,6 +131,7 @@ void SampleScreen::set_current_sample(int p_index) {
 
 void SampleScreen::update_playback_position() {
 
+	sample_editor->update_positions();
 	status_list->update();
 }
 

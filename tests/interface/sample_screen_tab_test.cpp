@@ -6,6 +6,7 @@
 #include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
 #include "editing/note_preview.h"
+#include "editing/sample_edit_ops.h"
 #include "gui/base/file_system.h"
 #include "gui/base/keyboard.h"
 #include "gui/drivers/file_system_posix.h"
@@ -159,6 +160,15 @@ TEST(SamplesTab, TheSamplesAndInstrumentsPagesKeepEachOthersListsCurrent) {
 	b.song()->get_sample(9)->set_name("From an instrument file");
 	instruments->sample_list_changed.call();
 	EXPECT_EQ(text_of(b.screen()->get_sample_list()->get_string(9)), "From an instrument file");
+}
+
+TEST(SamplesTab, AnEditCommandThatCannotRunSaysWhyOnTheStatusLine) {
+
+	SamplesTabBench b;
+	b.ui->refresh_all();
+	b.screen()->set_current_sample(0); // no data
+	b.screen()->edit_menu_item(SAMPLE_EDIT_REVERSE);
+	EXPECT_EQ(b.status(), "No sample to edit");
 }
 
 TEST(SamplesTab, TheDefaultSampleFolderReachesTheSaveDialog) {

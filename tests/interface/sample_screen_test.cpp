@@ -8,6 +8,7 @@
 #include "gui/base/keyboard.h"
 #include "editing/key_bindings.h"
 #include "editing/note_preview.h"
+#include "editing/sample_edit_ops.h"
 #include "gui/widgets/check_button.h"
 #include "gui/widgets/combo_box.h"
 #include "gui/widgets/list.h"
@@ -17,6 +18,7 @@
 #include "gui/widgets/range.h"
 #include "gui/widgets/slider.h"
 #include "interface/default_key_binds.h"
+#include "interface/sample_editor.h"
 #include "song/instrument.h"
 #include "tests/interface/sample_screen_bench.h"
 
@@ -228,6 +230,31 @@ TEST_F(SampleScreenTest, PageKeysMoveThroughTheSlotsAndStopAtTheEnds) {
 	screen->select_sample(99); // no such slot: the current one stays
 	screen->select_sample(-1);
 	EXPECT_EQ(screen->get_current_sample(), 98);
+}
+
+TEST_F(SampleScreenTest, TheShownSampleIsTheEditorsAndItsMenusRunTheEditorsCommands) {
+
+	Sample_ID id = b.give_data(3, 8);
+	screen->get_sample_list()->select(3, true);
+	SampleEditor *editor = screen->get_sample_editor();
+	ASSERT_NE(editor, nullptr);
+	EXPECT_EQ(editor->get_sample(), id);
+
+	// "Reverse" from the FX menu, as the popup reports a choice
+	std::vector<int> before;
+	for (int i = 0; i < 8; i++)
+		before.push_back(b.store.get_data(id, i));
+	screen->get_fx_menu()->item_selected_signal.call((int)SAMPLE_EDIT_REVERSE);
+	for (int i = 0; i < 8; i++)
+		EXPECT_EQ(b.store.get_data(id, i), before[7 - i]) << i;
+
+	// a command that asks a value opens the editor's window
+	screen->get_edit_menu()->item_selected_signal.call((int)SAMPLE_EDIT_ALIGN_ALL);
+	EXPECT_TRUE(editor->get_value_window()->is_visible());
+	EXPECT_EQ(editor->get_pending_command(), (int)SAMPLE_EDIT_ALIGN_ALL);
+
+	screen->get_sample_list()->select(4, true); // an empty slot
+	EXPECT_TRUE(editor->get_sample().is_null());
 }
 
 // a menu's entries in order: "text=id", "-" for a separator
