@@ -100,8 +100,9 @@ InstrumentScreen::InstrumentScreen(TrackerCore *p_core, bool p_layout) {
 	select_instrument(0);
 }
 
+// the button groups are members: they go before the base container
+// deletes the buttons they hold
 InstrumentScreen::~InstrumentScreen() {
-	// the button groups go before the container deletes their buttons
 }
 
 void InstrumentScreen::set_in_window() {

@@ -8,24 +8,10 @@
 #include "fileio/saver.h"
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/message_box.h"
+#include "interface/load_messages.h"
 #include "song/song.h"
 
 namespace {
-
-const char *load_error_text(Loader::Error p_error) {
-	switch (p_error) {
-		case Loader::FILE_UNRECOGNIZED:
-			return "Unknown File Type";
-		case Loader::FILE_CANNOT_OPEN:
-			return "Can't Open File!";
-		case Loader::FILE_CORRUPTED:
-			return "File Corrupted";
-		case Loader::FILE_OUT_OF_MEMORY:
-			return "Out Of Memory";
-		default:
-			return nullptr;
-	}
-}
 
 const char *save_error_text(Saver::Error p_error) {
 	switch (p_error) {
