@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/sample_manager.h"
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
@@ -18,6 +19,7 @@
 #include "interface/instrument_screen.h"
 #include "interface/interface.h"
 #include "interface/pl_skin.h"
+#include "interface/sample_screen.h"
 #include "mixer/mixer_soft.h"
 #include "mixer/sample_manager_mempool.h"
 #include "player/player.h"
@@ -123,4 +125,22 @@ TEST_F(InstrumentsTab, TheInstrumentPathOpensTheFileDialogThere) {
 	GUI::FileDialog *dialog = screen->get_file_dialog();
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(utf8_of(dialog->get_current_dir()), dir.get_path());
+}
+
+TEST_F(InstrumentsTab, SamplesEmptiedByTheInstrumentPageLeaveTheSamplesList) {
+
+	song()->set_use_instruments(true);
+	Sample *sample = song()->get_sample(0);
+	sample->set_sample_id(SampleManager::get_singleton()->create(false, false, 16));
+	sample->set_name("Bell");
+	for (int n = 0; n < 120; n++)
+		song()->get_instrument(0)->set_sample_number(n, 0);
+	ui->refresh_all();
+	SampleScreen *samples = dynamic_cast<SampleScreen *>(ui->get_page(Interface::TAB_SAMPLES));
+	ASSERT_NE(samples, nullptr);
+	EXPECT_EQ(utf8_of(samples->get_sample_list()->get_string(0)), "Bell");
+
+	screen->file_menu_item(InstrumentScreen::FILE_CLEAR_WITH_SAMPLES);
+	EXPECT_TRUE(sample->get_sample_id().is_null());
+	EXPECT_EQ(utf8_of(samples->get_sample_list()->get_string(0)), "");
 }
