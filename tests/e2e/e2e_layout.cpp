@@ -1,0 +1,370 @@
+#include "tests/e2e/e2e_layout.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "drivers/file_access.h"
+#include "drivers/mempool_malloc.h"
+#include "editing/editor_core.h"
+#include "gui/base/container.h"
+#include "gui/base/painter.h"
+#include "gui/base/keyboard.h"
+#include "gui/base/window.h"
+#include "gui/drivers/file_system_posix.h"
+#include "gui/widgets/arrow_button.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/combo_box.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/line_edit.h"
+#include "gui/widgets/list.h"
+#include "gui/widgets/margin_group.h"
+#include "gui/widgets/menu_box.h"
+#include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/spin_box.h"
+#include "gui/widgets/tab_bar.h"
+#include "gui/widgets/text_edit.h"
+#include "interface/config_api.h"
+#include "interface/interface.h"
+#include "interface/interface_settings_dialog.h"
+#include "interface/mixer_dialog.h"
+#include "interface/order_list_editor.h"
+#include "interface/pattern_editor.h"
+#include "interface/pattern_editor_rows.h"
+#include "interface/pattern_screen.h"
+#include "interface/pl_skin.h"
+#include "interface/variables_screen.h"
+#include "interface/song_wav_export.h"
+#include "interface/wav_saver_dialog.h"
+#include "mixer/mixer_soft.h"
+#include "mixer/sample_manager_mempool.h"
+#include "tests/e2e/e2e_files.h"
+#include "tests/gui/widget_harness.h"
+
+using GUI::Point;
+using GUI::Rect;
+
+namespace {
+
+// the tracker's window and where it looks for themes
+const Point WINDOW_SIZE(750, 550);
+const char *const THEME_DIR = "./skins";
+const char *const FIXTURE_PATH = "e2e_probe_fixture.it";
+const int SCALE_PERCENT_FIXTURE_ROWS = 5;
+
+class NullConfig : public ConfigApi {
+public:
+	void write_section(const GUI::String &) override {}
+	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
+	bool save() override { return false; }
+	bool load() override { return true; }
+};
+
+std::string text(const GUI::String &p_text) {
+	return std::string(p_text.utf8().get_data());
+}
+
+// The main window as the tracker builds it, in the theme.
+struct Bench {
+	MemPool_Malloc pool;
+	SampleManager_MemPool store;
+	Mixer_Soft mixer;
+	NullConfig config;
+	WidgetHarness h;
+	Interface *ui;
+
+	explicit Bench(const char *p_theme) :
+			h(WidgetHarness::PAINTER_SURFACE, WINDOW_SIZE, new PLSkin) {
+		FileAccess::make_default();
+		GUI::FileSystemPosix::make_default();
+		EditorCore::set_editing_octave(4);
+		ui = new Interface(h.window, &mixer, &config);
+		InterfaceSettingsDialog *settings = ui->get_interface_settings_dialog();
+		settings->add_user_theme_dir(THEME_DIR);
+		settings->add_local_theme_dir(THEME_DIR);
+		settings->load_theme(p_theme);
+		h.window->set_size(WINDOW_SIZE);
+		h.redraw_all();
+		h.settle();
+	}
+	~Bench() {
+		h.timer.remove_timer(ui->get_indicator_timer_id());
+		delete ui;
+	}
+	PatternScreen *patterns() { return dynamic_cast<PatternScreen *>(ui->get_page(Interface::TAB_PATTERNS)); }
+	VariablesScreen *variables() { return dynamic_cast<VariablesScreen *>(ui->get_page(Interface::TAB_VARIABLES)); }
+};
+
+Rect screen_rect(GUI::Frame *p_frame) {
+	return Rect(p_frame->get_window()->get_global_pos() + p_frame->get_global_pos(), p_frame->get_size());
+}
+
+Point center(GUI::Frame *p_frame) {
+	Rect r = screen_rect(p_frame);
+	return Point(r.x + r.w / 2, r.y + r.h / 2);
+}
+
+void target(const std::string &p_name, const Rect &p_rect) {
+	printf("target %s %d %d %d %d\n", p_name.c_str(), p_rect.x, p_rect.y, p_rect.w, p_rect.h);
+}
+
+void target(const std::string &p_name, GUI::Frame *p_frame) {
+	if (!p_frame) {
+		printf("missing %s\n", p_name.c_str());
+		return;
+	}
+	target(p_name, screen_rect(p_frame));
+}
+
+void value(const std::string &p_name, int p_value) {
+	printf("value %s %d\n", p_name.c_str(), p_value);
+}
+
+void color(const std::string &p_name, const GUI::Color &p_color) {
+	printf("color %s %d %d %d\n", p_name.c_str(), p_color.r, p_color.g, p_color.b);
+}
+
+// the first visible frame below p_frame (itself included) that is a T and
+// passes the test, children in order of adding
+template <class T>
+T *find_visible(GUI::Frame *p_frame, const std::function<bool(T *)> &p_test = nullptr) {
+	if (!p_frame || !p_frame->is_visible())
+		return nullptr;
+	T *t = dynamic_cast<T *>(p_frame);
+	if (t && (!p_test || p_test(t)))
+		return t;
+	GUI::Container *c = dynamic_cast<GUI::Container *>(p_frame);
+	for (GUI::Container::Element *e = c ? c->get_first_element() : nullptr; e; e = e->next) {
+		if (T *found = find_visible<T>(e->frame, p_test))
+			return found;
+	}
+	return nullptr;
+}
+
+GUI::Button *find_button(GUI::Frame *p_root, const std::string &p_text) {
+	return find_visible<GUI::Button>(p_root, [&](GUI::Button *b) { return text(b->get_text()) == p_text; });
+}
+
+// the content of the titled group
+GUI::MarginGroup *find_group(GUI::Frame *p_root, const std::string &p_title) {
+	return find_visible<GUI::MarginGroup>(p_root, [&](GUI::MarginGroup *g) {
+		return find_visible<GUI::Label>(g->get_label_hbox(), [&](GUI::Label *l) { return text(l->get_text()) == p_title; }) != nullptr;
+	});
+}
+
+template <class T>
+T *find_in_group(GUI::Frame *p_root, const std::string &p_title) {
+	GUI::MarginGroup *g = find_group(p_root, p_title);
+	return g ? find_visible<T>(g->get_content()) : nullptr;
+}
+
+// the visible child window shown last
+GUI::Window *top_popup(Bench &b) {
+	GUI::Window *found = nullptr;
+	for (GUI::Window *w = b.h.window->get_first_child(); w; w = w->get_next_sibling())
+		if (w->is_visible())
+			found = w;
+	return found;
+}
+
+// the rows of an open list: the band of each visible row
+void list_rows(const std::string &p_prefix, GUI::List *p_list) {
+	Rect r = screen_rect(p_list);
+	GUI::Painter *p = p_list->get_painter();
+	int top = p->get_stylebox_margin(p_list->get_stylebox(GUI::SB_LIST_NORMAL), GUI::StyleBox::MARGIN_TOP);
+	int rh = p_list->get_row_height();
+	for (int i = p_list->get_scroll_row(); i < p_list->get_string_count(); i++) {
+		int y = top + (i - p_list->get_scroll_row()) * rh;
+		if (y + rh > r.h)
+			break;
+		std::string name = text(p_list->get_string(i));
+		for (char &c : name)
+			if (c == ' ')
+				c = '_';
+		target(p_prefix + "." + name, Rect(r.x, r.y + y, r.w, rh));
+	}
+}
+
+// opens the menu and names its items "PREFIX.Item"; the menu closes again
+void menu_items(Bench &b, const std::string &p_prefix, GUI::MenuBox *p_menu) {
+	b.h.click(center(p_menu));
+	GUI::Window *popup = top_popup(b);
+	if (!popup) {
+		printf("missing %s popup\n", p_prefix.c_str());
+		return;
+	}
+	std::function<void(GUI::Frame *)> walk = [&](GUI::Frame *f) {
+		if (!f || !f->is_visible())
+			return;
+		if (GUI::Button *button = dynamic_cast<GUI::Button *>(f)) {
+			std::string t = text(button->get_text());
+			for (char &c : t)
+				if (c == ' ')
+					c = '_';
+			target(p_prefix + "." + t, button);
+		}
+		if (GUI::Container *c = dynamic_cast<GUI::Container *>(f))
+			for (GUI::Container::Element *e = c->get_first_element(); e; e = e->next)
+				walk(e->frame);
+	};
+	walk(popup->get_root_frame());
+	b.h.key_tap(KEY_ESCAPE);
+}
+
+// clicks a menu item of the main window by its text
+void choose(Bench &b, GUI::MenuBox *p_menu, const std::string &p_item) {
+	b.h.click(center(p_menu));
+	GUI::Window *popup = top_popup(b);
+	GUI::Button *item = popup ? find_button(popup->get_root_frame(), p_item) : nullptr;
+	if (item)
+		b.h.click(center(item));
+}
+
+void main_window(const char *p_theme) {
+	Bench b(p_theme);
+	Interface *ui = b.ui;
+	PatternScreen *ps = b.patterns();
+	target("song_menu", ui->get_song_menu());
+	target("settings_menu", ui->get_settings_menu());
+	target("help_menu", ui->get_help_menu());
+	target("tab_bar", ui->get_tab_bar());
+	target("status", ui->get_status_label());
+	target("pattern_editor", ps->get_pattern_editor());
+	target("pattern_rows", ps->get_pattern_rows());
+	target("order_list", ps->get_order_list());
+	target("undo_list", ps->get_undo_list());
+	target("undo_list.arrow", ps->get_undo_list()->get_arrow());
+	target("undo_button", find_button(ps, "Undo"));
+	target("options_button", find_button(ps, "Options"));
+	target("pattern_spin", ps->get_pattern_spin());
+	value("row_height", ps->get_pattern_editor()->get_row_height());
+	value("column_width", ps->get_pattern_editor()->get_column_width());
+	value("char_width", ps->get_pattern_editor()->get_char_width());
+	OrderListEditor *orders = ps->get_order_list();
+	GUI::Painter *painter = orders->get_painter();
+	GUI::FontID order_font = orders->get_font(FONT_ORDERLIST);
+	int separation = orders->get_constant(C_ORDERLIST_ROW_SEPARATION);
+	value("order_row_height", painter->get_font_height(order_font) + (separation > 0 ? separation : 0));
+	value("order_blank_width", painter->get_char_width(order_font, ' '));
+
+	GUI::Frame *f = ps->get_pattern_editor();
+	color("rows_current", f->get_color(COLOR_PATTERN_EDITOR_ROWS_CURRENT));
+	color("rows", f->get_color(COLOR_PATTERN_EDITOR_ROWS));
+	color("pattern_bg", f->get_color(COLOR_PATTERN_EDITOR_BG));
+	color("pattern_bg_selected", f->get_color(COLOR_PATTERN_EDITOR_BG_SELECTED));
+	color("pattern_hl_selected", f->get_color(COLOR_PATTERN_EDITOR_ROW_HL_SELECTED));
+	color("pattern_font", f->get_color(COLOR_PATTERN_EDITOR_FONT));
+	color("played_order", f->get_color(COLOR_ORDERLIST_PLAYED_ORDER));
+	color("order", f->get_color(COLOR_ORDERLIST_ORDER));
+	color("root", f->get_stylebox(GUI::SB_ROOT_CONTAINER).color_center);
+
+	menu_items(b, "song_menu", ui->get_song_menu());
+	menu_items(b, "settings_menu", ui->get_settings_menu());
+}
+
+void song_windows(const char *p_theme) {
+	{
+		Bench b(p_theme);
+		choose(b, b.ui->get_song_menu(), "New");
+		target("new_song.Proceed", find_button(b.ui->get_new_song_window()->get_root_frame(), "Proceed"));
+	}
+	{
+		Bench b(p_theme);
+		b.h.key_tap(KEY_MASK_CTRL | KEY_X);
+		target("quit.Exit", find_button(b.ui->get_quit_window()->get_root_frame(), "Exit"));
+	}
+	{
+		Bench b(p_theme);
+		b.h.key_tap(KEY_S, KEY_MASK_CTRL | KEY_MASK_SHIFT);
+		GUI::Frame *root = b.ui->get_song_dialog()->get_root_frame();
+		target("save_dialog.name", find_in_group<GUI::LineEdit>(root, "Selected file"));
+		target("save_dialog.Save", find_button(root, "Save"));
+	}
+	{
+		Bench b(p_theme);
+		choose(b, b.ui->get_song_menu(), "Export WAV");
+		GUI::Frame *root = b.ui->get_wav_saver_dialog()->get_root_frame();
+		GUI::ComboBox *rate = find_in_group<GUI::ComboBox>(root, "Sampling Rate");
+		target("wav_dialog.rate", rate ? rate->get_line_edit() : nullptr);
+		target("wav_dialog.name", find_in_group<GUI::LineEdit>(root, "Selected file"));
+		target("wav_dialog.Save", find_button(root, "Save"));
+	}
+}
+
+void pattern_windows(const char *p_theme) {
+	{
+		Bench b(p_theme);
+		b.h.key_tap(KEY_F2);
+		b.h.key_tap(KEY_F2, KEY_MASK_SHIFT);
+		GUI::SpinBox *step = b.patterns()->get_cursor_step_spin();
+		target("options.cursor_step", step ? step->get_line_edit() : nullptr);
+	}
+	{
+		// a scaled block leaves entries in the undo list (the fixture is
+		// written first: its engine goes before the bench's)
+		if (write_fixture(FIXTURE_PATH) != 0)
+			return;
+		Bench b(p_theme);
+		b.ui->open_song(FIXTURE_PATH);
+		remove(FIXTURE_PATH);
+		b.h.settle();
+		PatternEditor *editor = b.patterns()->get_pattern_editor();
+		int rh = editor->get_row_height();
+		Rect grid = screen_rect(editor);
+		b.h.drag(Point(grid.x + 4, grid.y + rh / 2), Point(grid.x + 4, grid.y + rh * (SCALE_PERCENT_FIXTURE_ROWS - 1) + rh / 2), 1, 4);
+		b.h.key_tap(KEY_J, KEY_MASK_ALT);
+		b.h.type_text("50");
+		b.h.key_tap(KEY_RETURN);
+		GUI::ComboBox *undo = b.patterns()->get_undo_list();
+		b.h.click(center(undo->get_arrow()));
+		list_rows("undo_popup", undo->get_list());
+	}
+}
+
+void variables_page(const char *p_theme) {
+	Bench b(p_theme);
+	b.h.key_tap(KEY_F12);
+	VariablesScreen *v = b.variables();
+	target("variables.name", v->get_name_edit());
+	target("variables.tempo", v->get_tempo_spin()->get_line_edit());
+	target("variables.speed", v->get_speed_spin()->get_line_edit());
+	target("variables.message", v->get_message_edit());
+}
+
+void settings_dialogs(const char *p_theme) {
+	{
+		Bench b(p_theme);
+		choose(b, b.ui->get_settings_menu(), "Interface");
+		InterfaceSettingsDialog *d = b.ui->get_interface_settings_dialog();
+		target("interface_dialog.theme", d->get_theme_combo());
+		target("interface_dialog.theme.arrow", d->get_theme_combo()->get_arrow());
+		target("interface_dialog.Load", d->get_load_button());
+		b.h.click(center(d->get_theme_combo()->get_arrow()));
+		list_rows("interface_dialog.theme", d->get_theme_combo()->get_list());
+	}
+	{
+		Bench b(p_theme);
+		choose(b, b.ui->get_settings_menu(), "Software Mixer");
+		MixerDialog *d = b.ui->get_mixer_dialog();
+		target("mixer_dialog.interpolation", d->get_interpolation_combo());
+		target("mixer_dialog.interpolation.arrow", d->get_interpolation_combo()->get_arrow());
+		b.h.click(center(d->get_interpolation_combo()->get_arrow()));
+		list_rows("mixer_dialog.interpolation", d->get_interpolation_combo()->get_list());
+	}
+}
+
+} // namespace
+
+int print_layout(const char *p_theme) {
+	GUI::ScrollBar::set_can_focus_by_default(false);
+	value("window_width", WINDOW_SIZE.x);
+	value("window_height", WINDOW_SIZE.y);
+	value("wav_chunk_frames", SongWavExport::CHUNK_FRAMES);
+	main_window(p_theme);
+	song_windows(p_theme);
+	pattern_windows(p_theme);
+	variables_page(p_theme);
+	settings_dialogs(p_theme);
+	fflush(stdout);
+	return 0;
+}
