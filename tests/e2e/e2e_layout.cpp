@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
@@ -14,6 +15,8 @@
 #include "gui/drivers/file_system_posix.h"
 #include "gui/widgets/arrow_button.h"
 #include "gui/widgets/button.h"
+#include "gui/widgets/check_button.h"
+#include "gui/widgets/file_dialog.h"
 #include "gui/widgets/combo_box.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/line_edit.h"
@@ -22,10 +25,14 @@
 #include "gui/widgets/menu_box.h"
 #include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/spin_box.h"
+#include "gui/widgets/tab_box.h"
 #include "gui/widgets/tab_bar.h"
 #include "gui/widgets/text_edit.h"
 #include "interface/config_api.h"
 #include "interface/interface.h"
+#include "interface/envelope_editor.h"
+#include "interface/envelope_point_editor.h"
+#include "interface/instrument_screen.h"
 #include "interface/interface_settings_dialog.h"
 #include "interface/mixer_dialog.h"
 #include "interface/order_list_editor.h"
@@ -93,6 +100,7 @@ struct Bench {
 	}
 	PatternScreen *patterns() { return dynamic_cast<PatternScreen *>(ui->get_page(Interface::TAB_PATTERNS)); }
 	VariablesScreen *variables() { return dynamic_cast<VariablesScreen *>(ui->get_page(Interface::TAB_VARIABLES)); }
+	InstrumentScreen *instruments() { return dynamic_cast<InstrumentScreen *>(ui->get_page(Interface::TAB_INSTRUMENTS)); }
 };
 
 Rect screen_rect(GUI::Frame *p_frame) {
@@ -353,10 +361,96 @@ void settings_dialogs(const char *p_theme) {
 	}
 }
 
+// the span of each tab of a bar, found by pressing along its middle line;
+// the first tab is current again afterwards
+void tab_targets(const std::string &p_prefix, GUI::TabBar *p_bar, const std::vector<std::string> &p_names) {
+	Rect r = screen_rect(p_bar);
+	std::vector<int> first(p_names.size(), -1), last(p_names.size(), -1);
+	for (int x = 0; x < r.w; x++) {
+		p_bar->mouse_button(Point(x, r.h / 2), 1, true, 0);
+		p_bar->mouse_button(Point(x, r.h / 2), 1, false, 0);
+		int t = p_bar->get_tab();
+		if (t >= 0 && t < (int)p_names.size()) {
+			if (first[t] < 0)
+				first[t] = x;
+			last[t] = x;
+		}
+	}
+	p_bar->set_tab(0);
+	for (size_t i = 0; i < p_names.size(); i++)
+		if (first[i] >= 0)
+			target(p_prefix + "." + p_names[i], Rect(r.x + first[i], r.y, last[i] - first[i] + 1, r.h));
+}
+
+// instrument mode switched on through the Variables page, the Instruments
+// page shown (F4) with its Volume tab
+void enter_instruments(Bench &b, bool p_print) {
+	b.h.key_tap(KEY_F12);
+	VariablesScreen *v = b.variables();
+	if (p_print)
+		target("variables.instrument_mode", v->get_instrument_mode_check());
+	b.h.click(center(v->get_instrument_mode_check()));
+	GUI::Button *ok = find_button(v->get_question_window()->get_root_frame(), "Ok");
+	if (p_print)
+		target("variables_question.Ok", ok);
+	if (ok)
+		b.h.click(center(ok));
+	b.h.key_tap(KEY_F4);
+	InstrumentScreen *ins = b.instruments();
+	GUI::TabBar *tabs = ins->get_parameter_tabs()->get_tab_bar();
+	if (p_print)
+		tab_targets("instruments.tab", tabs, { "General", "Volume", "Pan", "Pitch_Filter" });
+	tabs->set_tab(1);
+	b.h.settle();
+}
+
+void instrument_page(const char *p_theme) {
+	Bench b(p_theme);
+	if (!b.instruments())
+		return;
+	enter_instruments(b, true);
+	InstrumentScreen *ins = b.instruments();
+	target("instruments.volume_envelope", find_visible<EnvelopePointEditor>(ins->get_volume_envelope_editor()));
+	target("instruments.volume_envelope.enable", ins->get_volume_envelope_editor()->get_enable_check());
+	target("instrument_file", ins->get_file_menu());
+	menu_items(b, "instrument_file", ins->get_file_menu());
+	b.h.click(center(ins->get_file_menu()));
+	GUI::Window *popup = top_popup(b);
+	GUI::Button *save = popup ? find_button(popup->get_root_frame(), "Save") : nullptr;
+	if (save)
+		b.h.click(center(save));
+	GUI::Frame *root = ins->get_file_dialog()->get_root_frame();
+	target("instrument_dialog.name", find_in_group<GUI::LineEdit>(root, "Selected file"));
+	target("instrument_dialog.Save", find_button(root, "Save"));
+}
+
+// the instrument load dialog as it lists the folder now: its rows and button
+void instrument_load_dialog(const char *p_theme) {
+	Bench b(p_theme);
+	if (!b.instruments())
+		return;
+	enter_instruments(b, false);
+	InstrumentScreen *ins = b.instruments();
+	b.h.click(center(ins->get_file_menu()));
+	GUI::Window *popup = top_popup(b);
+	GUI::Button *load = popup ? find_button(popup->get_root_frame(), "Load") : nullptr;
+	if (load)
+		b.h.click(center(load));
+	GUI::Frame *root = ins->get_file_dialog()->get_root_frame();
+	list_rows("instrument_load", find_visible<GUI::List>(root));
+	target("instrument_load.Load", find_button(root, "Load"));
+}
+
 } // namespace
 
-int print_layout(const char *p_theme) {
+int print_layout(const char *p_theme, const char *p_scene) {
 	GUI::ScrollBar::set_can_focus_by_default(false);
+	std::string scene = p_scene ? p_scene : "";
+	if (scene == "instrument-load") {
+		instrument_load_dialog(p_theme);
+		fflush(stdout);
+		return 0;
+	}
 	value("window_width", WINDOW_SIZE.x);
 	value("window_height", WINDOW_SIZE.y);
 	value("wav_chunk_frames", SongWavExport::CHUNK_FRAMES);
@@ -365,6 +459,7 @@ int print_layout(const char *p_theme) {
 	pattern_windows(p_theme);
 	variables_page(p_theme);
 	settings_dialogs(p_theme);
+	instrument_page(p_theme);
 	fflush(stdout);
 	return 0;
 }

@@ -75,11 +75,13 @@ e2e_pass() {
 }
 
 # the probe's layout of the main window in the theme (run in the folder the
-# tracker runs in, for its skins); loaded into T_<name> and V_<name>, C_<name>
+# tracker runs in, for its skins); loaded into T_<name>, V_<name>, C_<name>;
+# with a scene, the layout of that scene as it is now (e2e_probe's usage)
 load_layout() {
-	local theme=${1:-Plumoness}
-	"$PROBE" layout "$theme" >layout.txt 2>probe_stderr.txt || fail "the probe could not lay out the window"
-	grep -q '^missing' layout.txt && fail "the probe found no $(grep '^missing' layout.txt | head -3 | tr '\n' ' ')"
+	local theme=${1:-Plumoness} scene=${2:-}
+	local file="layout${scene:+-$scene}.txt"
+	"$PROBE" layout "$theme" $scene >"$file" 2>probe_stderr.txt || fail "the probe could not lay out the window"
+	grep -q '^missing' "$file" && fail "the probe found no $(grep '^missing' "$file" | head -3 | tr '\n' ' ')"
 	local kind name a b c d
 	while read -r kind name a b c d; do
 		name=${name//[^A-Za-z0-9_]/_}
@@ -88,7 +90,7 @@ load_layout() {
 			value) printf -v "V_$name" '%s' "$a" ;;
 			color) printf -v "C_$name" '%s' "$a,$b,$c" ;;
 		esac
-	done <layout.txt
+	done <"$file"
 }
 
 # rectangle "x y w h" of a target

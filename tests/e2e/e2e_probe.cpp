@@ -5,7 +5,8 @@
 // and writes small song fixtures with the engine's saver.
 //
 // usage:
-//   e2e_probe layout [THEME]     targets "name x y w h", values "value name n",
+//   e2e_probe layout [THEME [instrument-load]]
+//                                targets "name x y w h", values "value name n",
 //                                colours "color name r g b"; run it in the
 //                                folder the tracker runs in (./skins)
 //   e2e_probe song FILE          song name, tempo, speed, orders and cells
@@ -27,7 +28,7 @@ int main(int argc, char *argv[]) {
 	std::string command = argc > 1 ? argv[1] : "";
 	const char *arg = argc > 2 ? argv[2] : nullptr;
 	if (command == "layout")
-		return print_layout(arg ? arg : "Plumoness");
+		return print_layout(arg ? arg : "Plumoness", argc > 3 ? argv[3] : nullptr);
 	if (!arg) {
 		fprintf(stderr, "usage: e2e_probe layout [THEME] | song|it-header|wav|sample|instrument|fixture FILE\n");
 		return 2;
