@@ -217,6 +217,20 @@ TEST_F(SampleFileDialogTest, SongIsEnteredThenItsSamplesAreCopiedWithInstruments
 	EXPECT_GE(row_of("lib.it"), 0);
 }
 
+TEST_F(SampleFileDialogTest, DamagedSongOpensAsAnEmptyFolder) {
+	lib.write_song("lib.it", { { 0, "one" }, { 2, "three" } });
+	std::string bytes = lib.bytes_of("lib.it");
+	lib.dir.write("cut.it", bytes.substr(0, bytes.size() / 2));
+	dialog->set_target_sample(0);
+	dialog->open();
+	choose({ "cut.it" });
+	EXPECT_TRUE(dialog->is_visible());
+	EXPECT_EQ(rows(), (std::vector<std::string>{ " ../" }));
+	// choosing ".." with Load copies nothing and leaves the slot alone
+	choose({ " ../" });
+	EXPECT_TRUE(song()->get_sample(0)->get_sample_id().is_null());
+}
+
 TEST_F(SampleFileDialogTest, SampleModeMakesNoInstruments) {
 	lib.write_wav("a.wav", "alpha", 20, 1);
 	song()->set_use_instruments(false);
