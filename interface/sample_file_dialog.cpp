@@ -95,6 +95,8 @@ void SampleFileDialog::window_key(unsigned long p_unicode, unsigned long p_keyco
 		return;
 	if (p_pressed)
 		core->note_preview->preview_sample_note(note);
+	else
+		core->note_preview->release_sample_note(note);
 }
 
 void SampleFileDialog::load_chosen_files() {

@@ -322,6 +322,10 @@ TEST_F(SampleFileDialogTest, CursorPreviewsAndPianoKeysPlayIt) {
 	EXPECT_EQ(lib.store.get_data(played, 7), 207);
 	EXPECT_TRUE(lib.core.note_preview->is_held(note));
 	EXPECT_TRUE(listener.root_keys.empty());
+	// the release frees the key for the next press; the sound goes on
+	press(KB_VIRTUAL_PIANO_C0 + 4, false);
+	EXPECT_FALSE(lib.core.note_preview->is_held(note));
+	EXPECT_TRUE(preview_voice_sample() == played);
 
 	// a cursor move stops the sound and previews the next file
 	cursor_to("a.wav");
