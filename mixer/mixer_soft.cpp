@@ -476,6 +476,7 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 		v.filter_running = false;
 	}
 	run_state.history = v.filter_history;
+	run_state.filter_queue = queue_filters && p_destination == nullptr ? &filter_queue : nullptr;
 
 	run_state.chorus_ring = chorus.get_ring();
 	run_state.chorus_send = v.chorus_send;
@@ -713,6 +714,7 @@ void Mixer_Soft::mix_chunk(int p_frames) {
 	}
 
 	int mixed = 0;
+	queue_filters = true;
 	for (int i = 0; i < MAX_VOICES; i++) {
 		Voice &v = voices[i];
 		if (!v.active) {
@@ -724,6 +726,8 @@ void Mixer_Soft::mix_chunk(int p_frames) {
 		mix_voice(i, n, nullptr);
 		mixed++;
 	}
+	mixer_soft_flush_filters(filter_queue);
+	queue_filters = false;
 
 	if (cs.declicker) {
 		// only the frames that may hold a tail are visited; the others are 0

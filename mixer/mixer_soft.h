@@ -99,6 +99,10 @@ private:
 		LOOP_UNROLL_BYTES = LOOP_UNROLL_FRAMES * 4
 	};
 	uint8_t loop_unroll[LOOP_UNROLL_BYTES];
+	// filtered runs of the voices mixed in mix_chunk wait here; stop_voice
+	// and other callers of mix_voice mix at once
+	Mixer_Soft_FilterQueue filter_queue;
+	bool queue_filters = false;
 	int declick_pos = 0;
 	int declick_live = 0; // frames from declick_pos on that may hold a tail
 

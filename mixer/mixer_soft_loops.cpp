@@ -577,8 +577,245 @@ __attribute__((target("avx2"))) int output_x8(const int32_t *p_left, const int32
 
 #endif
 
+// Interpolated values of one block of a filtered run.
+template <bool W16, bool STEREO, bool LINEAR>
+inline void interpolate_block(const void *p_src, const void *p_src_end, int64_t p_frac, int64_t p_inc, int p_count, int32_t *r_left, int32_t *r_right, bool p_avx2) {
+#if MIXER_SOFT_AVX2
+	if (LINEAR && p_avx2) {
+		const int m8 = p_count & ~7;
+		if (m8 > 0 && interpolate_linear_x8<W16, STEREO>(p_src, p_src_end, p_frac, p_inc, m8, r_left, r_right)) {
+			interpolate_frames<W16, STEREO, LINEAR>(p_src, p_frac + (int64_t)m8 * p_inc, p_inc, p_count - m8, r_left + m8, r_right + m8);
+			return;
+		}
+	}
+#endif
+	(void)p_src_end;
+	(void)p_avx2;
+	interpolate_frames<W16, STEREO, LINEAR>(p_src, p_frac, p_inc, p_count, r_left, r_right);
+}
+
+// Gains, sends and output of one block of filtered values.
+template <bool STEREO, bool RAMP, bool SENDS>
+inline void output_block(const int32_t *p_left, const int32_t *p_right, int p_count, int32_t *&r_dst, int32_t &r_gl, int32_t &r_gr, int32_t p_gl_step, int32_t p_gr_step, SendState &r_sends, bool p_avx2) {
+	int k = 0;
+#if MIXER_SOFT_AVX2
+	if (p_avx2) {
+		k = output_x8<STEREO, RAMP, SENDS>(p_left, p_right, p_count, r_dst, r_gl, r_gr, p_gl_step, p_gr_step, r_sends);
+	}
+#endif
+	(void)p_avx2;
+	int32_t *dst = r_dst;
+	int32_t gl = r_gl, gr = r_gr;
+	for (; k < p_count; k++) {
+		int32_t ol, orr;
+		if (RAMP) {
+			ol = apply_gain(p_left[k], gl >> RAMP_BITS);
+			orr = apply_gain(p_right[k], gr >> RAMP_BITS);
+		} else {
+			ol = apply_gain(p_left[k], gl);
+			orr = apply_gain(p_right[k], gr);
+		}
+		if (SENDS) {
+			int32_t &cl = r_sends.chorus_ring[r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK];
+			cl = wrap_add(cl, apply_send(r_sends.chorus_send, ol));
+			int32_t &cr = r_sends.chorus_ring[(r_sends.chorus_index + 1) & Mixer_Soft_Run::CHORUS_RING_MASK];
+			cr = wrap_add(cr, apply_send(r_sends.chorus_send, orr));
+			r_sends.chorus_index += 2;
+			int32_t *rv = r_sends.reverb_buffer + r_sends.reverb_index;
+			rv[0] = wrap_add(rv[0], apply_send(r_sends.reverb_send, ol));
+			rv[1] = wrap_add(rv[1], apply_send(r_sends.reverb_send, orr));
+			r_sends.reverb_index += 2;
+		}
+		dst[0] = wrap_add(dst[0], ol);
+		dst[1] = wrap_add(dst[1], orr);
+		dst += 2;
+		if (RAMP) {
+			gl = wrap_add(gl, p_gl_step);
+			gr = wrap_add(gr, p_gr_step);
+		}
+	}
+	r_dst = dst;
+	r_gl = gl;
+	r_gr = gr;
+}
+
+typedef Mixer_Soft_FilterQueue FilterQueue;
+
+// The output of a run that waited in the queue, once its values are filtered.
+template <bool STEREO, bool RAMP, bool SENDS>
+void output_job(const FilterQueue::Job &p_job, const int32_t *p_left, const int32_t *p_right) {
+	int32_t *dst = p_job.dst;
+	int32_t gl = p_job.gain_left, gr = p_job.gain_right;
+	SendState sends = { p_job.chorus_ring, p_job.chorus_index, p_job.chorus_send, p_job.reverb_buffer, p_job.reverb_index, p_job.reverb_send };
+	for (int done = 0; done < p_job.count;) {
+		const int m = p_job.count - done < FILTER_BLOCK_FRAMES ? p_job.count - done : FILTER_BLOCK_FRAMES;
+		output_block<STEREO, RAMP, SENDS>(p_left + done, p_right + done, m, dst, gl, gr, p_job.step_left, p_job.step_right, sends, true);
+		done += m;
+	}
+}
+
+#if MIXER_SOFT_AVX2
+
+// One frame of four lanes: y = (k0 * x + k2 * y2 + k1 * y1) >> COEFF_BITS,
+// per lane the arithmetic of the fixed-coefficient loop of mix_filtered.
+// A lane's y stays in the low 32 bits of its 64-bit element (the products
+// read only those, sign extended), which is the wrap to 32 bits there.
+__attribute__((target("avx2"))) inline __m256i filter_step(__m128i p_x, __m256i p_k0, __m256i p_k1, __m256i p_k2, __m256i &r_y1, __m256i &r_y2) {
+	const __m256i p = _mm256_add_epi64(_mm256_mul_epi32(_mm256_cvtepi32_epi64(p_x), p_k0), _mm256_mul_epi32(r_y2, p_k2));
+	const __m256i acc = _mm256_add_epi64(p, _mm256_mul_epi32(r_y1, p_k1));
+	r_y2 = r_y1;
+	r_y1 = _mm256_srli_epi64(acc, COEFF_BITS);
+	return r_y1;
+}
+
+static_assert(Mixer_Soft_FilterQueue::LANES == 8, "filter_lanes runs two groups of four lanes");
+
+// Four lanes of the queue: coefficients, history and values.
+struct LaneGroup {
+	__m256i k0, k1, k2, y1, y2;
+	int32_t *v[4];
+};
+
+__attribute__((target("avx2"))) inline void load_group(LaneGroup &r_group, FilterQueue &r_queue, int p_first, const int64_t *p_k0, const int64_t *p_k1, const int64_t *p_k2, const int64_t *p_y1, const int64_t *p_y2) {
+	r_group.k0 = _mm256_loadu_si256((const __m256i *)(p_k0 + p_first));
+	r_group.k1 = _mm256_loadu_si256((const __m256i *)(p_k1 + p_first));
+	r_group.k2 = _mm256_loadu_si256((const __m256i *)(p_k2 + p_first));
+	r_group.y1 = _mm256_loadu_si256((const __m256i *)(p_y1 + p_first));
+	r_group.y2 = _mm256_loadu_si256((const __m256i *)(p_y2 + p_first));
+	for (int i = 0; i < 4; i++) {
+		r_group.v[i] = r_queue.values[p_first + i];
+	}
+}
+
+// Frames k..k+3 of the four lanes of a group, filtered in place.
+__attribute__((target("avx2"))) inline void filter_group4(LaneGroup &r_g, int p_k) {
+	const __m128i a = _mm_load_si128((const __m128i *)(r_g.v[0] + p_k));
+	const __m128i b = _mm_load_si128((const __m128i *)(r_g.v[1] + p_k));
+	const __m128i c = _mm_load_si128((const __m128i *)(r_g.v[2] + p_k));
+	const __m128i d = _mm_load_si128((const __m128i *)(r_g.v[3] + p_k));
+	const __m128i t0 = _mm_unpacklo_epi32(a, b);
+	const __m128i t1 = _mm_unpacklo_epi32(c, d);
+	const __m128i t2 = _mm_unpackhi_epi32(a, b);
+	const __m128i t3 = _mm_unpackhi_epi32(c, d);
+	const __m256i y_0 = filter_step(_mm_unpacklo_epi64(t0, t1), r_g.k0, r_g.k1, r_g.k2, r_g.y1, r_g.y2);
+	const __m256i y_1 = filter_step(_mm_unpackhi_epi64(t0, t1), r_g.k0, r_g.k1, r_g.k2, r_g.y1, r_g.y2);
+	const __m256i y_2 = filter_step(_mm_unpacklo_epi64(t2, t3), r_g.k0, r_g.k1, r_g.k2, r_g.y1, r_g.y2);
+	const __m256i y_3 = filter_step(_mm_unpackhi_epi64(t2, t3), r_g.k0, r_g.k1, r_g.k2, r_g.y1, r_g.y2);
+	// frames k, k+1 of each lane in one 64-bit element, then k+2, k+3
+	const __m256i w01 = _mm256_blend_epi32(y_0, _mm256_slli_epi64(y_1, 32), 0xAA);
+	const __m256i w23 = _mm256_blend_epi32(y_2, _mm256_slli_epi64(y_3, 32), 0xAA);
+	const __m256i lanes02 = _mm256_unpacklo_epi64(w01, w23);
+	const __m256i lanes13 = _mm256_unpackhi_epi64(w01, w23);
+	_mm_store_si128((__m128i *)(r_g.v[0] + p_k), _mm256_castsi256_si128(lanes02));
+	_mm_store_si128((__m128i *)(r_g.v[2] + p_k), _mm256_extracti128_si256(lanes02, 1));
+	_mm_store_si128((__m128i *)(r_g.v[1] + p_k), _mm256_castsi256_si128(lanes13));
+	_mm_store_si128((__m128i *)(r_g.v[3] + p_k), _mm256_extracti128_si256(lanes13, 1));
+}
+
+// The recurrences of the lanes side by side, four frames at a time; two
+// groups of four lanes when more than four are in use.
+__attribute__((target("avx2"))) void filter_lanes(FilterQueue &r_queue, int p_frames, const int64_t *p_k0, const int64_t *p_k1, const int64_t *p_k2, const int64_t *p_y1, const int64_t *p_y2) {
+	LaneGroup ga, gb;
+	load_group(ga, r_queue, 0, p_k0, p_k1, p_k2, p_y1, p_y2);
+	if (r_queue.lanes_used <= 4) {
+		for (int k = 0; k < p_frames; k += 4) {
+			filter_group4(ga, k);
+		}
+		return;
+	}
+	load_group(gb, r_queue, 4, p_k0, p_k1, p_k2, p_y1, p_y2);
+	for (int k = 0; k < p_frames; k += 4) {
+		filter_group4(ga, k);
+		filter_group4(gb, k);
+	}
+}
+
+#endif
+
+// Puts a filtered run with fixed coefficients in the queue: its values
+// interpolated now, its recurrence and output when the queue is flushed.
+// The run's position, destination, gains and send indices move on at once.
+template <bool W16, bool STEREO, bool LINEAR, bool RAMP, bool SENDS>
+void queue_filtered(Mixer_Soft_Run &p_run, FilterQueue &r_queue) {
+	const int lanes = STEREO ? 2 : 1;
+	if (r_queue.lanes_used + lanes > FilterQueue::LANES) {
+		mixer_soft_flush_filters(r_queue);
+	}
+	FilterQueue::Job &job = r_queue.jobs[r_queue.job_count++];
+	job.lane = r_queue.lanes_used;
+	r_queue.lanes_used += lanes;
+	int32_t *left = r_queue.values[job.lane];
+	int32_t *right = STEREO ? r_queue.values[job.lane + 1] : left;
+	const int count = p_run.count;
+	const int64_t inc = p_run.inc;
+	for (int done = 0; done < count;) {
+		const int m = count - done < FILTER_BLOCK_FRAMES ? count - done : FILTER_BLOCK_FRAMES;
+		interpolate_block<W16, STEREO, LINEAR>(p_run.src, p_run.src_end, p_run.frac + (int64_t)done * inc, inc, m, left + done, right + done, true);
+		done += m;
+	}
+
+	job.output = &output_job<STEREO, RAMP, SENDS>;
+	job.history = p_run.history;
+	job.stereo = STEREO;
+	job.count = count;
+	for (int c = 0; c < 3; c++) {
+		job.k[c] = p_run.coeffs[c] >> COEFF_RUN_BITS;
+	}
+	job.dst = p_run.dst;
+	job.gain_left = p_run.gain_left;
+	job.gain_right = p_run.gain_right;
+	job.step_left = p_run.step_left;
+	job.step_right = p_run.step_right;
+	job.chorus_ring = p_run.chorus_ring;
+	job.chorus_index = p_run.chorus_index;
+	job.chorus_send = p_run.chorus_send;
+	job.reverb_buffer = p_run.reverb_buffer;
+	job.reverb_index = p_run.reverb_index;
+	job.reverb_send = p_run.reverb_send;
+
+	p_run.frac += (int64_t)count * inc;
+	p_run.dst += 2 * count;
+	SendState sends = { p_run.chorus_ring, p_run.chorus_index, p_run.chorus_send, p_run.reverb_buffer, p_run.reverb_index, p_run.reverb_send };
+	int32_t gl = p_run.gain_left, gr = p_run.gain_right;
+	finish_block_run<RAMP, SENDS>(count, (uint32_t)gl, (uint32_t)gr, (uint32_t)p_run.step_left, (uint32_t)p_run.step_right, gl, gr, sends);
+	if (RAMP) {
+		p_run.gain_left = gl;
+		p_run.gain_right = gr;
+	}
+	if (SENDS) {
+		p_run.chorus_index = sends.chorus_index;
+		p_run.reverb_index = sends.reverb_index;
+	}
+
+	if (r_queue.lanes_used == FilterQueue::LANES) {
+		mixer_soft_flush_filters(r_queue);
+	}
+}
+
 template <bool W16, bool STEREO, bool LINEAR, bool RAMP, bool SENDS>
 void mix_filtered(Mixer_Soft_Run &p_run) {
+	int32_t c0 = p_run.coeffs[0], c1 = p_run.coeffs[1], c2 = p_run.coeffs[2];
+	const int32_t c0_step = p_run.coeff_steps[0], c1_step = p_run.coeff_steps[1], c2_step = p_run.coeff_steps[2];
+	const bool coeffs_fixed = c0_step == 0 && c1_step == 0 && c2_step == 0;
+#if MIXER_SOFT_AVX2
+	const bool avx2 = cpu_has_avx2();
+#else
+	const bool avx2 = false;
+#endif
+	if (p_run.filter_queue) {
+		FilterQueue &queue = *p_run.filter_queue;
+		for (int j = 0; j < queue.job_count; j++) {
+			if (queue.jobs[j].history == p_run.history) {
+				mixer_soft_flush_filters(queue);
+				break;
+			}
+		}
+		if (avx2 && coeffs_fixed && p_run.count >= FilterQueue::MIN_FRAMES && p_run.count <= FilterQueue::MAX_FRAMES) {
+			queue_filtered<W16, STEREO, LINEAR, RAMP, SENDS>(p_run, queue);
+			return;
+		}
+	}
+
 	int32_t left[FILTER_BLOCK_FRAMES];
 	int32_t right[FILTER_BLOCK_FRAMES];
 	int64_t frac = p_run.frac;
@@ -588,31 +825,13 @@ void mix_filtered(Mixer_Soft_Run &p_run) {
 	int32_t gr = p_run.gain_right;
 	const int32_t gl_step = p_run.step_left;
 	const int32_t gr_step = p_run.step_right;
-	int32_t c0 = p_run.coeffs[0], c1 = p_run.coeffs[1], c2 = p_run.coeffs[2];
-	const int32_t c0_step = p_run.coeff_steps[0], c1_step = p_run.coeff_steps[1], c2_step = p_run.coeff_steps[2];
-	const bool coeffs_fixed = c0_step == 0 && c1_step == 0 && c2_step == 0;
 	int32_t y1l = p_run.history[0], y1r = p_run.history[1], y2l = p_run.history[2], y2r = p_run.history[3];
 	SendState sends = { p_run.chorus_ring, p_run.chorus_index, p_run.chorus_send, p_run.reverb_buffer, p_run.reverb_index, p_run.reverb_send };
-#if MIXER_SOFT_AVX2
-	const bool avx2 = cpu_has_avx2();
-#endif
 
 	for (int done = 0; done < p_run.count;) {
 		const int m = p_run.count - done < FILTER_BLOCK_FRAMES ? p_run.count - done : FILTER_BLOCK_FRAMES;
 
-		bool interpolated = false;
-#if MIXER_SOFT_AVX2
-		if (LINEAR && avx2) {
-			const int m8 = m & ~7;
-			if (m8 > 0 && interpolate_linear_x8<W16, STEREO>(p_run.src, p_run.src_end, frac, inc, m8, left, right)) {
-				interpolate_frames<W16, STEREO, LINEAR>(p_run.src, frac + (int64_t)m8 * inc, inc, m - m8, left + m8, right + m8);
-				interpolated = true;
-			}
-		}
-#endif
-		if (!interpolated) {
-			interpolate_frames<W16, STEREO, LINEAR>(p_run.src, frac, inc, m, left, right);
-		}
+		interpolate_block<W16, STEREO, LINEAR>(p_run.src, p_run.src_end, frac, inc, m, left, right, avx2);
 		frac += (int64_t)m * inc;
 
 		// the recurrence
@@ -656,42 +875,7 @@ void mix_filtered(Mixer_Soft_Run &p_run) {
 				c2 = wrap_add(c2, c2_step);
 			}
 		}
-		const int32_t *out_right = STEREO ? right : left;
-
-		int k = 0;
-#if MIXER_SOFT_AVX2
-		if (avx2) {
-			k = output_x8<STEREO, RAMP, SENDS>(left, out_right, m, dst, gl, gr, gl_step, gr_step, sends);
-		}
-#endif
-		for (; k < m; k++) {
-			int32_t ol, orr;
-			if (RAMP) {
-				ol = apply_gain(left[k], gl >> RAMP_BITS);
-				orr = apply_gain(out_right[k], gr >> RAMP_BITS);
-			} else {
-				ol = apply_gain(left[k], gl);
-				orr = apply_gain(out_right[k], gr);
-			}
-			if (SENDS) {
-				int32_t &cl = sends.chorus_ring[sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK];
-				cl = wrap_add(cl, apply_send(sends.chorus_send, ol));
-				int32_t &cr = sends.chorus_ring[(sends.chorus_index + 1) & Mixer_Soft_Run::CHORUS_RING_MASK];
-				cr = wrap_add(cr, apply_send(sends.chorus_send, orr));
-				sends.chorus_index += 2;
-				int32_t *rv = sends.reverb_buffer + sends.reverb_index;
-				rv[0] = wrap_add(rv[0], apply_send(sends.reverb_send, ol));
-				rv[1] = wrap_add(rv[1], apply_send(sends.reverb_send, orr));
-				sends.reverb_index += 2;
-			}
-			dst[0] = wrap_add(dst[0], ol);
-			dst[1] = wrap_add(dst[1], orr);
-			dst += 2;
-			if (RAMP) {
-				gl = wrap_add(gl, gl_step);
-				gr = wrap_add(gr, gr_step);
-			}
-		}
+		output_block<STEREO, RAMP, SENDS>(left, STEREO ? right : left, m, dst, gl, gr, gl_step, gr_step, sends, avx2);
 		done += m;
 	}
 
@@ -871,6 +1055,45 @@ constexpr LoopTable make_loop_table(std::index_sequence<I...>) {
 const LoopTable loop_table = make_loop_table(std::make_index_sequence<Mixer_Soft_Run::FEATURE_COUNT>());
 
 } // namespace
+
+void mixer_soft_flush_filters(Mixer_Soft_FilterQueue &r_queue) {
+	if (r_queue.job_count == 0) {
+		return;
+	}
+#if MIXER_SOFT_AVX2
+	// unused lanes run on zero coefficients
+	int64_t k0[FilterQueue::LANES] = {}, k1[FilterQueue::LANES] = {}, k2[FilterQueue::LANES] = {};
+	int64_t y1[FilterQueue::LANES] = {}, y2[FilterQueue::LANES] = {};
+	int frames = 0;
+	for (int j = 0; j < r_queue.job_count; j++) {
+		const FilterQueue::Job &job = r_queue.jobs[j];
+		for (int c = 0; c < (job.stereo ? 2 : 1); c++) {
+			const int lane = job.lane + c;
+			k0[lane] = job.k[0];
+			k1[lane] = job.k[1];
+			k2[lane] = job.k[2];
+			y1[lane] = job.history[c];
+			y2[lane] = job.history[2 + c];
+		}
+		if (job.count > frames) {
+			frames = job.count;
+		}
+	}
+	// lanes of shorter runs go on past their end, on values nobody reads
+	filter_lanes(r_queue, (frames + 3) & ~3, k0, k1, k2, y1, y2);
+	for (int j = 0; j < r_queue.job_count; j++) {
+		const FilterQueue::Job &job = r_queue.jobs[j];
+		for (int c = 0; c < (job.stereo ? 2 : 1); c++) {
+			const int32_t *y = r_queue.values[job.lane + c];
+			job.history[c] = y[job.count - 1];
+			job.history[2 + c] = y[job.count - 2];
+		}
+		job.output(job, r_queue.values[job.lane], r_queue.values[job.stereo ? job.lane + 1 : job.lane]);
+	}
+#endif
+	r_queue.job_count = 0;
+	r_queue.lanes_used = 0;
+}
 
 Mixer_Soft_LoopFunc mixer_soft_get_loop(int p_features) {
 	return loop_table.loops[p_features & (Mixer_Soft_Run::FEATURE_COUNT - 1)];

@@ -9,6 +9,8 @@
 // A run never crosses a loop boundary. Positions inside a run are relative to
 // src with 13 fraction bits (frame = frac >> 13, fraction = frac & 8191); the
 // accumulator is 64 bits wide so no run length or increment can overflow it.
+struct Mixer_Soft_FilterQueue;
+
 struct Mixer_Soft_Run {
 	enum Feature {
 		FEATURE_16BITS = 1,
@@ -58,7 +60,52 @@ struct Mixer_Soft_Run {
 	int32_t *reverb_buffer = nullptr; // linear, one chunk
 	int32_t reverb_index = 0; // ints
 	int32_t reverb_send = 0;
+
+	// filtered runs with fixed coefficients may wait here (null: mixed at once)
+	Mixer_Soft_FilterQueue *filter_queue = nullptr;
 };
+
+// Filtered runs waiting for their recurrence: their interpolated values are
+// kept, one filter channel a lane, until the lanes are full or the queue is
+// flushed; then the recurrences of all lanes run side by side and each run's
+// gains, sends and output follow. Runs wait only while the destination, the
+// send buses and the filter history stay untouched by anything else; a run
+// on a history that is waiting flushes the queue first.
+struct Mixer_Soft_FilterQueue {
+	enum {
+		LANES = 8,
+		MAX_FRAMES = 2048,
+		MIN_FRAMES = 16 // shorter runs are mixed at once
+	};
+
+	struct Job {
+		void (*output)(const Job &p_job, const int32_t *p_left, const int32_t *p_right) = nullptr;
+		int32_t *history = nullptr; // y1 left, y1 right, y2 left, y2 right
+		int lane = 0; // left values; right values in the next lane
+		bool stereo = false;
+		int count = 0;
+		int32_t k[3] = { 0, 0, 0 }; // coefficients (COEFF_BITS)
+		int32_t *dst = nullptr;
+		int32_t gain_left = 0;
+		int32_t gain_right = 0;
+		int32_t step_left = 0;
+		int32_t step_right = 0;
+		int32_t *chorus_ring = nullptr;
+		int32_t chorus_index = 0;
+		int32_t chorus_send = 0;
+		int32_t *reverb_buffer = nullptr;
+		int32_t reverb_index = 0;
+		int32_t reverb_send = 0;
+	};
+
+	alignas(32) int32_t values[LANES][MAX_FRAMES] = {};
+	Job jobs[LANES];
+	int job_count = 0;
+	int lanes_used = 0;
+};
+
+// Runs every waiting run of the queue and empties it.
+void mixer_soft_flush_filters(Mixer_Soft_FilterQueue &r_queue);
 
 typedef void (*Mixer_Soft_LoopFunc)(Mixer_Soft_Run &p_run);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -556,6 +557,109 @@ TEST(MixerSoftLoops, EveryLoopMatchesTheFrameByFrameReference) {
 					ASSERT_EQ(a.coeffs[c], b.coeffs[c]);
 				}
 			}
+		}
+	}
+}
+
+// Filtered runs that wait in a queue give the reference's bytes: mono and
+// stereo runs side by side in up to all lanes, runs of unequal lengths, a
+// run on a history still waiting, runs too short or too long to wait, runs
+// whose coefficients step, and a filter driven far past 32 bits.
+TEST(MixerSoftLoops, QueuedFilteredRunsMatchTheFrameByFrameReference) {
+	srand(977);
+	const int MAX_COUNT = Mixer_Soft_FilterQueue::MAX_FRAMES + 1;
+	const RandomSamples samples(2 * (MAX_COUNT * 2 + 8));
+	const int F = R::FEATURE_FILTER | R::FEATURE_LINEAR;
+	const int W16 = R::FEATURE_16BITS, ST = R::FEATURE_STEREO, RAMP = R::FEATURE_RAMP, SENDS = R::FEATURE_SENDS;
+	const int32_t coeffs[3][3] = {
+		{ 1000 * 1024, 4000 * 1024, -1000 * 1024 },
+		{ 4093 * 1024, ((1 << 19) - 3) * 1024, ((1 << 19) - 5) * 1024 }, // wraps
+		{ 150 * 1024, 7900 * 1024, -3954 * 1024 },
+	};
+	struct Case {
+		int features, count, history, coeffs;
+		bool stepping;
+	} cases[] = {
+		{ F | W16, 389, 0, 0, false },
+		{ F | ST | RAMP, 1000, 1, 0, false },
+		{ F | W16 | ST | SENDS, 257, 2, 1, false },
+		{ F | W16 | RAMP | SENDS, MAX_COUNT - 1, 3, 2, false },
+		{ F | W16, 600, 0, 0, false }, // the history of the first run, still waiting
+		{ F | RAMP, Mixer_Soft_FilterQueue::MIN_FRAMES - 1, 4, 0, false },
+		{ F | W16 | ST, 300, 5, 2, true },
+		{ R::FEATURE_FILTER | W16 | ST, 500, 6, 0, false },
+		{ F | W16, MAX_COUNT, 7, 0, false },
+		{ F | W16 | RAMP, 700, 8, 1, false },
+		{ F, 801, 9, 2, false },
+		{ F | W16 | ST | RAMP | SENDS, 900, 10, 0, false },
+		{ F | ST, 123, 11, 1, false }, // no room left: the queue runs first
+		{ F | W16 | ST, 64, 12, 2, false },
+		{ F | ST | SENDS, 1500, 13, 0, false },
+		{ F | W16 | ST | RAMP, 77, 14, 1, false }, // the last lanes: the queue runs
+		{ F | W16, 999, 15, 2, false },
+	};
+	const int n = sizeof(cases) / sizeof(cases[0]);
+	int32_t hist_a[n][4], hist_b[n][4];
+	for (int h = 0; h < n; h++) {
+		const int32_t start[4] = { 5 + h, -7, 11, 13 - h };
+		std::copy(start, start + 4, hist_a[h]);
+		std::copy(start, start + 4, hist_b[h]);
+	}
+	std::vector<TwinOutputs> outs;
+	outs.reserve(n);
+	std::vector<R> runs_a(n), runs_b(n);
+	std::unique_ptr<Mixer_Soft_FilterQueue> queue(new Mixer_Soft_FilterQueue);
+	for (int i = 0; i < n; i++) {
+		const Case &c = cases[i];
+		const bool ramp = (c.features & RAMP) != 0;
+		const bool is16 = (c.features & W16) != 0;
+		outs.emplace_back(c.count, hist_a[c.history]);
+		R &a = runs_a[i];
+		a.src = samples.begin(is16);
+		a.src_end = samples.end(is16);
+		a.frac = 2345 + 31 * i;
+		a.inc = 8192 + 4111 - 97 * i;
+		a.count = c.count;
+		a.gain_left = ramp ? 800 * 512 : 800;
+		a.gain_right = ramp ? -60 * 512 : -60 + i;
+		a.step_left = ramp ? -777 : 0;
+		a.step_right = ramp ? 1234 : 0;
+		for (int k = 0; k < 3; k++) {
+			a.coeffs[k] = coeffs[c.coeffs][k];
+			a.coeff_steps[k] = c.stepping ? 311 * (k + 1) : 0;
+		}
+		a.chorus_send = 100;
+		a.chorus_index = 16384 - 200 - 2 * i;
+		a.reverb_send = 200;
+		runs_b[i] = a;
+		outs[i].bind(runs_a[i], runs_b[i], false);
+		runs_a[i].history = hist_a[c.history];
+		runs_b[i].history = hist_b[c.history];
+		runs_a[i].filter_queue = queue.get();
+		mixer_soft_get_loop(c.features)(runs_a[i]);
+		reference_run(runs_b[i], c.features);
+	}
+	mixer_soft_flush_filters(*queue);
+	EXPECT_EQ(queue->job_count, 0);
+	for (int i = 0; i < n; i++) {
+		const TwinOutputs &out = outs[i];
+		const R &a = runs_a[i], &b = runs_b[i];
+		ASSERT_EQ(out.dst_a, out.dst_b) << "run " << i;
+		ASSERT_EQ(out.ring_a, out.ring_b) << "run " << i;
+		ASSERT_EQ(out.rev_a, out.rev_b) << "run " << i;
+		EXPECT_EQ(a.frac, b.frac) << "run " << i;
+		EXPECT_EQ(a.dst - out.dst_a.data(), b.dst - out.dst_b.data()) << "run " << i;
+		EXPECT_EQ(a.gain_left, b.gain_left) << "run " << i;
+		EXPECT_EQ(a.gain_right, b.gain_right) << "run " << i;
+		EXPECT_EQ(a.chorus_index, b.chorus_index) << "run " << i;
+		EXPECT_EQ(a.reverb_index, b.reverb_index) << "run " << i;
+		for (int k = 0; k < 3; k++) {
+			EXPECT_EQ(a.coeffs[k], b.coeffs[k]) << "run " << i;
+		}
+	}
+	for (int h = 0; h < n; h++) {
+		for (int k = 0; k < 4; k++) {
+			EXPECT_EQ(hist_a[h][k], hist_b[h][k]) << "history " << h;
 		}
 	}
 }
