@@ -57,7 +57,7 @@ namespace {
 const Point WINDOW_SIZE(750, 550);
 const char *const THEME_DIR = "./skins";
 const char *const FIXTURE_PATH = "e2e_probe_fixture.it";
-const int SCALE_PERCENT_FIXTURE_ROWS = 5;
+const int FIXTURE_MARKED_ROWS = 5;
 
 class NullConfig : public ConfigApi {
 public:
@@ -319,7 +319,7 @@ void pattern_windows(const char *p_theme) {
 		PatternEditor *editor = b.patterns()->get_pattern_editor();
 		int rh = editor->get_row_height();
 		Rect grid = screen_rect(editor);
-		b.h.drag(Point(grid.x + 4, grid.y + rh / 2), Point(grid.x + 4, grid.y + rh * (SCALE_PERCENT_FIXTURE_ROWS - 1) + rh / 2), 1, 4);
+		b.h.drag(Point(grid.x + 4, grid.y + rh / 2), Point(grid.x + 4, grid.y + rh * (FIXTURE_MARKED_ROWS - 1) + rh / 2), 1, 4);
 		b.h.key_tap(KEY_J, KEY_MASK_ALT);
 		b.h.type_text("50");
 		b.h.key_tap(KEY_RETURN);
