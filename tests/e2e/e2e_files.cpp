@@ -225,6 +225,37 @@ int print_instrument(const char *p_path) {
 	return 0;
 }
 
+int write_wav_fixture(const char *p_path, int p_frames, int p_rate) {
+	Engine e;
+	SampleManager *store = SampleManager::get_singleton();
+	Sample sample;
+	Sample_ID id = store->create(true, false, p_frames);
+	if (id.is_null()) {
+		printf("no sample data\n");
+		return 1;
+	}
+	// one cycle of a triangle every WAVE_FRAMES frames, so the waveform shows
+	const int WAVE_FRAMES = 100;
+	const int PEAK = 20000;
+	std::vector<int16_t> data((size_t)p_frames);
+	for (int i = 0; i < p_frames; i++) {
+		int phase = i % WAVE_FRAMES;
+		int up = phase < WAVE_FRAMES / 2 ? phase : WAVE_FRAMES - phase;
+		data[(size_t)i] = (int16_t)(up * 4 * PEAK / WAVE_FRAMES - PEAK);
+	}
+	store->store_data(id, 0, data.data(), p_frames);
+	store->set_c5_freq(id, p_rate);
+	sample.set_sample_id(id);
+	int result = e.core->formats.save_sample(p_path, &sample);
+	sample.set_sample_id(Sample_ID());
+	store->destroy(id);
+	if (result != Saver::SAVE_OK) {
+		printf("save-error %d\n", result);
+		return 1;
+	}
+	return 0;
+}
+
 int write_fixture(const char *p_path) {
 	Engine e;
 	Song *song = e.core->song;

@@ -9,5 +9,7 @@ int print_wav(const char *p_path);
 int print_sample(const char *p_path);
 int print_instrument(const char *p_path);
 int write_fixture(const char *p_path);
+// a 16-bit mono WAV file of a triangle wave
+int write_wav_fixture(const char *p_path, int p_frames, int p_rate);
 
 #endif

@@ -40,6 +40,10 @@
 #include "interface/pattern_editor_rows.h"
 #include "interface/pattern_screen.h"
 #include "interface/pl_skin.h"
+#include "interface/sample_editor.h"
+#include "interface/sample_file_dialog.h"
+#include "interface/sample_screen.h"
+#include "interface/sample_viewer/sample_viewer.h"
 #include "interface/variables_screen.h"
 #include "interface/song_wav_export.h"
 #include "interface/wav_saver_dialog.h"
@@ -100,6 +104,7 @@ struct Bench {
 	}
 	PatternScreen *patterns() { return dynamic_cast<PatternScreen *>(ui->get_page(Interface::TAB_PATTERNS)); }
 	VariablesScreen *variables() { return dynamic_cast<VariablesScreen *>(ui->get_page(Interface::TAB_VARIABLES)); }
+	SampleScreen *samples() { return dynamic_cast<SampleScreen *>(ui->get_page(Interface::TAB_SAMPLES)); }
 	InstrumentScreen *instruments() { return dynamic_cast<InstrumentScreen *>(ui->get_page(Interface::TAB_INSTRUMENTS)); }
 };
 
@@ -441,6 +446,73 @@ void instrument_load_dialog(const char *p_theme) {
 	target("instrument_load.Load", find_button(root, "Load"));
 }
 
+// the visible rows of the list by number from 1: "PREFIX.N"
+void numbered_rows(const std::string &p_prefix, GUI::List *p_list) {
+	Rect r = screen_rect(p_list);
+	GUI::Painter *p = p_list->get_painter();
+	int top = p->get_stylebox_margin(p_list->get_stylebox(GUI::SB_LIST_NORMAL), GUI::StyleBox::MARGIN_TOP);
+	int rh = p_list->get_row_height();
+	for (int i = p_list->get_scroll_row(); i < p_list->get_string_count(); i++) {
+		int y = top + (i - p_list->get_scroll_row()) * rh;
+		if (y + rh > r.h)
+			break;
+		target(p_prefix + "." + std::to_string(i + 1), Rect(r.x, r.y + y, r.w, rh));
+	}
+}
+
+void sample_page(const char *p_theme) {
+	Bench b(p_theme);
+	SampleScreen *s = b.samples();
+	if (!s)
+		return;
+	b.h.key_tap(KEY_F3);
+	target("samples.list", s->get_sample_list());
+	numbered_rows("samples.row", s->get_sample_list());
+	target("samples.viewer", s->get_sample_editor()->get_viewer());
+	target("sample_file", s->get_file_menu());
+	menu_items(b, "sample_file", s->get_file_menu());
+	target("sample_edit", s->get_edit_menu());
+	menu_items(b, "sample_edit", s->get_edit_menu());
+	target("sample_fx", s->get_fx_menu());
+	menu_items(b, "sample_fx", s->get_fx_menu());
+}
+
+// the import dialog as it lists the folder now
+void sample_import_dialog(const char *p_theme) {
+	Bench b(p_theme);
+	SampleScreen *s = b.samples();
+	if (!s)
+		return;
+	b.h.key_tap(KEY_F3);
+	choose(b, s->get_file_menu(), "Load");
+	GUI::Frame *root = s->get_sample_file_dialog()->get_root_frame();
+	list_rows("sample_import", find_visible<GUI::List>(root));
+	target("sample_import.Load", find_button(root, "Load"));
+}
+
+// the value window of the FX menu's "Resample (hz)" over a sample in slot 1
+void sample_value_window(const char *p_theme) {
+	const char *const WAV_PATH = "e2e_probe_fixture.wav";
+	const int FRAMES = 1000, RATE = 8000;
+	if (write_wav_fixture(WAV_PATH, FRAMES, RATE) != 0)
+		return;
+	Bench b(p_theme);
+	SampleScreen *s = b.samples();
+	if (!s)
+		return;
+	b.ui->get_tracker_core()->formats.load_sample(WAV_PATH, b.ui->get_tracker_core()->song->get_sample(0));
+	remove(WAV_PATH);
+	b.ui->refresh_all();
+	b.h.key_tap(KEY_F3);
+	s->select_sample(0);
+	b.h.settle();
+	choose(b, s->get_fx_menu(), "Resample (hz)");
+	GUI::SpinBox *spin = s->get_sample_editor()->get_value_spin();
+	target("sample_value.field", spin ? spin->get_line_edit() : nullptr);
+	GUI::Window *w = s->get_sample_editor()->get_value_window();
+	target("sample_value.Apply", w ? find_button(w->get_root_frame(), "Apply") : nullptr);
+}
+
 } // namespace
 
 int print_layout(const char *p_theme, const char *p_scene) {
@@ -448,6 +520,11 @@ int print_layout(const char *p_theme, const char *p_scene) {
 	std::string scene = p_scene ? p_scene : "";
 	if (scene == "instrument-load") {
 		instrument_load_dialog(p_theme);
+		fflush(stdout);
+		return 0;
+	}
+	if (scene == "sample-import") {
+		sample_import_dialog(p_theme);
 		fflush(stdout);
 		return 0;
 	}
@@ -460,6 +537,8 @@ int print_layout(const char *p_theme, const char *p_scene) {
 	variables_page(p_theme);
 	settings_dialogs(p_theme);
 	instrument_page(p_theme);
+	sample_page(p_theme);
+	sample_value_window(p_theme);
 	fflush(stdout);
 	return 0;
 }

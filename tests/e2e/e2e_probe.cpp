@@ -14,6 +14,7 @@
 //   e2e_probe wav FILE           WAV header fields and data length
 //   e2e_probe sample FILE        length, rate and format of a sample file
 //   e2e_probe instrument FILE    name and envelope nodes of an instrument file
+//   e2e_probe wav-fixture FILE FRAMES RATE   a 16-bit mono WAV file
 //   e2e_probe fixture FILE       a small IT song with notes and volumes
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,8 @@ int main(int argc, char *argv[]) {
 		return print_sample(arg);
 	if (command == "instrument")
 		return print_instrument(arg);
+	if (command == "wav-fixture" && argc > 4)
+		return write_wav_fixture(arg, atoi(argv[3]), atoi(argv[4]));
 	if (command == "fixture")
 		return write_fixture(arg);
 	fprintf(stderr, "unknown command %s\n", command.c_str());
