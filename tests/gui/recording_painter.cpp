@@ -8,6 +8,7 @@ void RecordingPainter::clear_records() {
 	clip_calls.clear();
 	local_calls.clear();
 	erased.clear();
+	warps.clear();
 }
 
 void RecordingPainter::set_local_rect(const GUI::Rect &p_rect) {

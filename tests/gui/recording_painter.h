@@ -34,6 +34,7 @@ public:
 	std::vector<ClipCall> clip_calls;
 	std::vector<GUI::Rect> local_calls;
 	std::vector<GUI::BitmapID> erased;
+	std::vector<GUI::Point> warps; // where the pointer was sent, in screen coordinates
 
 	GUI::Point screen_size;
 	std::vector<GUI::Point> bitmap_sizes; // size.x < 0: free slot
@@ -72,7 +73,9 @@ public:
 	void update_screen() override {}
 	void update_screen_rect(const GUI::Rect &) override {}
 	GUI::Point get_screen_size() const override { return screen_size; }
-	void warp_mouse(const GUI::Point &, bool) override {}
+	void warp_mouse(const GUI::Point &p_pos, bool p_absolute) override {
+		warps.push_back(p_absolute ? p_pos : p_pos + local_rect.get_pos());
+	}
 	int get_fullscreen_mode_count() const override { return 0; }
 	GUI::Point get_fullscreen_mode(int) const override { return GUI::Point(); }
 	void set_fullscreen(bool, int) override {}

@@ -339,6 +339,47 @@ TEST(EnvelopePointEditor, StatusLineWhileMoving) {
 	EXPECT_EQ(b.status_text(), "Zoom: 20%. 3 Nodes.");
 }
 
+// A grab sends the pointer onto the node's own point; so does an insertion.
+// Motion without a change of zoom leaves the pointer where the user put it;
+// a drag that zooms out sends it to where the node is drawn now.
+TEST(EnvelopePointEditor, PointerSnapsOntoTheGrabbedNode) {
+	GraphBench b(WidgetHarness::PAINTER_RECORDING);
+	Envelope *env = b.ins.get_volume_envelope();
+	set_nodes(env, { { 0, 64 }, { 12, 40 }, { 30, 64 } });
+	b.add(env);
+	std::vector<Point> &warps = b.h.get_recorder()->warps;
+
+	warps.clear();
+	b.h.mouse_press(b.at(col(12) + 3, row(40) - 4));
+	ASSERT_EQ(warps.size(), 1u);
+	EXPECT_EQ(warps[0], b.at(col(12), 37)); // row trunc(100 - 40 * 100 / 64)
+	b.h.mouse_move(b.at(col(14) + 1, row(40)));
+	EXPECT_EQ(env->get_node(1)->tick, 14);
+	EXPECT_EQ(warps.size(), 1u);
+	b.h.mouse_release(b.at(col(14) + 1, row(40)));
+
+	// inserted at tick trunc(101 * 0.2) = 20, value trunc(23 * 64 / 100) = 14,
+	// whose point is row trunc(100 - 14 * 100 / 64) = 78
+	warps.clear();
+	b.h.mouse_press(b.at(101, 77));
+	ASSERT_EQ(env->get_node_count(), 4);
+	EXPECT_EQ(env->get_node(2)->tick, 20);
+	EXPECT_EQ(env->get_node(2)->value, 14);
+	ASSERT_EQ(warps.size(), 1u);
+	EXPECT_EQ(warps[0], b.at(col(20), 78));
+	b.h.mouse_release(b.at(101, 77));
+
+	// the last node past 95 %: at 70 % of the width afterwards, and the pointer on it
+	warps.clear();
+	b.h.mouse_press(b.at(col(30), row(64)));
+	b.h.mouse_move(b.at(390, 0));
+	EXPECT_EQ(env->get_node(3)->tick, 78);
+	ASSERT_EQ(warps.size(), 2u);
+	EXPECT_NEAR(warps[1].x, b.at(280, 0).x, 1);
+	EXPECT_EQ(warps[1].y, b.at(0, 0).y);
+	b.h.mouse_release(b.at(280, 0));
+}
+
 TEST(EnvelopePointEditor, DraggingTheLastNodeRightZoomsOut) {
 	GraphBench b;
 	Envelope *env = b.ins.get_volume_envelope();

@@ -5,6 +5,9 @@
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/spin_box.h"
 #include "interface/sample_editor_format.h"
+#include "interface/sample_viewer/sample_viewer.h"
+#include "interface/sample_viewer/sample_viewer_zoom.h"
+#include "gui/widgets/scroll_bar.h"
 #include "tests/interface/pattern_page_bench.h"
 #include "tests/interface/sample_editor_bench.h"
 
@@ -105,9 +108,27 @@ TEST(SampleEditorCommands, MenuEntriesRunTheEditingCoreOnTheSelection) {
 		EXPECT_FALSE(b.value_window_open());
 		EXPECT_FALSE(after == before); // each case changes something
 		EXPECT_TRUE(after == expected);
-		// the format panel was reloaded from the changed data
+		// the format panel was reloaded from the changed data, the zoom box's
+		// scroll bar spans the new length
 		EXPECT_EQ(b.editor->get_format()->get_length_edit()->get_text(), GUI::String::num(after.size));
+		EXPECT_EQ(b.editor->get_zoom()->get_scroll_bar()->get_range()->get_max(), after.size);
 	}
+}
+
+// A command that changes the frames in place repaints the waveform.
+TEST(SampleEditorCommands, AnEditRepaintsTheWaveform) {
+	SampleEditorBench b(WidgetHarness::PAINTER_RECORDING);
+	Sample_ID id = b.make_ramp(0, 100);
+	b.show(id);
+	b.h.redraw_all();
+	const GUI::Rect view = b.h.frame_rect(b.editor->get_viewer());
+	b.h.get_recorder()->clear_screen_records();
+	b.run(SAMPLE_EDIT_REVERSE);
+	ASSERT_EQ(b.frames(id)[0], 100 * 256);
+	int fills = 0;
+	for (const auto &f : b.h.get_recorder()->screen_fills)
+		fills += view.has_point(f.pos);
+	EXPECT_GT(fills, 0);
 }
 
 // What a few commands leave in a mono ramp 256, 512, ... over frames 4..8.

@@ -65,6 +65,35 @@ TEST(SampleEditor, ValueWindowOffersEachCommandsRangeAndDefault) {
 	EXPECT_EQ(b.frames(id)[0], -8000); // asking changed nothing
 }
 
+// What the open value window draws: the command's prompt, its default in
+// the field and the "Apply" button; the next command replaces the prompt.
+TEST(SampleEditor, ValueWindowDrawsThePromptOfItsCommand) {
+	SampleEditorBench b(WidgetHarness::PAINTER_RECORDING);
+	Sample_ID id = b.make_ramp(0, 64);
+	b.show(id);
+	GUI::Window *w = b.editor->get_value_window();
+	auto drawn = [&]() {
+		b.h.get_recorder()->clear_screen_records();
+		b.h.redraw_all();
+		return b.h.get_recorder()->glyph_text(GUI::Rect(w->get_global_pos(), w->get_size()));
+	};
+	b.editor->run_edit_command(SAMPLE_EDIT_INSERT_SILENCE);
+	b.h.settle();
+	ASSERT_TRUE(b.value_window_open());
+	std::string text = drawn();
+	EXPECT_NE(text.find("Insert Silence (frames):"), std::string::npos) << text;
+	EXPECT_NE(text.find("Apply"), std::string::npos) << text;
+	EXPECT_EQ(text.find("Param"), std::string::npos) << text;
+	w->hide();
+	b.h.settle();
+	b.editor->run_edit_command(SAMPLE_EDIT_AMPLIFY);
+	b.h.settle();
+	text = drawn();
+	EXPECT_NE(text.find("Amplify (%):"), std::string::npos) << text;
+	EXPECT_NE(text.find("200"), std::string::npos) << text; // the ramp's peak is 16384
+	EXPECT_EQ(text.find("Insert"), std::string::npos) << text;
+}
+
 TEST(SampleEditor, TreeHoldsTheViewsOfOneSelection) {
 	SampleEditorBench b;
 	EXPECT_EQ(b.editor->get_viewer()->get_selection(), b.editor->get_selection());
