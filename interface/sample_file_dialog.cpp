@@ -48,13 +48,11 @@ void SampleFileDialog::set_target_sample(int p_slot) {
 
 void SampleFileDialog::open() {
 
-	if (core->song->get_use_instruments()) {
-		options->show();
+	// the check keeps its state while it is hidden
+	if (core->song->get_use_instruments())
 		make_instruments->show();
-	} else {
-		options->hide();
+	else
 		make_instruments->hide();
-	}
 	show(MODE_LOAD_MULTIPLE);
 	core->note_preview->stop_sample_preview();
 }

@@ -12,6 +12,7 @@
 #include "gui/widgets/combo_box.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/list.h"
+#include "gui/widgets/margin_group.h"
 #include "gui/widgets/message_box.h"
 #include "interface/default_key_binds.h"
 #include "interface/sample_file_dialog.h"
@@ -39,6 +40,11 @@ bool is_filter_combo(GUI::ComboBox *p_combo) {
 		if (p_combo->get_string(i).find("IT Sample", 0) >= 0)
 			return true;
 	return false;
+}
+
+// a group whose content holds a check button
+bool holds_the_check(GUI::MarginGroup *p_group) {
+	return find_frame<GUI::CheckButton>(p_group->get_content()) != nullptr;
 }
 
 // counts the signal and what the root window's key signal receives
@@ -139,15 +145,23 @@ TEST_F(SampleFileDialogTest, OffersSampleFilesAndSongLibraries) {
 	EXPECT_EQ(utf8_text(check->get_text()), "Make Instrument(s) from Sample(s)");
 	EXPECT_FALSE(check->is_checked());
 
+	// only the check hides in sample mode; its group and its state stay
+	GUI::MarginGroup *options = find_frame<GUI::MarginGroup>(dialog->get_root_frame(), holds_the_check);
+	ASSERT_TRUE(options != nullptr);
+	ASSERT_EQ(find_frame<GUI::CheckButton>(options->get_content()), check);
+	check->set_checked(true);
 	song()->set_use_instruments(false);
 	dialog->open();
 	EXPECT_TRUE(dialog->is_visible());
 	EXPECT_EQ(dialog->get_mode(), GUI::FileDialog::MODE_LOAD_MULTIPLE);
 	EXPECT_FALSE(check->is_visible());
+	EXPECT_TRUE(options->is_visible());
 	dialog->hide();
 	song()->set_use_instruments(true);
 	dialog->open();
 	EXPECT_TRUE(check->is_visible());
+	EXPECT_TRUE(options->is_visible());
+	EXPECT_TRUE(check->is_checked());
 }
 
 TEST_F(SampleFileDialogTest, WavFilesFillConsecutiveSlotsInListOrder) {
