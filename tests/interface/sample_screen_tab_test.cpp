@@ -12,7 +12,9 @@
 #include "gui/drivers/file_system_posix.h"
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/label.h"
+#include "gui/widgets/combo_box.h"
 #include "gui/widgets/list.h"
+#include "gui/widgets/slider.h"
 #include "gui/widgets/tab_bar.h"
 #include "interface/config_api.h"
 #include "interface/instrument_screen.h"
@@ -20,6 +22,7 @@
 #include "interface/pattern_editor.h"
 #include "interface/pattern_screen.h"
 #include "interface/pl_skin.h"
+#include "interface/sample_editor.h"
 #include "interface/sample_screen.h"
 #include "mixer/mixer_soft.h"
 #include "mixer/sample_manager_mempool.h"
@@ -95,6 +98,36 @@ TEST(SamplesTab, ThePageIsTheSampleScreenAndItsListTakesTheFocus) {
 	EXPECT_EQ(b.ui->get_tab_bar()->get_tab(), Interface::TAB_SAMPLES);
 	EXPECT_TRUE(screen->is_visible());
 	EXPECT_EQ(b.h.window->get_focus(), screen->get_sample_list());
+}
+
+TEST(SamplesTab, EveryControlFitsTheDefaultWindow) {
+
+	SamplesTabBench b;
+	b.h.key_tap(KEY_F3);
+	SampleScreen *screen = b.screen();
+	// the tracker's window: a layout that needs more is cut off there
+	const GUI::Rect window(Point(), Point(750, 550));
+	EXPECT_EQ(b.h.window->get_size(), window.get_size());
+	struct Control {
+		const char *name;
+		GUI::Frame *frame;
+	};
+	const Control controls[] = {
+		{ "list", screen->get_sample_list() },
+		{ "editor", screen->get_sample_editor() },
+		{ "Global", screen->get_global_volume_slider() },
+		{ "Default", screen->get_default_volume_slider() },
+		{ "Pan", screen->get_pan_slider() },
+		{ "Wave", screen->get_vibrato_wave_combo() },
+		{ "Speed", screen->get_vibrato_speed_slider() },
+		{ "Depth", screen->get_vibrato_depth_slider() },
+		{ "Rate", screen->get_vibrato_rate_slider() },
+	};
+	for (const Control &c : controls) {
+		GUI::Rect r = b.h.frame_rect(c.frame);
+		EXPECT_TRUE(window.contains(r)) << c.name << " at " << r.y << "+" << r.h;
+		EXPECT_GE(r.h, c.frame->get_minimum_size().y) << c.name;
+	}
 }
 
 TEST(SamplesTab, PianoKeysOnThePagePlayTheShownSample) {
