@@ -48,7 +48,7 @@ public:
 	// Fills p_stream (p_len bytes) in the granted format; SDL's audio thread.
 	void audio_callback(Uint8 *p_stream, int p_len);
 
-	const SDL_AudioSpec &get_obtained_spec() const { return obtained; }
+	const SDL_AudioSpec &get_obtained_format() const { return obtained; }
 	static int get_lock_count() { return lockcount; }
 
 	SoundDriverSDL();

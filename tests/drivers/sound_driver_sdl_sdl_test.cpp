@@ -141,11 +141,11 @@ TEST_F(SoundDriverSDLTest, InitWritesBackGrantedValues) {
 	params.set_mixer(nullptr); // keep the audio thread quiet
 	ASSERT_FALSE(open(2, true, 512, 22050)) << SDL_GetError();
 	EXPECT_TRUE(driver.is_active());
-	EXPECT_EQ(driver.get_obtained_spec().format, AUDIO_S16LSB);
-	EXPECT_EQ(driver.get_obtained_spec().channels, 2);
+	EXPECT_EQ(driver.get_obtained_format().format, AUDIO_S16LSB);
+	EXPECT_EQ(driver.get_obtained_format().channels, 2);
 	EXPECT_EQ(params.get_bits(), 1); // 32-bit opens 16-bit output
-	EXPECT_EQ(params.get_mix_freq(), driver.get_obtained_spec().freq);
-	EXPECT_EQ(params.get_buffer_size(), driver.get_obtained_spec().samples);
+	EXPECT_EQ(params.get_mix_freq(), driver.get_obtained_format().freq);
+	EXPECT_EQ(params.get_buffer_size(), driver.get_obtained_format().samples);
 	EXPECT_TRUE(params.is_stereo());
 
 	testing::internal::CaptureStdout();
@@ -155,7 +155,7 @@ TEST_F(SoundDriverSDLTest, InitWritesBackGrantedValues) {
 	EXPECT_FALSE(driver.is_active());
 
 	ASSERT_FALSE(open(0, false));
-	EXPECT_EQ(driver.get_obtained_spec().format, AUDIO_S8);
+	EXPECT_EQ(driver.get_obtained_format().format, AUDIO_S8);
 	EXPECT_EQ(params.get_bits(), 0);
 	EXPECT_FALSE(params.is_stereo());
 }

@@ -57,7 +57,7 @@ TEST_F(SoundDriverDialogSDLTest, StartedFromTheFileAndShowingWhatTheDeviceGrante
 
 	bench.choose(dialog->get_format_combo(), 0);
 	EXPECT_TRUE(driver.is_active());
-	EXPECT_EQ(driver.get_obtained_spec().format, AUDIO_S8);
+	EXPECT_EQ(driver.get_obtained_format().format, AUDIO_S8);
 	dialog->check_for_update();
 	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 0);
 
@@ -87,7 +87,7 @@ TEST_F(SoundDriverDialogSDLTest, ARefusedRateIsReportedAndTheUserCanMendIt) {
 	bench.click(dialog->get_reset_button());
 	EXPECT_TRUE(driver.is_active());
 	EXPECT_EQ(status(), "Active");
-	EXPECT_EQ(driver.get_obtained_spec().freq, 44100);
+	EXPECT_EQ(driver.get_obtained_format().freq, 44100);
 }
 
 } // namespace
