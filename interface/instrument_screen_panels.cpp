@@ -19,6 +19,7 @@
 #include "gui/widgets/value_label.h"
 #include "interface/envelope_editor.h"
 #include "interface/sample_instrument_table.h"
+#include "interface/slider_value.h"
 #include "song/song.h"
 
 namespace {
@@ -249,7 +250,7 @@ void InstrumentScreen::apply_parameters() {
 
 	ins->set_volume_global_amount((uint8_t)slider_int(global_volume_slider));
 	ins->set_volume_random_variation((uint8_t)slider_int(volume_random_slider));
-	ins->set_volume_fadeout((uint16_t)slider_int(fadeout_slider));
+	ins->set_volume_fadeout((uint16_t)kept_or_slider_value(ins->get_volume_fadeout(), fadeout_slider));
 
 	ins->set_pan_default_enabled(default_pan_check->is_checked());
 	ins->set_pan_default_amount((uint8_t)(slider_int(default_pan_slider) + PAN_CENTER));

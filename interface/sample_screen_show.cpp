@@ -14,6 +14,7 @@
 #include "gui/widgets/slider.h"
 #include "interface/sample_editor.h"
 #include "interface/sample_file_dialog.h"
+#include "interface/slider_value.h"
 #include "interface/sample_status_list.h"
 #include "song/instrument.h"
 #include "song/song.h"
@@ -97,9 +98,9 @@ void SampleScreen::apply_parameters() {
 	sample->set_pan(slider_byte(pan_slider, PAN_CENTER));
 	sample->set_pan_enabled(pan_check->is_checked());
 	sample->set_vibrato_type(vibrato_wave_combo->get_selected());
-	sample->set_vibrato_speed(slider_byte(vibrato_speed_slider));
-	sample->set_vibrato_depth(slider_byte(vibrato_depth_slider));
-	sample->set_vibrato_rate(slider_byte(vibrato_rate_slider));
+	sample->set_vibrato_speed((uint8_t)kept_or_slider_value(sample->get_vibrato_speed(), vibrato_speed_slider));
+	sample->set_vibrato_depth((uint8_t)kept_or_slider_value(sample->get_vibrato_depth(), vibrato_depth_slider));
+	sample->set_vibrato_rate((uint8_t)kept_or_slider_value(sample->get_vibrato_rate(), vibrato_rate_slider));
 }
 
 void SampleScreen::value_changed(double) {

@@ -393,6 +393,21 @@ TEST_F(InstrumentScreenTest, EveryChangeWritesAllPanelValues) {
 	EXPECT_EQ(ins->get_pan_pitch_center(), 48);
 }
 
+// an XM fadeout past the slider's end survives a change of another control;
+// moving the fadeout slider writes what it shows
+TEST_F(InstrumentScreenTest, FadeoutBeyondTheSliderSurvivesOtherChanges) {
+
+	Instrument *ins = song.get_instrument(2);
+	ins->set_volume_fadeout(1000);
+	screen->set_current_instrument(2);
+	show_tab(1);
+	set(screen->get_global_volume_slider(), 70);
+	EXPECT_EQ(ins->get_volume_global_amount(), 70);
+	EXPECT_EQ(ins->get_volume_fadeout(), 1000);
+	set(screen->get_fadeout_slider(), 100);
+	EXPECT_EQ(ins->get_volume_fadeout(), 100);
+}
+
 TEST_F(InstrumentScreenTest, SelectingShowsTheInstrumentAndWritesNothing) {
 
 	Instrument *ins = song.get_instrument(5);

@@ -137,6 +137,19 @@ TEST_F(SampleScreenTest, EachControlWritesItsSampleField) {
 	EXPECT_EQ(parameters(b.song->get_sample(0)), parameters(b.song->get_sample(1))); // others untouched
 }
 
+// XM and IT files hold vibrato values past the sliders' ends: another change
+// keeps them, moving that slider writes what it shows
+TEST_F(SampleScreenTest, VibratoValuesBeyondTheSlidersSurviveOtherChanges) {
+
+	Sample *s = b.song->get_sample(4);
+	set_parameters(s, 1, 2, 3, false, 0, 200, 150, 120);
+	screen->set_current_sample(4);
+	screen->get_default_volume_slider()->get_range()->set_value(30);
+	EXPECT_EQ(parameters(s), "1 30 3 off 0 200 150 120");
+	screen->get_vibrato_depth_slider()->get_range()->set_value(10);
+	EXPECT_EQ(parameters(s), "1 30 3 off 0 200 10 120");
+}
+
 TEST_F(SampleScreenTest, ChoosingASampleSetsTheEditingInstrument) {
 
 	EditorCore *editor = b.core->editor;
