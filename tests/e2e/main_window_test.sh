@@ -11,8 +11,10 @@ SKIP=77
 fail() {
 	echo "FAIL: $*"
 	[ -n "${PID:-}" ] && kill -9 "$PID" 2>/dev/null
-	[ -f "$WORK/stdout.txt" ] && sed 's/^/  stdout: /' "$WORK/stdout.txt" | tail -20
-	[ -f "$WORK/stderr.txt" ] && sed 's/^/  stderr: /' "$WORK/stderr.txt" | tail -20
+	# the run's own output, also of the run without sound in its folder
+	for out in "$WORK"/stdout.txt "$WORK"/stderr.txt "$WORK"/nosound/stdout.txt "$WORK"/nosound/stderr.txt; do
+		[ -f "$out" ] && sed "s|^|  ${out#$WORK/}: |" "$out" | tail -20
+	done
 	exit 1
 }
 
