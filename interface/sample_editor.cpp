@@ -88,7 +88,7 @@ void SampleEditor::run_edit_command(int p_command) {
 
 // The all-samples commands walk the song's slots with the selection
 // detached: it belongs to the sample shown, not to the others.
-void SampleEditor::align_loop_all(int p_granularity) {
+void SampleEditor::run_on_all_samples(int p_command, int p_value) {
 	Song *song = editor ? editor->song : nullptr;
 	if (song) {
 		edit_ops.set_selection(nullptr);
@@ -98,29 +98,20 @@ void SampleEditor::align_loop_all(int p_granularity) {
 			if (id.is_null())
 				continue;
 			edit_ops.set_sample(id);
-			edit_ops.run_command(SAMPLE_EDIT_ALIGN_LOOP, p_granularity);
+			edit_ops.run_command(p_command, p_value);
 		}
 		edit_ops.set_selection(&selection);
 	}
 	edit_ops.set_sample(current_sample);
+}
+
+void SampleEditor::align_loop_all(int p_granularity) {
+	run_on_all_samples(SAMPLE_EDIT_ALIGN_LOOP, p_granularity);
 	sample_changed.call();
 }
 
 void SampleEditor::unroll_loop_all() {
-	Song *song = editor ? editor->song : nullptr;
-	if (song) {
-		edit_ops.set_selection(nullptr);
-		for (int i = 0; i < Song::MAX_SAMPLES; i++) {
-			Sample *s = song->get_sample(i);
-			Sample_ID id = s ? s->get_sample_id() : Sample_ID();
-			if (id.is_null())
-				continue;
-			edit_ops.set_sample(id);
-			edit_ops.run_command(SAMPLE_EDIT_UNROLL_LOOP, 0);
-		}
-		edit_ops.set_selection(&selection);
-	}
-	edit_ops.set_sample(current_sample);
+	run_on_all_samples(SAMPLE_EDIT_UNROLL_LOOP, 0);
 }
 
 void SampleEditor::format_sample_changed() {

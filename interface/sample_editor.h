@@ -85,6 +85,9 @@ private:
 	const char *command_refusal(int p_command);
 	// the same for a command with its value, checked on "Apply"
 	const char *value_refusal(int p_command, int p_value);
+	// runs p_command on every slot of the song that holds data, then
+	// returns to the sample shown
+	void run_on_all_samples(int p_command, int p_value);
 
 public:
 	// the text the value window shows over the spin box for p_command
