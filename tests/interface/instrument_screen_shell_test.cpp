@@ -26,45 +26,18 @@
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
+#include "tests/interface/main_window_bench.h"
 #include "tests/interface/temp_dir.h"
 
 namespace {
 
-class EmptyConfig : public ConfigApi {
-public:
-	void write_section(const GUI::String &) override {}
-	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
-	bool save() override { return false; }
-	bool load() override { return true; }
-};
-
 // The whole main window in the headless harness, with the Instruments page.
 struct InstrumentsTab : public ::testing::Test {
-	MemPool_Malloc pool;
-	SampleManager_MemPool store;
-	Mixer_Soft mixer;
-	EmptyConfig config;
-	GUI::FileSystem *(*saved_fs)() = nullptr;
-	WidgetHarness *h = nullptr;
-	Interface *ui = nullptr;
-	InstrumentScreen *screen = nullptr;
+	MainWindowBench bench{ WidgetHarness::PAINTER_SURFACE, true };
+	WidgetHarness *h = &bench.h;
+	Interface *ui = bench.ui;
+	InstrumentScreen *screen = dynamic_cast<InstrumentScreen *>(ui->get_page(Interface::TAB_INSTRUMENTS));
 
-	void SetUp() override {
-		FileAccess::make_default();
-		EditorCore::set_editing_octave(4);
-		saved_fs = GUI::FileSystem::instance_func;
-		GUI::FileSystem::instance_func = GUI::FileSystemPosix::create_filesystem;
-		h = new WidgetHarness(WidgetHarness::PAINTER_SURFACE, GUI::Point(750, 550), new PLSkin);
-		ui = new Interface(h->window, &mixer, &config);
-		h->settle();
-		screen = dynamic_cast<InstrumentScreen *>(ui->get_page(Interface::TAB_INSTRUMENTS));
-	}
-	void TearDown() override {
-		h->timer.remove_timer(ui->get_indicator_timer_id());
-		delete ui;
-		delete h;
-		GUI::FileSystem::instance_func = saved_fs;
-	}
 	TrackerCore *core() { return ui->get_tracker_core(); }
 	Song *song() { return core()->song; }
 	void press_action(int p_action, bool p_pressed) {

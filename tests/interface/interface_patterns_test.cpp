@@ -20,39 +20,15 @@
 #include "player/player.h"
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
+#include "tests/interface/main_window_bench.h"
 
 namespace {
 
-class SilentConfig : public ConfigApi {
-public:
-	void write_section(const GUI::String &) override {}
-	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
-	bool save() override { return false; }
-	bool load() override { return true; }
-};
-
 // The main window with its Patterns tab.
-struct MainWindowBench {
-	MemPool_Malloc pool;
-	SampleManager_MemPool store;
-	Mixer_Soft mixer;
-	SilentConfig config;
-	WidgetHarness h;
-	Interface *ui;
-
-	MainWindowBench() :
-			h(WidgetHarness::PAINTER_RECORDING, GUI::Point(800, 600), new PLSkin) {
-		FileAccess::make_default();
-		EditorCore::set_editing_octave(4);
-		ui = new Interface(h.window, &mixer, &config);
-		h.settle();
-	}
-	~MainWindowBench() {
-		h.timer.remove_timer(ui->get_indicator_timer_id());
-		delete ui;
-	}
+struct PatternsTabBench : MainWindowBench {
+	PatternsTabBench() :
+			MainWindowBench(WidgetHarness::PAINTER_RECORDING, false, GUI::Point(800, 600)) {}
 	PatternScreen *screen() { return dynamic_cast<PatternScreen *>(ui->get_page(Interface::TAB_PATTERNS)); }
-	TrackerCore *core() { return ui->get_tracker_core(); }
 	void press(int p_action) {
 		int code = KeyBindList::get_bind_code(p_action);
 		h.key_press(code & KEY_CODE_MASK, code & ~KEY_CODE_MASK);
@@ -63,7 +39,7 @@ struct MainWindowBench {
 
 TEST(InterfacePatterns, ThePatternsTabIsThePatternScreen) {
 
-	MainWindowBench b;
+	PatternsTabBench b;
 	PatternScreen *screen = b.screen();
 	ASSERT_NE(screen, nullptr);
 	EXPECT_TRUE(screen->is_visible());
@@ -86,7 +62,7 @@ TEST(InterfacePatterns, ThePatternsTabIsThePatternScreen) {
 
 TEST(InterfacePatterns, TheIndicatorTimerFollowsThePlayer) {
 
-	MainWindowBench b;
+	PatternsTabBench b;
 	PatternScreen *screen = b.screen();
 	ASSERT_NE(screen, nullptr);
 	Song *song = b.core()->song;
@@ -102,7 +78,7 @@ TEST(InterfacePatterns, TheIndicatorTimerFollowsThePlayer) {
 
 TEST(InterfacePatterns, AWholeSongRefreshLeavesNoUndoEntryOfTheSongBefore) {
 
-	MainWindowBench b;
+	PatternsTabBench b;
 	PatternScreen *screen = b.screen();
 	ASSERT_NE(screen, nullptr);
 	EditorCore *editor = b.core()->editor;

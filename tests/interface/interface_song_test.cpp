@@ -26,17 +26,10 @@
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
+#include "tests/interface/main_window_bench.h"
 #include "tests/interface/temp_dir.h"
 
 namespace {
-
-class NullConfig : public ConfigApi {
-public:
-	void write_section(const GUI::String &) override {}
-	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
-	bool save() override { return false; }
-	bool load() override { return true; }
-};
 
 template <class T>
 std::vector<T *> frames_of(GUI::Frame *p_root) {
@@ -58,29 +51,10 @@ std::vector<T *> frames_of(GUI::Frame *p_root) {
 }
 
 struct SongCommands : public ::testing::Test {
-	MemPool_Malloc pool;
-	SampleManager_MemPool store;
-	Mixer_Soft mixer;
-	NullConfig config;
 	TempDir dir;
-	GUI::FileSystem *(*saved_fs)() = nullptr;
-	WidgetHarness *h = nullptr;
-	Interface *ui = nullptr;
-
-	void SetUp() override {
-		FileAccess::make_default();
-		saved_fs = GUI::FileSystem::instance_func;
-		GUI::FileSystem::instance_func = GUI::FileSystemPosix::create_filesystem;
-		h = new WidgetHarness(WidgetHarness::PAINTER_RECORDING, GUI::Point(750, 550), new PLSkin);
-		ui = new Interface(h->window, &mixer, &config);
-		h->settle();
-	}
-	void TearDown() override {
-		h->timer.remove_timer(ui->get_indicator_timer_id());
-		delete ui;
-		delete h;
-		GUI::FileSystem::instance_func = saved_fs;
-	}
+	MainWindowBench bench{ WidgetHarness::PAINTER_RECORDING, true };
+	WidgetHarness *h = &bench.h;
+	Interface *ui = bench.ui;
 
 	Song *song() { return ui->get_tracker_core()->song; }
 	GUI::FileDialog *dialog() { return ui->get_song_dialog(); }

@@ -39,6 +39,7 @@
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
+#include "tests/interface/main_window_bench.h"
 
 using GUI::Point;
 using GUI::Rect;
@@ -48,41 +49,15 @@ namespace {
 const Point WINDOW_SIZE(750, 550);
 const int TICK = Interface::INDICATOR_INTERVAL_MS;
 
-// A configuration that holds nothing.
-class NullConfig : public ConfigApi {
-public:
-	void write_section(const GUI::String &) override {}
-	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
-	bool save() override { return false; }
-	bool load() override { return true; }
-};
-
 std::string text(const GUI::String &p_text) {
 	return utf8_of(p_text);
 }
 
-struct InterfaceBench {
-	MemPool_Malloc pool;
-	SampleManager_MemPool store;
-	Mixer_Soft mixer;
-	NullConfig config;
-	WidgetHarness h;
-	Interface *ui;
-
+struct InterfaceBench : MainWindowBench {
 	InterfaceBench() :
-			h(WidgetHarness::PAINTER_SURFACE, WINDOW_SIZE, new PLSkin) {
-		FileAccess::make_default();
-		EditorCore::set_editing_octave(4);
-		ui = new Interface(h.window, &mixer, &config);
-		h.settle();
-	}
-	~InterfaceBench() {
-		h.timer.remove_timer(ui->get_indicator_timer_id());
-		delete ui;
-	}
+			MainWindowBench(WidgetHarness::PAINTER_SURFACE, false, WINDOW_SIZE) {}
 
 	Player *player() { return ui->get_tracker_core()->player; }
-	Song *song() { return ui->get_tracker_core()->song; }
 	std::string status() { return text(ui->get_status_label()->get_text()); }
 
 	// the frames of the top bar, left to right

@@ -29,51 +29,24 @@
 #include "song/instrument.h"
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
+#include "tests/interface/main_window_bench.h"
 #include "tests/interface/temp_dir.h"
 
 using GUI::Point;
 
 namespace {
 
-class EmptyConfig : public ConfigApi {
-public:
-	void write_section(const GUI::String &) override {}
-	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
-	bool save() override { return false; }
-	bool load() override { return true; }
-};
-
 std::string text_of(const GUI::String &p_text) {
 	return p_text.utf8().get_data();
 }
 
 // the main window with its four pages, over its own song
-struct SamplesTabBench {
-	MemPool_Malloc pool;
-	SampleManager_MemPool store;
-	Mixer_Soft mixer;
-	EmptyConfig config;
-	WidgetHarness h;
-	Interface *ui;
-	GUI::FileSystem *(*saved_file_system)();
-
+struct SamplesTabBench : MainWindowBench {
 	SamplesTabBench() :
-			h(WidgetHarness::PAINTER_SURFACE, Point(750, 550), new PLSkin),
-			saved_file_system(GUI::FileSystem::instance_func) {
-		FileAccess::make_default();
-		GUI::FileSystemPosix::make_default(); // the dialogs browse real folders
-		EditorCore::set_editing_octave(4);
-		ui = new Interface(h.window, &mixer, &config);
+			MainWindowBench(WidgetHarness::PAINTER_SURFACE, true) { // the dialogs browse real folders
 		ui->set_default_key_binds();
 		h.settle();
 	}
-	~SamplesTabBench() {
-		h.timer.remove_timer(ui->get_indicator_timer_id());
-		delete ui;
-		GUI::FileSystem::instance_func = saved_file_system;
-	}
-	TrackerCore *core() { return ui->get_tracker_core(); }
-	Song *song() { return core()->song; }
 	SampleScreen *screen() { return dynamic_cast<SampleScreen *>(ui->get_page(Interface::TAB_SAMPLES)); }
 	std::string status() { return text_of(ui->get_status_label()->get_text()); }
 	Sample_ID give_data(int p_slot, const char *p_name) {

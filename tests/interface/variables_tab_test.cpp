@@ -20,38 +20,13 @@
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
+#include "tests/interface/main_window_bench.h"
 
 using GUI::Point;
 
 namespace {
 
-class EmptyConfig : public ConfigApi {
-public:
-	void write_section(const GUI::String &) override {}
-	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
-	bool save() override { return false; }
-	bool load() override { return true; }
-};
-
-struct VariablesTabBench {
-	MemPool_Malloc pool;
-	SampleManager_MemPool store;
-	Mixer_Soft mixer;
-	EmptyConfig config;
-	WidgetHarness h;
-	Interface *ui;
-
-	VariablesTabBench() :
-			h(WidgetHarness::PAINTER_SURFACE, Point(750, 550), new PLSkin) {
-		FileAccess::make_default();
-		ui = new Interface(h.window, &mixer, &config);
-		h.settle();
-	}
-	~VariablesTabBench() {
-		h.timer.remove_timer(ui->get_indicator_timer_id());
-		delete ui;
-	}
-	Song *song() { return ui->get_tracker_core()->song; }
+struct VariablesTabBench : MainWindowBench {
 	VariablesScreen *screen() { return dynamic_cast<VariablesScreen *>(ui->get_page(Interface::TAB_VARIABLES)); }
 	void click(GUI::Frame *p_frame) {
 		Point s = p_frame->get_size();
