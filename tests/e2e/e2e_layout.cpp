@@ -180,8 +180,9 @@ GUI::Window *top_popup(Bench &b) {
 	return found;
 }
 
-// the rows of an open list: the band of each visible row
-void list_rows(const std::string &p_prefix, GUI::List *p_list) {
+// the band of each visible row of a list, as "PREFIX.NAME": by the row's
+// text with '_' for spaces, or with p_numbered by its number from 1
+void list_rows(const std::string &p_prefix, GUI::List *p_list, bool p_numbered = false) {
 	Rect r = screen_rect(p_list);
 	GUI::Painter *p = p_list->get_painter();
 	int top = p->get_stylebox_margin(p_list->get_stylebox(GUI::SB_LIST_NORMAL), GUI::StyleBox::MARGIN_TOP);
@@ -190,7 +191,7 @@ void list_rows(const std::string &p_prefix, GUI::List *p_list) {
 		int y = top + (i - p_list->get_scroll_row()) * rh;
 		if (y + rh > r.h)
 			break;
-		std::string name = text(p_list->get_string(i));
+		std::string name = p_numbered ? std::to_string(i + 1) : text(p_list->get_string(i));
 		for (char &c : name)
 			if (c == ' ')
 				c = '_';
@@ -446,20 +447,6 @@ void instrument_load_dialog(const char *p_theme) {
 	target("instrument_load.Load", find_button(root, "Load"));
 }
 
-// the visible rows of the list by number from 1: "PREFIX.N"
-void numbered_rows(const std::string &p_prefix, GUI::List *p_list) {
-	Rect r = screen_rect(p_list);
-	GUI::Painter *p = p_list->get_painter();
-	int top = p->get_stylebox_margin(p_list->get_stylebox(GUI::SB_LIST_NORMAL), GUI::StyleBox::MARGIN_TOP);
-	int rh = p_list->get_row_height();
-	for (int i = p_list->get_scroll_row(); i < p_list->get_string_count(); i++) {
-		int y = top + (i - p_list->get_scroll_row()) * rh;
-		if (y + rh > r.h)
-			break;
-		target(p_prefix + "." + std::to_string(i + 1), Rect(r.x, r.y + y, r.w, rh));
-	}
-}
-
 void sample_page(const char *p_theme) {
 	Bench b(p_theme);
 	SampleScreen *s = b.samples();
@@ -467,7 +454,7 @@ void sample_page(const char *p_theme) {
 		return;
 	b.h.key_tap(KEY_F3);
 	target("samples.list", s->get_sample_list());
-	numbered_rows("samples.row", s->get_sample_list());
+	list_rows("samples.row", s->get_sample_list(), true);
 	target("samples.viewer", s->get_sample_editor()->get_viewer());
 	target("sample_file", s->get_file_menu());
 	menu_items(b, "sample_file", s->get_file_menu());
