@@ -9,25 +9,16 @@
 #include "mixer/mixer.h"
 #include "song/sample.h"
 #include "song/song.h"
+#include "tests/interface/config_recorder.h"
 #include "tests/interface/sample_library_fixture.h"
 
 namespace {
-
-std::string utf8_text(const GUI::String &p_text) {
-	return p_text.utf8().get_data();
-}
-
-GUI::String text(const std::string &p_utf8) {
-	GUI::String s;
-	s.parse_utf8(p_utf8.c_str());
-	return s;
-}
 
 struct FileSystemSampleTest : public ::testing::Test {
 	SampleLibraryBench bench;
 	FileSystemSample fs{ &bench.core };
 
-	void SetUp() override { ASSERT_FALSE(fs.change_dir(text(bench.dir.get_path()))); }
+	void SetUp() override { ASSERT_FALSE(fs.change_dir(text_of(bench.dir.get_path()))); }
 
 	// every entry of the current listing, with "/" after folders
 	std::vector<std::string> listing() {
@@ -39,7 +30,7 @@ struct FileSystemSampleTest : public ::testing::Test {
 			GUI::String name = fs.get_next(&is_dir);
 			if (name.length() == 0)
 				break;
-			out.push_back(utf8_text(name) + (is_dir ? "/" : ""));
+			out.push_back(utf8_of(name) + (is_dir ? "/" : ""));
 		}
 		fs.list_dir_end();
 		return out;
@@ -66,7 +57,7 @@ TEST_F(FileSystemSampleTest, SongOpensAsFolderOfItsFilledSlots) {
 	bench.write_song("lib.it", { { 0, "kick-drum" }, { 2, "snare" }, { 11, "hat" } });
 	ASSERT_FALSE(fs.change_dir("lib.it"));
 	EXPECT_TRUE(fs.is_inside_song());
-	EXPECT_EQ(utf8_text(fs.get_current_dir()), "lib.it");
+	EXPECT_EQ(utf8_of(fs.get_current_dir()), "lib.it");
 	EXPECT_EQ(listing(), (std::vector<std::string>{ "../", "01 - kick-drum", "03 - snare", "12 - hat" }));
 
 	// the first hyphen is the one after the number
@@ -78,7 +69,7 @@ TEST_F(FileSystemSampleTest, SongOpensAsFolderOfItsFilledSlots) {
 
 	ASSERT_FALSE(fs.change_dir(".."));
 	EXPECT_FALSE(fs.is_inside_song());
-	EXPECT_EQ(utf8_text(fs.get_current_dir()), bench.dir.get_path());
+	EXPECT_EQ(utf8_of(fs.get_current_dir()), bench.dir.get_path());
 	EXPECT_TRUE(lists("lib.it"));
 	// the library was emptied: nothing is copied out any more
 	Sample after;
@@ -105,7 +96,7 @@ TEST_F(FileSystemSampleTest, EveryLibraryFormatIsEntered) {
 		ASSERT_FALSE(fs.change_dir(c.file));
 		EXPECT_EQ(listing(), c.entries);
 		Sample target;
-		EXPECT_TRUE(fs.copy_sample(text(c.entries.back()), &target));
+		EXPECT_TRUE(fs.copy_sample(text_of(c.entries.back()), &target));
 		EXPECT_FALSE(target.get_sample_id().is_null());
 		ASSERT_FALSE(fs.change_dir(".."));
 	}
@@ -124,7 +115,7 @@ TEST_F(FileSystemSampleTest, NamesThatAreNeitherSongNorFolderChangeNothing) {
 		SCOPED_TRACE(name);
 		EXPECT_TRUE(fs.change_dir(name));
 		EXPECT_FALSE(fs.is_inside_song());
-		EXPECT_EQ(utf8_text(fs.get_current_dir()), bench.dir.get_path());
+		EXPECT_EQ(utf8_of(fs.get_current_dir()), bench.dir.get_path());
 	}
 
 	// inside a song a failed change stays inside
@@ -132,7 +123,7 @@ TEST_F(FileSystemSampleTest, NamesThatAreNeitherSongNorFolderChangeNothing) {
 	ASSERT_FALSE(fs.change_dir("lib.it"));
 	EXPECT_TRUE(fs.change_dir("missing"));
 	EXPECT_TRUE(fs.is_inside_song());
-	EXPECT_EQ(utf8_text(fs.get_current_dir()), "lib.it");
+	EXPECT_EQ(utf8_of(fs.get_current_dir()), "lib.it");
 }
 
 TEST_F(FileSystemSampleTest, RealFolderLeavesTheSong) {
@@ -140,9 +131,9 @@ TEST_F(FileSystemSampleTest, RealFolderLeavesTheSong) {
 	bench.write_song("lib.it", { { 0, "one" } });
 	ASSERT_FALSE(fs.change_dir("lib.it"));
 	// from inside, a real folder is named against the directory the song is in
-	ASSERT_FALSE(fs.change_dir(text(bench.dir.file("sub"))));
+	ASSERT_FALSE(fs.change_dir(text_of(bench.dir.file("sub"))));
 	EXPECT_FALSE(fs.is_inside_song());
-	EXPECT_EQ(utf8_text(fs.get_current_dir()), bench.dir.file("sub"));
+	EXPECT_EQ(utf8_of(fs.get_current_dir()), bench.dir.file("sub"));
 	EXPECT_TRUE(lists("../"));
 	EXPECT_FALSE(lists("01 - one"));
 }
@@ -173,14 +164,14 @@ TEST_F(FileSystemSampleTest, SeparatorsInSampleNamesDoNotMakeFolders) {
 
 TEST_F(FileSystemSampleTest, PreviewFollowsTheFileOrTheLibrarySample) {
 	bench.write_wav("tone.wav", "tone", 30, 3);
-	fs.load_preview_sample(text(bench.dir.file("tone.wav")));
+	fs.load_preview_sample(text_of(bench.dir.file("tone.wav")));
 	Sample_ID wav = sounded_preview(60);
 	ASSERT_FALSE(wav.is_null());
 	EXPECT_EQ(bench.store.get_size(wav), 30);
 	EXPECT_EQ(bench.store.get_data(wav, 2), 302);
 
 	// a file that does not load leaves no preview (and frees the last one)
-	fs.load_preview_sample(text(bench.dir.file("missing.wav")));
+	fs.load_preview_sample(text_of(bench.dir.file("missing.wav")));
 	EXPECT_TRUE(sounded_preview(61).is_null());
 	EXPECT_FALSE(bench.store.check(wav));
 
@@ -231,7 +222,7 @@ TEST_F(FileSystemSampleTest, DamagedSongsShowAnEmptyFolderOrWhatLoaded) {
 			Song reference;
 			int result = bench.core.formats.load_song(bench.dir.file(name).c_str(), &reference);
 
-			bool failed = fs.change_dir(text(name));
+			bool failed = fs.change_dir(text_of(name));
 			if (result != Loader::FILE_OK && result != Loader::FILE_CORRUPTED) {
 				EXPECT_TRUE(failed);
 				EXPECT_FALSE(fs.is_inside_song());
@@ -248,8 +239,8 @@ TEST_F(FileSystemSampleTest, DamagedSongsShowAnEmptyFolderOrWhatLoaded) {
 			}
 			for (size_t e = 1; e < entries.size(); e++) {
 				Sample target;
-				ASSERT_TRUE(fs.copy_sample(text(entries[e]), &target)) << entries[e];
-				int slot = text(entries[e]).to_int() - 1;
+				ASSERT_TRUE(fs.copy_sample(text_of(entries[e]), &target)) << entries[e];
+				int slot = text_of(entries[e]).to_int() - 1;
 				EXPECT_TRUE(bench.same_data(target.get_sample_id(), reference.get_sample(slot)->get_sample_id())) << entries[e];
 			}
 			ASSERT_FALSE(fs.change_dir(".."));

@@ -21,19 +21,10 @@
 #include "song/song.h"
 #include "tests/gui/frame_find.h"
 #include "tests/interface/dialog_bench.h"
+#include "tests/interface/config_recorder.h"
 #include "tests/interface/sample_library_fixture.h"
 
 namespace {
-
-std::string utf8_text(const GUI::String &p_text) {
-	return p_text.utf8().get_data();
-}
-
-GUI::String text(const std::string &p_utf8) {
-	GUI::String s;
-	s.parse_utf8(p_utf8.c_str());
-	return s;
-}
 
 bool is_filter_combo(GUI::ComboBox *p_combo) {
 	for (int i = 0; i < p_combo->get_string_count(); i++)
@@ -70,7 +61,7 @@ struct SampleFileDialogTest : public ::testing::Test {
 		dialog = new SampleFileDialog(&bench.window, &lib.core); // the window deletes it
 		dialog->samples_loaded.connect(&listener, &Listener::samples_loaded);
 		bench.window.key_signal.connect(&listener, &Listener::root_key);
-		dialog->set_dir(text(lib.dir.get_path()));
+		dialog->set_dir(text_of(lib.dir.get_path()));
 	}
 
 	Song *song() { return lib.core.song; }
@@ -78,7 +69,7 @@ struct SampleFileDialogTest : public ::testing::Test {
 	std::vector<std::string> rows() {
 		std::vector<std::string> out;
 		for (int i = 0; i < list()->get_string_count(); i++)
-			out.push_back(utf8_text(list()->get_string(i)));
+			out.push_back(utf8_of(list()->get_string(i)));
 		return out;
 	}
 	int row_of(const std::string &p_entry) {
@@ -115,7 +106,7 @@ struct SampleFileDialogTest : public ::testing::Test {
 	}
 	std::string message() {
 		GUI::MessageBox *box = dialog->get_error_box();
-		return box->is_visible() ? utf8_text(box->label->get_text()) : std::string();
+		return box->is_visible() ? utf8_of(box->label->get_text()) : std::string();
 	}
 	void press(int p_action, bool p_pressed = true) {
 		int code = KeyBindList::get_bind_code(p_action);
@@ -136,13 +127,13 @@ TEST_F(SampleFileDialogTest, OffersSampleFilesAndSongLibraries) {
 	ASSERT_TRUE(filters != nullptr);
 	std::string all;
 	for (int i = 0; i < filters->get_string_count(); i++)
-		all += utf8_text(filters->get_string(i)) + "|";
+		all += utf8_of(filters->get_string(i)) + "|";
 	for (const char *f : { "IT Sample ( *.its )", "RIFF Wave File ( *.wav )", "IT Song (Library) ( *.it )",
 				 "XM Song (Library) ( *.xm )", "S3M Song (Library) ( *.s3m )" })
 		EXPECT_NE(all.find(f), std::string::npos) << f;
 
 	GUI::CheckButton *check = dialog->get_make_instruments_check();
-	EXPECT_EQ(utf8_text(check->get_text()), "Make Instrument(s) from Sample(s)");
+	EXPECT_EQ(utf8_of(check->get_text()), "Make Instrument(s) from Sample(s)");
 	EXPECT_FALSE(check->is_checked());
 
 	// only the check hides in sample mode; its group and its state stay
