@@ -19,6 +19,7 @@
 #include "song/envelope.h"
 #include "song/instrument.h"
 #include "tests/gui/widget_harness.h"
+#include "tests/interface/envelope_bench.h"
 
 using GUI::Color;
 using GUI::Point;
@@ -42,18 +43,7 @@ Range range_of(GUI::SpinBox *p_spin) {
 	return Range{ (int)r->get_min(), (int)r->get_max(), (int)r->get_value() };
 }
 
-void set_nodes(Envelope *p_env, std::initializer_list<std::pair<int, int>> p_nodes) {
-	p_env->reset();
-	for (const auto &n : p_nodes)
-		p_env->add_node(n.first, n.second, false);
-}
-
-struct PanelBench {
-	MemPool_Malloc pool;
-	SampleManager_MemPool store;
-	Mixer_Soft mixer;
-	bool file_access = (FileAccess::make_default(), true);
-	TrackerCore core{ &mixer };
+struct PanelBench : EnvelopeEngine {
 	WidgetHarness h;
 	Instrument ins;
 	Envelope *env;

@@ -20,6 +20,7 @@
 #include "song/sample.h"
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
+#include "tests/interface/envelope_bench.h"
 
 using GUI::Color;
 using GUI::Point;
@@ -44,12 +45,6 @@ struct Counter : public GUI::SignalTarget {
 	void hit() { calls++; }
 };
 
-void set_nodes(Envelope *p_env, std::initializer_list<std::pair<int, int>> p_nodes) {
-	p_env->reset();
-	for (const auto &n : p_nodes)
-		p_env->add_node(n.first, n.second, false);
-}
-
 std::vector<std::pair<int, int>> nodes_of(Envelope *p_env) {
 	std::vector<std::pair<int, int>> out;
 	for (int i = 0; i < p_env->get_node_count(); i++)
@@ -57,12 +52,7 @@ std::vector<std::pair<int, int>> nodes_of(Envelope *p_env) {
 	return out;
 }
 
-struct GraphBench {
-	MemPool_Malloc pool;
-	SampleManager_MemPool store;
-	Mixer_Soft mixer;
-	bool file_access = (FileAccess::make_default(), true);
-	TrackerCore core{ &mixer };
+struct GraphBench : EnvelopeEngine {
 	WidgetHarness h;
 	Instrument ins; // a new instrument: envelopes (0,64)-(30,64), (0,0)-(30,0)
 	Counter changed;
