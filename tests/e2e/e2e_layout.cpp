@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "drivers/file_access.h"
-#include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
 #include "gui/base/container.h"
 #include "gui/base/painter.h"
 #include "gui/base/keyboard.h"
 #include "gui/base/window.h"
-#include "gui/drivers/file_system_posix.h"
 #include "gui/widgets/arrow_button.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/check_button.h"
@@ -28,7 +25,6 @@
 #include "gui/widgets/tab_box.h"
 #include "gui/widgets/tab_bar.h"
 #include "gui/widgets/text_edit.h"
-#include "interface/config_api.h"
 #include "interface/interface.h"
 #include "interface/envelope_editor.h"
 #include "interface/envelope_point_editor.h"
@@ -47,10 +43,9 @@
 #include "interface/variables_screen.h"
 #include "interface/song_wav_export.h"
 #include "interface/wav_saver_dialog.h"
-#include "mixer/mixer_soft.h"
-#include "mixer/sample_manager_mempool.h"
 #include "tests/e2e/e2e_files.h"
 #include "tests/gui/widget_harness.h"
+#include "tests/interface/main_window_bench.h"
 
 using GUI::Point;
 using GUI::Rect;
@@ -63,33 +58,14 @@ const char *const THEME_DIR = "./skins";
 const char *const FIXTURE_PATH = "e2e_probe_fixture.it";
 const int FIXTURE_MARKED_ROWS = 5;
 
-class NullConfig : public ConfigApi {
-public:
-	void write_section(const GUI::String &) override {}
-	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
-	bool save() override { return false; }
-	bool load() override { return true; }
-};
-
 std::string text(const GUI::String &p_text) {
 	return std::string(p_text.utf8().get_data());
 }
 
 // The main window as the tracker builds it, in the theme.
-struct Bench {
-	MemPool_Malloc pool;
-	SampleManager_MemPool store;
-	Mixer_Soft mixer;
-	NullConfig config;
-	WidgetHarness h;
-	Interface *ui;
-
+struct Bench : MainWindowBench {
 	explicit Bench(const char *p_theme) :
-			h(WidgetHarness::PAINTER_SURFACE, WINDOW_SIZE, new PLSkin) {
-		FileAccess::make_default();
-		GUI::FileSystemPosix::make_default();
-		EditorCore::set_editing_octave(4);
-		ui = new Interface(h.window, &mixer, &config);
+			MainWindowBench(WidgetHarness::PAINTER_SURFACE, true, WINDOW_SIZE) {
 		InterfaceSettingsDialog *settings = ui->get_interface_settings_dialog();
 		settings->add_user_theme_dir(THEME_DIR);
 		settings->add_local_theme_dir(THEME_DIR);
@@ -97,10 +73,6 @@ struct Bench {
 		h.window->set_size(WINDOW_SIZE);
 		h.redraw_all();
 		h.settle();
-	}
-	~Bench() {
-		h.timer.remove_timer(ui->get_indicator_timer_id());
-		delete ui;
 	}
 	PatternScreen *patterns() { return dynamic_cast<PatternScreen *>(ui->get_page(Interface::TAB_PATTERNS)); }
 	VariablesScreen *variables() { return dynamic_cast<VariablesScreen *>(ui->get_page(Interface::TAB_VARIABLES)); }
