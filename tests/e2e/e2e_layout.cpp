@@ -409,11 +409,7 @@ void instrument_load_dialog(const char *p_theme) {
 		return;
 	enter_instruments(b, false);
 	InstrumentScreen *ins = b.instruments();
-	b.h.click(center(ins->get_file_menu()));
-	GUI::Window *popup = top_popup(b);
-	GUI::Button *load = popup ? find_button(popup->get_root_frame(), "Load") : nullptr;
-	if (load)
-		b.h.click(center(load));
+	choose(b, ins->get_file_menu(), "Load");
 	GUI::Frame *root = ins->get_file_dialog()->get_root_frame();
 	list_rows("instrument_load", find_visible<GUI::List>(root));
 	target("instrument_load.Load", find_button(root, "Load"));
