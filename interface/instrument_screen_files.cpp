@@ -45,10 +45,14 @@ void InstrumentScreen::file_menu_item(int p_id) {
 			AudioLock lock;
 			ins->reset(); // the samples it plays stay
 		} break;
-		case FILE_CLEAR_WITH_SAMPLES:
-			song->clear_instrument_with_samples(current_instrument);
+		case FILE_CLEAR_WITH_SAMPLES: {
+			{
+				// the song resets the slots and the record field by field
+				AudioLock lock;
+				song->clear_instrument_with_samples(current_instrument);
+			}
 			sample_list_changed.call();
-			break;
+		} break;
 		case FILE_LOAD:
 			show_file_dialog(GUI::FileDialog::MODE_LOAD_MULTIPLE);
 			return;
@@ -66,12 +70,16 @@ void InstrumentScreen::file_menu_item(int p_id) {
 		case FILE_PASTE:
 			replace_instrument(clipboard);
 			break;
-		case FILE_REMAP:
+		case FILE_REMAP: {
+			// copies and resets whole records the player reads
+			AudioLock lock;
 			song->separate_instrument_samples(current_instrument);
-			break;
+		} break;
 		case FILE_REMAP_ALL:
-			for (int i = 0; i < INSTRUMENT_COUNT; i++)
+			for (int i = 0; i < INSTRUMENT_COUNT; i++) {
+				AudioLock lock;
 				song->separate_instrument_samples(i);
+			}
 			break;
 	}
 	update_instrument_list();

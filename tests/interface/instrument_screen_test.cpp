@@ -40,6 +40,7 @@
 #include "tests/editing/editor_core_fixture.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
+#include "tests/interface/lock_probe.h"
 #include "tests/interface/temp_dir.h"
 
 using GUI::Point;
@@ -51,6 +52,22 @@ class VoiceCountMixer : public SilentMixer {
 public:
 	int active = 0;
 	int get_active_voice_count() override { return active; }
+};
+
+// Reads what the audio thread could see each time the audio lock is taken
+// or let go at the outermost level: a change between a release and the next
+// take was made without the lock.
+struct LockWatch : public LockDepthDriver {
+	std::function<std::vector<int>()> read;
+	std::vector<std::vector<int> > seen;
+	void lock() override {
+		if (level++ == 0)
+			seen.push_back(read());
+	}
+	void unlock() override {
+		if (--level == 0)
+			seen.push_back(read());
+	}
 };
 
 struct SampleListSeen : public GUI::SignalTarget {
@@ -607,6 +624,64 @@ TEST_F(InstrumentScreenTest, ClearKeepsTheSamplesAndClearWithSamplesEmptiesThem)
 	EXPECT_EQ(samples_with_data(), 0);
 	EXPECT_EQ(ins->get_sample_number(0), 255);
 	EXPECT_EQ(seen.count, 1);
+}
+
+TEST_F(InstrumentScreenTest, RecordRewritesHoldTheAudioLock) {
+
+	LockWatch watch;
+	watch.read = [&]() {
+		std::vector<int> out;
+		for (int i = 0; i < 4; i++) {
+			std::vector<int> r = whole_record(song.get_instrument(i));
+			out.insert(out.end(), r.begin(), r.end());
+		}
+		out.push_back(samples_with_data());
+		return out;
+	};
+	auto fill = [&]() {
+		for (int i = 0; i < 4; i++)
+			song.get_instrument(i)->reset();
+		for (int s = 0; s < 2; s++)
+			if (song.get_sample(s)->get_sample_id().is_null())
+				make_sample(s, "part", 8);
+		Instrument *ins = song.get_instrument(0);
+		ins->set_name("Split");
+		ins->set_volume_fadeout(40);
+		for (int n = 0; n < 120; n++)
+			ins->set_sample_number(n, n < 60 ? 0 : 1);
+		screen->set_current_instrument(0);
+	};
+	InstrumentScreen *s = screen;
+	const struct {
+		const char *what;
+		std::function<void()> act;
+	} cases[] = {
+		{ "clear", [&] { s->file_menu_item(InstrumentScreen::FILE_CLEAR); } },
+		{ "clear with samples", [&] { s->file_menu_item(InstrumentScreen::FILE_CLEAR_WITH_SAMPLES); } },
+		{ "cut", [&] { s->file_menu_item(InstrumentScreen::FILE_CUT); } },
+		{ "paste", [&] {
+			s->set_current_instrument(2); // the clipboard holds the cut one
+			s->file_menu_item(InstrumentScreen::FILE_PASTE);
+		} },
+		{ "remap", [&] { s->file_menu_item(InstrumentScreen::FILE_REMAP); } },
+		{ "remap all", [&] { s->file_menu_item(InstrumentScreen::FILE_REMAP_ALL); } },
+		{ "panel write", [&] { s->get_fadeout_slider()->get_range()->set_value(200); } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		fill();
+		watch.seen.clear();
+		std::vector<int> before = watch.read();
+		c.act();
+		std::vector<int> after = watch.read();
+		ASSERT_NE(after, before);
+		ASSERT_FALSE(watch.seen.empty());
+		EXPECT_EQ(watch.seen.front(), before);
+		for (size_t i = 1; i + 1 < watch.seen.size(); i += 2)
+			EXPECT_EQ(watch.seen[i], watch.seen[i + 1]) << "between lock " << i / 2 << " and the next";
+		EXPECT_EQ(watch.seen.back(), after);
+		EXPECT_EQ(watch.level, 0);
+	}
 }
 
 TEST_F(InstrumentScreenTest, RenamingStoresEightBitText) {
