@@ -11,6 +11,21 @@ SampleManager *SampleManager::get_singleton() {
 	return singleton;
 }
 
+SampleDataLock::SampleDataLock(SampleManager *p_store, Sample_ID p_id) :
+		id(p_id) {
+	if (!p_store || p_store->lock_data(id))
+		return;
+	store = p_store;
+	data = store->get_data_ptr(id);
+}
+
+void SampleDataLock::unlock() {
+	if (store)
+		store->unlock_data(id);
+	store = nullptr;
+	data = nullptr;
+}
+
 void SampleManager::copy(Sample_ID p_from, Sample_ID *p_to) {
 	ERR_FAIL_COND(!p_to);
 	ERR_FAIL_COND(!check( p_from ));
@@ -30,16 +45,10 @@ void SampleManager::copy(Sample_ID p_from, Sample_ID *p_to) {
 
 	{
 		AudioLock lock;
-		if (!lock_data(p_from)) {
-			if (!lock_data(*p_to)) {
-				const void *src = get_data_ptr(p_from);
-				void *dst = get_data_ptr(*p_to);
-				if (src && dst)
-					memcpy(dst, src, (size_t)size * (stereo ? 2 : 1) * (bits16 ? 2 : 1));
-				unlock_data(*p_to);
-			}
-			unlock_data(p_from);
-		}
+		SampleDataLock src(this, p_from);
+		SampleDataLock dst(this, *p_to);
+		if (src.get() && dst.get())
+			memcpy(dst.get(), src.get(), (size_t)size * (stereo ? 2 : 1) * (bits16 ? 2 : 1));
 	}
 
 	set_loop_type(*p_to, get_loop_type(p_from));

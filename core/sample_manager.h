@@ -59,7 +59,8 @@ public:
 	virtual bool is_16bits(Sample_ID p_id) = 0;
 	virtual bool is_stereo(Sample_ID p_id) = 0;
 
-	// Raw access: lock_data, then (if it did not fail) get_data_ptr, use, unlock_data.
+	// Raw access: lock_data, then (if it did not fail) get_data_ptr, use,
+	// unlock_data; SampleDataLock below does the three for a scope.
 	virtual bool lock_data(Sample_ID p_id) = 0; // true = failed
 	virtual void *get_data_ptr(Sample_ID p_id) = 0;
 
@@ -72,6 +73,26 @@ public:
 
 	SampleManager();
 	virtual ~SampleManager();
+};
+
+// Holds one sample's data locked for a scope. get() is the data: null when
+// there is no store, the lock failed or the sample has no data; a taken lock
+// is released at the end of the scope either way.
+class SampleDataLock {
+	SampleManager *store = nullptr; // set while locked
+	Sample_ID id;
+	void *data = nullptr;
+
+public:
+	SampleDataLock(SampleManager *p_store, Sample_ID p_id);
+	~SampleDataLock() { unlock(); }
+	SampleDataLock(const SampleDataLock &) = delete;
+	SampleDataLock &operator=(const SampleDataLock &) = delete;
+
+	bool is_locked() const { return store != nullptr; }
+	void *get() const { return data; }
+	// unlocks before the end of the scope; get() is null afterwards
+	void unlock();
 };
 
 #endif

@@ -41,12 +41,8 @@ bool SampleDecompressor_IT::read_block() {
 	block_handle = pool->alloc_mem(size);
 	if (block_handle.is_null())
 		return true;
-	if (pool->lock_mem(block_handle)) {
-		pool->free_mem(block_handle);
-		block_handle = MemPool_Handle();
-		return true;
-	}
-	block = (uint8_t *)pool->get_mem(block_handle);
+	block_lock.emplace(block_handle);
+	block = (uint8_t *)block_lock->get();
 	if (!block) {
 		free_block();
 		return true;
@@ -68,13 +64,11 @@ bool SampleDecompressor_IT::read_block() {
 }
 
 void SampleDecompressor_IT::free_block() {
+	block_lock.reset();
 	if (!block_handle.is_null()) {
 		MemPool_Wrapper *pool = MemPool_Wrapper::get_singleton();
-		if (pool) {
-			if (block)
-				pool->unlock_mem(block_handle);
+		if (pool)
 			pool->free_mem(block_handle);
-		}
 	}
 	block_handle = MemPool_Handle();
 	block = nullptr;

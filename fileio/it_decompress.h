@@ -4,6 +4,7 @@
 #include "core/mempool_wrapper.h"
 
 #include <cstdint>
+#include <optional>
 
 class FileAccessWrapper;
 
@@ -15,6 +16,7 @@ class SampleDecompressor_IT {
 	FileAccessWrapper *file;
 
 	MemPool_Handle block_handle; // null when no block is held
+	std::optional<MemPoolLock> block_lock; // while the block is held
 	uint8_t *block; // locked address of the block buffer
 	uint32_t word_count; // 32-bit words in the buffer
 	uint32_t cursor; // index of the word under the cursor

@@ -145,27 +145,24 @@ Loader::Error Loader_IT::load_message() {
 	MemPool_Handle handle = pool->alloc_mem(length + 1);
 	if (handle.is_null())
 		return FILE_OUT_OF_MEMORY;
-	if (pool->lock_mem(handle)) {
-		pool->free_mem(handle);
-		return FILE_OUT_OF_MEMORY;
+	bool read = false;
+	{
+		MemPoolLock block(handle);
+		char *text = (char *)block.get();
+		if (text) {
+			if (length > 0) {
+				file->seek(msg_offset);
+				file->get_buffer(text, (int)length);
+			}
+			text[length] = 0;
+			for (uint32_t i = 0; i < length; i++) {
+				if (text[i] == 0x0D)
+					text[i] = 0x0A;
+			}
+			song->set_message(text);
+			read = true;
+		}
 	}
-	char *text = (char *)pool->get_mem(handle);
-	if (!text) {
-		pool->unlock_mem(handle);
-		pool->free_mem(handle);
-		return FILE_OUT_OF_MEMORY;
-	}
-	if (length > 0) {
-		file->seek(msg_offset);
-		file->get_buffer(text, (int)length);
-	}
-	text[length] = 0;
-	for (uint32_t i = 0; i < length; i++) {
-		if (text[i] == 0x0D)
-			text[i] = 0x0A;
-	}
-	song->set_message(text);
-	pool->unlock_mem(handle);
 	pool->free_mem(handle);
-	return FILE_OK;
+	return read ? FILE_OK : FILE_OUT_OF_MEMORY;
 }

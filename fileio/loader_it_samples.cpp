@@ -131,17 +131,17 @@ Sample_ID Loader_IT::load_sample_data(uint32_t p_length, bool p_16bits, bool p_s
 		Sample_ID id = sm->create(p_16bits, false, (int)frames);
 		if (id.is_null())
 			return id;
-		if (sm->lock_data(id)) {
-			sm->destroy(id);
-			return Sample_ID();
+		bool failed = true;
+		{
+			SampleDataLock lock(sm, id);
+			if (lock.is_locked()) {
+				void *data = lock.get();
+				if (p_16bits)
+					failed = decompressor.decompress_16bit((int16_t *)data, (int)frames, p_double_delta);
+				else
+					failed = decompressor.decompress_8bit((uint8_t *)data, (int)frames, p_double_delta);
+			}
 		}
-		void *data = sm->get_data_ptr(id);
-		bool failed;
-		if (p_16bits)
-			failed = decompressor.decompress_16bit((int16_t *)data, (int)frames, p_double_delta);
-		else
-			failed = decompressor.decompress_8bit((uint8_t *)data, (int)frames, p_double_delta);
-		sm->unlock_data(id);
 		if (failed) {
 			sm->destroy(id);
 			return Sample_ID();

@@ -406,20 +406,17 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 			return FILE_OUT_OF_MEMORY;
 		}
 		song->get_sample(i)->set_sample_id(id);
-		if (sm->lock_data(id)) {
-			file->close();
-			return FILE_OUT_OF_MEMORY;
+		{
+			SampleDataLock lock(sm, id);
+			if (!lock.get()) {
+				lock.unlock();
+				file->close();
+				return FILE_OUT_OF_MEMORY;
+			}
+			// signed bytes, stored as they are
+			file->seek((uint32_t)this_data);
+			file->get_buffer(lock.get(), (int)h.frames);
 		}
-		void *ptr = sm->get_data_ptr(id);
-		if (!ptr) {
-			sm->unlock_data(id);
-			file->close();
-			return FILE_OUT_OF_MEMORY;
-		}
-		// signed bytes, stored as they are
-		file->seek((uint32_t)this_data);
-		file->get_buffer(ptr, (int)h.frames);
-		sm->unlock_data(id);
 
 		// loops are set once the data is in, so the store's guard frame sees it
 		if (h.loop_length > 2 && h.loop_start < h.frames) {

@@ -287,13 +287,10 @@ Loader::Error Loader_S3M::load_sample_info(Sample *p_sample) {
 	if (id.is_null())
 		return FILE_OK; // no memory: the slot stays without data
 
-	if (sm->lock_data(id)) {
-		sm->destroy(id);
-		return FILE_OK;
-	}
-	void *ptr = sm->get_data_ptr(id);
+	SampleDataLock lock(sm, id);
+	void *ptr = lock.get();
 	if (!ptr) {
-		sm->unlock_data(id);
+		lock.unlock();
 		sm->destroy(id);
 		return FILE_OK;
 	}
@@ -326,7 +323,7 @@ Loader::Error Loader_S3M::load_sample_info(Sample *p_sample) {
 			done += count;
 		}
 	}
-	sm->unlock_data(id);
+	lock.unlock();
 	if (file->get_error() || file->eof_reached()) {
 		sm->destroy(id);
 		return FILE_CORRUPTED;

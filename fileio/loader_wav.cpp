@@ -126,12 +126,9 @@ Loader::Error Loader_WAV::load_sample(const char *p_path, Sample *p_sample) {
 			}
 			sm->set_c5_freq(sid, rate > (uint32_t)INT_MAX ? INT_MAX : (int)rate);
 
-			bool read_failed = sm->lock_data(sid);
-			void *ptr = read_failed ? nullptr : sm->get_data_ptr(sid);
-			if (!read_failed && !ptr) {
-				sm->unlock_data(sid);
-				read_failed = true;
-			}
+			SampleDataLock lock(sm, sid);
+			void *ptr = lock.get();
+			bool read_failed = !ptr;
 			if (!read_failed) {
 				// values in file order straight into the interleaved buffer;
 				// 24 and 32-bit values keep their two most significant bytes
@@ -157,9 +154,9 @@ Loader::Error Loader_WAV::load_sample(const char *p_path, Sample *p_sample) {
 					}
 					done += count;
 				}
-				sm->unlock_data(sid);
 				read_failed = file->get_error() != 0 || file->eof_reached();
 			}
+			lock.unlock();
 			file->close();
 			if (read_failed) {
 				sm->destroy(sid);

@@ -60,30 +60,26 @@ Saver::Error Saver_WAV::save_sample(const char *p_path, Sample *p_sample) {
 
 	bool written = true;
 	if (frames > 0) {
-		if (sm->lock_data(id)) {
+		SampleDataLock lock(sm, id);
+		const void *ptr = lock.get();
+		if (!ptr) {
 			written = false;
 		} else {
-			const void *ptr = sm->get_data_ptr(id);
-			if (!ptr) {
-				written = false;
-			} else {
-				// little-endian signed words, or unsigned bytes
-				uint8_t *dst = bytes.data() + WavChunkWriter::HEADER_BYTES;
-				const uint32_t values = frames * channels;
-				if (is_16) {
-					const int16_t *src = (const int16_t *)ptr;
-					for (uint32_t v = 0; v < values; v++) {
-						uint16_t w = (uint16_t)src[v];
-						dst[2 * v] = (uint8_t)(w & 0xFF);
-						dst[2 * v + 1] = (uint8_t)(w >> 8);
-					}
-				} else {
-					const int8_t *src = (const int8_t *)ptr;
-					for (uint32_t v = 0; v < values; v++)
-						dst[v] = (uint8_t)src[v] ^ 0x80;
+			// little-endian signed words, or unsigned bytes
+			uint8_t *dst = bytes.data() + WavChunkWriter::HEADER_BYTES;
+			const uint32_t values = frames * channels;
+			if (is_16) {
+				const int16_t *src = (const int16_t *)ptr;
+				for (uint32_t v = 0; v < values; v++) {
+					uint16_t w = (uint16_t)src[v];
+					dst[2 * v] = (uint8_t)(w & 0xFF);
+					dst[2 * v + 1] = (uint8_t)(w >> 8);
 				}
+			} else {
+				const int8_t *src = (const int8_t *)ptr;
+				for (uint32_t v = 0; v < values; v++)
+					dst[v] = (uint8_t)src[v] ^ 0x80;
 			}
-			sm->unlock_data(id);
 		}
 	}
 	for (size_t at = 0; written && at < bytes.size(); at += MAX_STORE_BYTES) {

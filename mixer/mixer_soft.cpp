@@ -415,12 +415,9 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	if (p_frames < 1) {
 		return;
 	}
-	if (sample_manager->lock_data(v.sample)) {
-		return;
-	}
-	const uint8_t *data = (const uint8_t *)sample_manager->get_data_ptr(v.sample);
+	SampleDataLock data_lock(sample_manager, v.sample);
+	const uint8_t *data = (const uint8_t *)data_lock.get();
 	if (!data) {
-		sample_manager->unlock_data(v.sample);
 		return;
 	}
 	const ptrdiff_t frame_bytes = (stereo ? 2 : 1) * (is16 ? 2 : 1);
@@ -697,7 +694,6 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	v.position = pos;
 	v.increment = inc;
 	v.backwards = backwards;
-	sample_manager->unlock_data(v.sample);
 }
 
 /* processing loop */
