@@ -130,7 +130,8 @@ void SampleViewer::draw(const Point &, const Point &p_size, const GUI::Rect &) {
 	}
 
 	AudioLock audio;
-	if (sample_manager->lock_data(sample)) {
+	SampleDataLock block(sample_manager, sample);
+	if (!block.is_locked()) {
 		ERR_PRINT("Can't lock sample!");
 		return;
 	}
@@ -140,9 +141,9 @@ void SampleViewer::draw(const Point &, const Point &p_size, const GUI::Rect &) {
 	const bool stereo = sample_manager->is_stereo(sample);
 	const int lb = sample_manager->get_loop_begin(sample);
 	const int le = sample_manager->get_loop_end(sample);
-	const void *data = sample_manager->get_data_ptr(sample);
+	const void *data = block.get();
 	if (!data) {
-		sample_manager->unlock_data(sample);
+		block.unlock();
 		ERR_PRINT("data_ptr==NULL , serious bug!");
 		return;
 	}
@@ -200,8 +201,6 @@ void SampleViewer::draw(const Point &, const Point &p_size, const GUI::Rect &) {
 			c0 = c;
 		}
 	}
-
-	sample_manager->unlock_data(sample);
 }
 
 void SampleViewer::mouse_button(const Point &p_pos, int p_button, bool p_pressed, int) {
