@@ -440,6 +440,8 @@ Loader::Error Loader_XM::load_header() {
 	song->set_linear_slides((flags & 1) != 0);
 	// XM vibrato is as deep as the program's old-effects vibrato
 	song->set_old_effects(true);
+	// a key off of an instrument without volume envelope silences the note
+	song->set_silent_key_off(true);
 	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
 		song->set_speed(speed);
 	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)

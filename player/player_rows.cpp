@@ -226,6 +226,11 @@ void Player::key_off(Channel &p_channel) {
 	if (!(env->is_enabled() && !env->is_loop_enabled())) {
 		c.note_flags |= FLAG_FADE_OUT;
 	}
+	// a silent key off drops the volume at once; the fade runs on, so a later
+	// volume command is heard until the fade has ended
+	if (song->get_silent_key_off() && !env->is_enabled()) {
+		c.note_volume = 0;
+	}
 }
 
 void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {

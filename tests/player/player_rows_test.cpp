@@ -265,6 +265,82 @@ TEST_F(PlayerRows, KeyOffCommandBesideANoteReleasesOnItsTick) {
 	EXPECT_EQ(channel(0).note_volume, 40);
 }
 
+// A silent key off (the XM songs' setting) drops an instrument without volume
+// envelope to volume 0 at once; its fade runs on, so a later volume command is
+// heard, fading. Without the setting, or with an envelope, the note sounds on.
+TEST_F(PlayerRows, SilentKeyOffWithoutVolumeEnvelope) {
+	struct Case {
+		const char *name;
+		bool silent;
+		bool envelope;
+		int fadeout;
+		int volumes[8]; // the channel's volume on the last tick of rows 0..7
+	};
+	const Case cases[] = {
+		// row 1 off, row 2 set volume 48, row 4 off on tick 3 of the row, row 6 note without number
+		{ "silent", true, false, 0, { 40, 0, 48, 48, 0, 0, 0, 0 } },
+		{ "fade only", false, false, 0, { 40, 40, 48, 48, 48, 48, 48, 48 } },
+		{ "envelope", true, true, 0, { 40, 40, 48, 48, 48, 48, 48, 48 } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		song->clear(true, true, true, true);
+		make_sample(0, 100000, 44100, true);
+		song->set_use_instruments(true);
+		song->set_silent_key_off(c.silent);
+		Instrument *ins = make_instrument(0, 0);
+		ins->set_volume_fadeout(c.fadeout);
+		ins->get_volume_envelope()->set_enabled(c.envelope);
+		player->reset();
+		song->get_pattern(0)->set_length(8);
+		song->set_order(0, 0);
+		set_cell(0, 0, 0, Note(C5, 0, 40));
+		set_cell(0, 0, 1, Note(Note::OFF));
+		set_cell(0, 0, 2, Note(Note::EMPTY, Note::NO_INSTRUMENT, 48));
+		set_cell(0, 0, 4, Note(Note::EMPTY, Note::NO_INSTRUMENT, Note::NO_VOLUME, CMD_KEY_OFF, 3));
+		set_cell(0, 0, 6, Note(C5));
+		player->play_song();
+		int ticks_before_off = -1;
+		for (int row = 0; row < 8; row++) {
+			for (int tick = 0; tick < 6; tick++) {
+				run_ticks(1);
+				if (row == 4 && tick == 2) {
+					ticks_before_off = channel(0).volume;
+				}
+			}
+			EXPECT_EQ(channel(0).volume, c.volumes[row]) << "row " << row;
+		}
+		EXPECT_EQ(ticks_before_off, 48); // the key off command waits for its tick
+		EXPECT_TRUE(mixer.voices[0].active);
+	}
+}
+
+// The fade under a silent key off goes on while the note is silent: a set
+// volume after it is heard at the faded level, and the voice ends with the fade.
+TEST_F(PlayerRows, SilentKeyOffKeepsFading) {
+	make_sample(0, 100000, 44100, true);
+	song->set_use_instruments(true);
+	song->set_silent_key_off(true);
+	make_instrument(0, 0)->set_volume_fadeout(64); // 1024 / 64: 16 ticks of fade
+	player->reset();
+	song->get_pattern(0)->set_length(8);
+	song->set_order(0, 0);
+	set_cell(0, 0, 0, Note(C5, 0, 64));
+	set_cell(0, 0, 1, Note(Note::OFF));
+	set_cell(0, 0, 2, Note(Note::EMPTY, Note::NO_INSTRUMENT, 64));
+	player->play_song();
+	run_ticks(6);
+	int full = mixer.voices[0].volume;
+	EXPECT_GT(full, 0);
+	run_ticks(6);
+	EXPECT_EQ(mixer.voices[0].volume, 0);
+	run_ticks(1);
+	EXPECT_GT(mixer.voices[0].volume, 0);
+	EXPECT_LT(mixer.voices[0].volume, full * 3 / 4); // six ticks of fade: 640 / 1024
+	run_ticks(12);
+	EXPECT_FALSE(mixer.voices[0].active);
+}
+
 TEST_F(PlayerRows, PatternBreakOnLastRowGoesToNextOrder) {
 	// orders 0, 1, 2: C on the last row of pattern 0 goes to order 1, row 2
 	for (int i = 0; i < 3; i++) {
