@@ -283,10 +283,10 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 		} break;
 		case XM_FX_KEY_OFF:
 			// key off on tick p_parameter: a note-off, delayed past tick 0;
-			// on tick 0 it takes the place of the cell's note and instrument
+			// on tick 0 it takes the place of the cell's note (an instrument
+			// number beside it still sets the volume)
 			if (p_parameter == 0) {
 				r_cell.note = Note::OFF;
-				r_cell.instrument = 255;
 			} else if (r_cell.note == Note::EMPTY) {
 				r_cell.note = Note::OFF;
 				command = CMD_S;
@@ -440,8 +440,8 @@ Loader::Error Loader_XM::load_header() {
 	song->set_linear_slides((flags & 1) != 0);
 	// XM vibrato is as deep as the program's old-effects vibrato
 	song->set_old_effects(true);
-	// a key off of an instrument without volume envelope silences the note
-	song->set_silent_key_off(true);
+	// a key off fades at once and silences a note without volume envelope
+	song->set_instant_key_off(true);
 	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
 		song->set_speed(speed);
 	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)

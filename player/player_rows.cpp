@@ -223,12 +223,13 @@ void Player::key_off(Channel &p_channel) {
 	}
 	c.note_flags |= FLAG_KEY_OFF;
 	const Envelope *env = c.instrument->get_volume_envelope();
-	if (!(env->is_enabled() && !env->is_loop_enabled())) {
+	bool instant = song->get_instant_key_off();
+	if (instant || !(env->is_enabled() && !env->is_loop_enabled())) {
 		c.note_flags |= FLAG_FADE_OUT;
 	}
-	// a silent key off drops the volume at once; the fade runs on, so a later
-	// volume command is heard until the fade has ended
-	if (song->get_silent_key_off() && !env->is_enabled()) {
+	// an instant key off also drops a note without volume envelope to 0; its
+	// fade runs on, so a later volume command is heard until the fade ends
+	if (instant && !env->is_enabled()) {
 		c.note_volume = 0;
 	}
 }
@@ -248,6 +249,12 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 			}
 		} else if (p_note == Note::OFF) {
 			key_off(c);
+			// after an instant key off an instrument number brings the
+			// sample's volume back; the note stays released
+			if (song->get_instant_key_off() && p_instrument != 255 && c.sample) {
+				int v = c.sample->get_default_volume();
+				c.note_volume = (int16_t)(v > 64 ? 64 : v);
+			}
 		} else if (p_note == Note::EMPTY && !use_instruments() &&
 				!sample_has_data(p_instrument < Song::MAX_SAMPLES ? song->get_sample(p_instrument) : nullptr)) {
 			// in sample mode a lone number of a sample without data stops the

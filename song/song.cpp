@@ -176,7 +176,7 @@ void Song::clear(bool p_patterns_and_orders, bool p_samples, bool p_instruments,
 		variables.linear_slides = true;
 		variables.stereo = true;
 		variables.compatible_gxx = false;
-		variables.silent_key_off = false;
+		variables.instant_key_off = false;
 		variables.global_volume = 128;
 		variables.speed = 6;
 		variables.tempo = 125;

@@ -52,7 +52,7 @@ public:
 		bool linear_slides; // false = Amiga slides
 		bool old_effects;
 		bool compatible_gxx;
-		bool silent_key_off; // a key off without volume envelope sets the note's volume to 0 (XM)
+		bool instant_key_off; // a key off fades at once, and silences a note without volume envelope (XM)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -127,8 +127,8 @@ public:
 	bool get_old_effects() const { return variables.old_effects; }
 	void set_compatible_gxx(bool p_compatible) { variables.compatible_gxx = p_compatible; }
 	bool get_compatible_gxx() const { return variables.compatible_gxx; }
-	void set_silent_key_off(bool p_silent) { variables.silent_key_off = p_silent; }
-	bool get_silent_key_off() const { return variables.silent_key_off; }
+	void set_instant_key_off(bool p_instant) { variables.instant_key_off = p_instant; }
+	bool get_instant_key_off() const { return variables.instant_key_off; }
 
 	void set_restart_order(int p_order) { variables.restart_order = p_order; }
 	int get_restart_order() const { return variables.restart_order; }

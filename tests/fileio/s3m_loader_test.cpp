@@ -135,7 +135,7 @@ TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 		EXPECT_EQ(song->get_row_highlight_major(), 16);
 		EXPECT_FALSE(song->get_linear_slides());
 		EXPECT_TRUE(song->get_compatible_gxx());
-		EXPECT_FALSE(song->get_silent_key_off());
+		EXPECT_FALSE(song->get_instant_key_off());
 		EXPECT_FALSE(song->get_use_instruments());
 	}
 }

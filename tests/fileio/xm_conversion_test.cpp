@@ -229,11 +229,11 @@ TEST(XMConversion, KeyOffEffect) {
 	Note at_once = Loader_XM::cell_from_file(0, 0, 0, 20, 0);
 	EXPECT_EQ(at_once.note, Note::OFF);
 	EXPECT_EQ(at_once.command, NONE);
-	// on tick 0 the key off takes the place of the note and instrument; the
-	// volume column stays
+	// on tick 0 the key off takes the place of the note; the instrument
+	// number and the volume column stay
 	Note with_note = Loader_XM::cell_from_file(49, 1, 0x30, 20, 0);
 	EXPECT_EQ(with_note.note, Note::OFF);
-	EXPECT_EQ(with_note.instrument, 255);
+	EXPECT_EQ(with_note.instrument, 0);
 	EXPECT_EQ(with_note.volume, 0x20);
 	EXPECT_EQ(with_note.command, NONE);
 	// later ticks: the note plays, and the key off is its own command

@@ -138,8 +138,8 @@ TEST_F(XMLoaderTest, HeaderFields) {
 	EXPECT_TRUE(song->get_linear_slides());
 	// XM vibrato depth is the old-effects one
 	EXPECT_TRUE(song->get_old_effects());
-	// a key off without volume envelope silences the note
-	EXPECT_TRUE(song->get_silent_key_off());
+	// a key off fades at once and silences a note without volume envelope
+	EXPECT_TRUE(song->get_instant_key_off());
 
 	// only bit 0 chooses linear slides
 	desc.flags = 0x10;

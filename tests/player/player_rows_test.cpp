@@ -265,32 +265,39 @@ TEST_F(PlayerRows, KeyOffCommandBesideANoteReleasesOnItsTick) {
 	EXPECT_EQ(channel(0).note_volume, 40);
 }
 
-// A silent key off (the XM songs' setting) drops an instrument without volume
-// envelope to volume 0 at once; its fade runs on, so a later volume command is
-// heard, fading. Without the setting, or with an envelope, the note sounds on.
-TEST_F(PlayerRows, SilentKeyOffWithoutVolumeEnvelope) {
+// An instant key off (the XM songs' setting) starts the fade at once and drops
+// an instrument without volume envelope to volume 0; its fade runs on, so a
+// later volume command is heard, fading, and an instrument number beside a
+// key off brings the sample's volume back. Without the setting the fade waits
+// for the end of an envelope, and the volume stays.
+TEST_F(PlayerRows, InstantKeyOff) {
 	struct Case {
 		const char *name;
-		bool silent;
+		bool instant;
 		bool envelope;
-		int fadeout;
 		int volumes[8]; // the channel's volume on the last tick of rows 0..7
+		int flags; // after the key off of row 1
 	};
+	const int released = Player::FLAG_KEY_OFF | Player::FLAG_FADE_OUT;
 	const Case cases[] = {
-		// row 1 off, row 2 set volume 48, row 4 off on tick 3 of the row, row 6 note without number
-		{ "silent", true, false, 0, { 40, 0, 48, 48, 0, 0, 0, 0 } },
-		{ "fade only", false, false, 0, { 40, 40, 48, 48, 48, 48, 48, 48 } },
-		{ "envelope", true, true, 0, { 40, 40, 48, 48, 48, 48, 48, 48 } },
+		// row 1 off, row 2 set volume 48, row 4 off on tick 3 of the row,
+		// row 6 note without number, row 7 off with an instrument number
+		{ "instant", true, false, { 40, 0, 48, 48, 0, 0, 0, 56 }, released },
+		{ "instant, envelope", true, true, { 40, 40, 48, 48, 48, 48, 48, 56 }, released },
+		{ "not instant", false, false, { 40, 40, 48, 48, 48, 48, 48, 48 }, released },
+		{ "not instant, envelope", false, true, { 40, 40, 48, 48, 48, 48, 48, 48 }, Player::FLAG_KEY_OFF },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		song->clear(true, true, true, true);
 		make_sample(0, 100000, 44100, true);
+		song->get_sample(0)->set_default_volume(56);
 		song->set_use_instruments(true);
-		song->set_silent_key_off(c.silent);
+		song->set_instant_key_off(c.instant);
 		Instrument *ins = make_instrument(0, 0);
-		ins->set_volume_fadeout(c.fadeout);
-		ins->get_volume_envelope()->set_enabled(c.envelope);
+		Envelope *env = ins->get_volume_envelope();
+		env->set_enabled(c.envelope);
+		env->add_node(200, 64, false); // longer than the song
 		player->reset();
 		song->get_pattern(0)->set_length(8);
 		song->set_order(0, 0);
@@ -299,28 +306,32 @@ TEST_F(PlayerRows, SilentKeyOffWithoutVolumeEnvelope) {
 		set_cell(0, 0, 2, Note(Note::EMPTY, Note::NO_INSTRUMENT, 48));
 		set_cell(0, 0, 4, Note(Note::EMPTY, Note::NO_INSTRUMENT, Note::NO_VOLUME, CMD_KEY_OFF, 3));
 		set_cell(0, 0, 6, Note(C5));
+		set_cell(0, 0, 7, Note(Note::OFF, 0));
 		player->play_song();
-		int ticks_before_off = -1;
+		int before_the_command = -1;
 		for (int row = 0; row < 8; row++) {
 			for (int tick = 0; tick < 6; tick++) {
 				run_ticks(1);
 				if (row == 4 && tick == 2) {
-					ticks_before_off = channel(0).volume;
+					before_the_command = channel(0).volume;
 				}
 			}
 			EXPECT_EQ(channel(0).volume, c.volumes[row]) << "row " << row;
+			if (row == 1) {
+				EXPECT_EQ(channel(0).note_flags & released, c.flags);
+			}
 		}
-		EXPECT_EQ(ticks_before_off, 48); // the key off command waits for its tick
-		EXPECT_TRUE(mixer.voices[0].active);
+		EXPECT_EQ(before_the_command, 48); // the key off command waits for its tick
+		EXPECT_TRUE(mixer.voices[0].active); // fadeout 0: the fade takes nothing
 	}
 }
 
-// The fade under a silent key off goes on while the note is silent: a set
+// The fade under an instant key off goes on while the note is silent: a set
 // volume after it is heard at the faded level, and the voice ends with the fade.
-TEST_F(PlayerRows, SilentKeyOffKeepsFading) {
+TEST_F(PlayerRows, InstantKeyOffKeepsFading) {
 	make_sample(0, 100000, 44100, true);
 	song->set_use_instruments(true);
-	song->set_silent_key_off(true);
+	song->set_instant_key_off(true);
 	make_instrument(0, 0)->set_volume_fadeout(64); // 1024 / 64: 16 ticks of fade
 	player->reset();
 	song->get_pattern(0)->set_length(8);

@@ -77,7 +77,7 @@ void expect_default_variables(const Song &p_song) {
 	EXPECT_TRUE(p_song.get_linear_slides());
 	EXPECT_FALSE(p_song.get_old_effects());
 	EXPECT_FALSE(p_song.get_compatible_gxx());
-	EXPECT_FALSE(p_song.get_silent_key_off());
+	EXPECT_FALSE(p_song.get_instant_key_off());
 	EXPECT_EQ(p_song.get_global_volume(), 128);
 	EXPECT_EQ(p_song.get_speed(), 6);
 	EXPECT_EQ(p_song.get_tempo(), 125);
@@ -135,7 +135,7 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 		song.set_chorus_delay_ms(20);
 		song.set_reverb_mode(4);
 		song.set_use_instruments(true);
-		song.set_silent_key_off(true);
+		song.set_instant_key_off(true);
 
 		song.clear(part == PATTERNS, part == SAMPLES, part == INSTRUMENTS, part == VARIABLES);
 
@@ -152,7 +152,7 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 			EXPECT_EQ(song.get_tempo(), 200);
 			EXPECT_EQ(song.get_channel_pan(9), 0);
 			EXPECT_EQ(song.get_reverb_mode(), 4);
-			EXPECT_TRUE(song.get_silent_key_off());
+			EXPECT_TRUE(song.get_instant_key_off());
 		}
 		// clearing the variables alone keeps instrument mode
 		EXPECT_TRUE(song.get_use_instruments());
