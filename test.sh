@@ -14,9 +14,11 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd build-test
-# the window smoke test needs an X display; everything else runs headless
+# the window tests need an X display; everything else runs headless. The
+# server must not reset when its last client leaves: a window opened at that
+# moment would be refused.
 RUN=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-  RUN=(xvfb-run -a -s "-screen 0 1024x768x24")
+  RUN=(xvfb-run -a -s "-screen 0 1024x768x24 -noreset")
 fi
 "${RUN[@]}" ctest -j"${JOBS:-$(nproc)}" --output-on-failure --timeout 600
