@@ -267,6 +267,7 @@ private:
 	void process_cell(int p_channel, const Note &p_cell);
 	void process_note(int p_channel, uint8_t p_note, uint8_t p_instrument);
 	void key_off(Channel &p_channel);
+	void release_voice(Voice &p_voice, const Instrument *p_instrument);
 	void process_volume_column(int p_channel, uint8_t p_volume);
 	void set_note(Channel &p_channel, uint8_t p_note);
 	void set_instrument(Channel &p_channel, uint8_t p_instrument);

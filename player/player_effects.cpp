@@ -357,11 +357,7 @@ void Player::end_background_notes(Channel &p_channel, int p_action) {
 				v.fadeout = 0;
 			} break;
 			case 1: {
-				v.flags |= FLAG_KEY_OFF;
-				if (!v.volume_envelope.enabled ||
-						(v.instrument && v.instrument->get_volume_envelope()->is_loop_enabled())) {
-					v.flags |= FLAG_FADE_OUT;
-				}
+				release_voice(v, v.instrument);
 			} break;
 			default: {
 				v.flags |= FLAG_FADE_OUT;

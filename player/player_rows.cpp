@@ -178,6 +178,15 @@ void Player::take_instrument_after_cut(Channel &p_channel, uint8_t p_instrument)
 	}
 }
 
+// Releases a voice as a note-off does: key off, and a fade where the volume
+// envelope is off or p_instrument's loops (it would never end by itself).
+void Player::release_voice(Voice &p_voice, const Instrument *p_instrument) {
+	p_voice.flags |= FLAG_KEY_OFF;
+	if (!p_voice.volume_envelope.enabled || (p_instrument && p_instrument->get_volume_envelope()->is_loop_enabled())) {
+		p_voice.flags |= FLAG_FADE_OUT;
+	}
+}
+
 // The channel's voice leaves it and plays on by its new-note action
 // (continue, note off or fade).
 void Player::release_to_background(Channel &p_channel) {
@@ -187,11 +196,7 @@ void Player::release_to_background(Channel &p_channel) {
 	v.in_use = 0;
 	switch (v.nna) {
 		case 2: {
-			v.flags |= FLAG_KEY_OFF;
-			if (!v.volume_envelope.enabled ||
-					(v.instrument && v.instrument->get_volume_envelope()->is_loop_enabled())) {
-				v.flags |= FLAG_FADE_OUT;
-			}
+			release_voice(v, v.instrument);
 		} break;
 		case 3: {
 			v.flags |= FLAG_FADE_OUT;
@@ -458,11 +463,7 @@ void Player::process_new_note_actions() {
 						v.fadeout = 0;
 					} break;
 					case 1: {
-						v.flags |= FLAG_KEY_OFF;
-						if (!v.volume_envelope.enabled ||
-								(c.instrument && c.instrument->get_volume_envelope()->is_loop_enabled())) {
-							v.flags |= FLAG_FADE_OUT;
-						}
+						release_voice(v, c.instrument);
 					} break;
 					case 2: {
 						v.flags |= FLAG_FADE_OUT;
