@@ -513,10 +513,9 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	// the increment only changes sign below
 	const int64_t max_run = FRAC_RUN_SPAN / (inc < 0 ? -inc : inc) + 1;
 
-	// mixes p_count frames from p_start at output frame p_offset
-	const uint8_t *run_data = data; // the sample data, or the loop repeated in loop_unroll
-	auto mix_frames = [&](Mixer_Soft_LoopFunc p_loop, int64_t p_start, int p_count, int p_offset) {
-		run_state.src = run_data + (ptrdiff_t)(p_start >> FRAC_BITS) * frame_bytes;
+	// mixes p_count frames from p_start (relative to p_base) at output frame p_offset
+	auto mix_frames = [&](Mixer_Soft_LoopFunc p_loop, const uint8_t *p_base, int64_t p_start, int p_count, int p_offset) {
+		run_state.src = p_base + (ptrdiff_t)(p_start >> FRAC_BITS) * frame_bytes;
 		run_state.frac = (int32_t)(p_start & (FRAC_ONE - 1));
 		run_state.inc = (int32_t)(uint32_t)(uint64_t)inc;
 		run_state.count = p_count;
@@ -546,11 +545,59 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 		v.click = false;
 	};
 
+	// The seam of a forward loop: frames from seam_pos to the loop end read
+	// the loop's last frame followed by its first two (its first again for a
+	// loop of one frame), whatever the data holds after the loop. With
+	// linear interpolation the seam starts one frame before the end (that
+	// frame leans toward the loop's first); nearest frame reads only a frame
+	// exactly on the end from it.
+	const bool seamed = loop_used && !ping_pong;
+	uint8_t seam[SEAM_FRAMES * MAX_FRAME_BYTES];
+	const int64_t seam_pos = linear ? region_end - FRAC_ONE : region_end;
+	const int64_t seam_base = region_end - FRAC_ONE; // where the seam's first frame lies
+	const uint8_t *const seam_end = seam + SEAM_FRAMES * frame_bytes;
+	if (seamed) {
+		const int second = loop_begin + 1 < loop_end ? loop_begin + 1 : loop_begin;
+		memcpy(seam, data + (ptrdiff_t)(loop_end - 1) * frame_bytes, (size_t)frame_bytes);
+		memcpy(seam + frame_bytes, data + (ptrdiff_t)loop_begin * frame_bytes, (size_t)frame_bytes);
+		memcpy(seam + 2 * frame_bytes, data + (ptrdiff_t)second * frame_bytes, (size_t)frame_bytes);
+	}
+	const uint8_t *const data_end = (const uint8_t *)run_state.src_end;
+	// mixes a run that does not cross the loop end; the frames from
+	// seam_pos on come from the seam
+	auto mix_seamed = [&](int64_t p_start, int p_count, int p_offset) {
+		if (!backwards) {
+			const int64_t last = p_start + (int64_t)(p_count - 1) * inc;
+			if (last < seam_pos) {
+				mix_frames(loop_main, data, p_start, p_count, p_offset);
+				return;
+			}
+			const int64_t before = p_start >= seam_pos ? 0 : (seam_pos - p_start + inc - 1) / inc;
+			if (before > 0) {
+				mix_frames(loop_main, data, p_start, (int)before, p_offset);
+			}
+			run_state.src_end = seam_end;
+			mix_frames(loop_main, seam, p_start + before * inc - seam_base, p_count - (int)before, p_offset + (int)before);
+			run_state.src_end = data_end;
+		} else {
+			const int64_t at_seam = p_start < seam_pos ? 0 : (p_start - seam_pos) / -inc + 1;
+			const int n = at_seam < p_count ? (int)at_seam : p_count;
+			if (n > 0) {
+				run_state.src_end = seam_end;
+				mix_frames(loop_main, seam, p_start - seam_base, n, p_offset);
+				run_state.src_end = data_end;
+			}
+			if (n < p_count) {
+				mix_frames(loop_main, data, p_start + (int64_t)n * inc, p_count - n, p_offset + n);
+			}
+		}
+	};
+
 	// A short forward loop that the chunk goes round several times is mixed
 	// from a copy of the loop repeated end to end, in long runs. Frame n of
 	// the chunk then lies at u + n * inc from the copy's start; each of its
-	// frames reads what it reads in the sample, the frame after the last one
-	// included when that frame equals the loop's first (as the guard frame does).
+	// frames reads what it reads in the sample, the loop's last frame
+	// followed by its first as at the seam.
 	if (loop_used && !ping_pong && !backwards && pos >= region_begin && remaining > 0) {
 		int64_t u = pos - region_begin;
 		if (u >= loop_len) {
@@ -561,15 +608,13 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 		const int loop_frames = loop_end - loop_begin;
 		// (a last frame exactly on a loop end would leave the voice's position
 		// on the end rather than the start: that chunk goes the usual way)
-		if (frames_needed <= LOOP_UNROLL_FRAMES && u_last >= LOOP_UNROLL_MIN_TURNS * loop_len && u_last % loop_len != 0 &&
-				memcmp(data + (ptrdiff_t)loop_end * frame_bytes, data + (ptrdiff_t)loop_begin * frame_bytes, (size_t)frame_bytes) == 0) {
+		if (frames_needed <= LOOP_UNROLL_FRAMES && u_last >= LOOP_UNROLL_MIN_TURNS * loop_len && u_last % loop_len != 0) {
 			const size_t period_bytes = (size_t)loop_frames * (size_t)frame_bytes;
 			const size_t needed_bytes = (size_t)frames_needed * (size_t)frame_bytes;
 			memcpy(loop_unroll, data + (ptrdiff_t)loop_begin * frame_bytes, period_bytes < needed_bytes ? period_bytes : needed_bytes);
 			for (size_t have = period_bytes; have < needed_bytes; have *= 2) {
 				memcpy(loop_unroll + have, loop_unroll, have < needed_bytes - have ? have : needed_bytes - have);
 			}
-			run_data = loop_unroll;
 			run_state.src_end = loop_unroll + needed_bytes;
 			while (remaining > 0) {
 				int run = remaining < max_run ? remaining : (int)max_run;
@@ -583,7 +628,7 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 						}
 						start_fade_in(run);
 					}
-					mix_frames(loop_main, u, run, done);
+					mix_frames(loop_main, loop_unroll, u, run, done);
 					if (fade_in) {
 						end_fade_in();
 					}
@@ -594,6 +639,7 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 			}
 			// as frame by frame: the last frame wrapped into the loop, then one increment on
 			pos = region_begin + u_last % loop_len + inc;
+			run_state.src_end = data_end;
 		}
 	}
 
@@ -666,19 +712,21 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 				start_fade_in(run);
 			}
 
-			// a frame exactly on the guard frame is read without its successor
-			if (linear && !backwards && pos + (int64_t)(run - 1) * inc == size_pos) {
+			if (seamed) {
+				mix_seamed(pos, run, done);
+			} else if (linear && !backwards && pos + (int64_t)(run - 1) * inc == size_pos) {
+				// a frame exactly on the guard frame is read without its successor
 				if (run > 1) {
-					mix_frames(loop_main, pos, run - 1, done);
+					mix_frames(loop_main, data, pos, run - 1, done);
 				}
-				mix_frames(loop_nearest, size_pos, 1, done + run - 1);
+				mix_frames(loop_nearest, data, size_pos, 1, done + run - 1);
 			} else if (linear && backwards && pos == size_pos) {
-				mix_frames(loop_nearest, pos, 1, done);
+				mix_frames(loop_nearest, data, pos, 1, done);
 				if (run > 1) {
-					mix_frames(loop_main, pos + inc, run - 1, done + 1);
+					mix_frames(loop_main, data, pos + inc, run - 1, done + 1);
 				}
 			} else {
-				mix_frames(loop_main, pos, run, done);
+				mix_frames(loop_main, data, pos, run, done);
 			}
 
 			if (fade_in) {

@@ -99,6 +99,11 @@ private:
 		LOOP_UNROLL_BYTES = LOOP_UNROLL_FRAMES * 4
 	};
 	uint8_t loop_unroll[LOOP_UNROLL_BYTES];
+	// a forward loop's last frame and its first two, read across its end
+	enum {
+		SEAM_FRAMES = 3,
+		MAX_FRAME_BYTES = 4 // 16-bit stereo
+	};
 	// filtered runs of the voices mixed in mix_chunk wait here; stop_voice
 	// and other callers of mix_voice mix at once
 	Mixer_Soft_FilterQueue filter_queue;

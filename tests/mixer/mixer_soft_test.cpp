@@ -397,8 +397,8 @@ TEST_F(MixerSoftTest, LoopModesOnFrameBoundaries) {
 
 // A short forward loop that each call goes round many times: every frame is
 // the linear interpolation at its position folded into the loop, the frame
-// after the loop's last being the one the sample holds there (equal to the
-// loop's first or not), and the voice ends each call where it should.
+// after the loop's last being the loop's first (whatever the sample holds
+// after the loop), and the voice ends each call where it should.
 TEST_F(MixerSoftTest, ShortLoopsGoneRoundManyTimesACall) {
 	const std::vector<int16_t> same_after = { 1000, -2000, 3000, 500, 7000, 9, 1000, 42 };
 	const std::vector<int16_t> other_after = { 1000, -2000, 3000, 500, 7000, 9, 555, 42 };
@@ -429,10 +429,97 @@ TEST_F(MixerSoftTest, ShortLoopsGoneRoundManyTimesACall) {
 					ASSERT_NE(p, 0) << "frame " << k << " lies on the loop start"; // keeps the model simple
 				}
 				const int i = (int)(p >> 13), f = (int)(p & 8191);
-				const int32_t a = (*data)[i], b = (*data)[i + 1];
+				const int32_t a = (*data)[i], b = (*data)[begin + (i + 1 - begin) % (end - begin)];
 				ASSERT_EQ(out[k], a + (((b - a) * f) >> 13)) << "frame " << k << " chunk " << chunk;
 			}
 			samples.destroy(id);
+		}
+	}
+}
+
+// The seam of a forward loop, whatever the sample holds after the loop: the
+// loop's last frame leans toward its first, and a frame exactly on the loop
+// end reads the first. Every width and channel count, both interpolations,
+// steps that land on the loop end or between frames, and calls of any length
+// (the long ones go round the loop from its repeated copy).
+TEST_F(MixerSoftTest, ForwardLoopSeamReadsTheLoopStart) {
+	const int SIZE = 10;
+	// values in the 8-bit range; the frames after the loop stand out
+	const int channel0[SIZE] = { 10, 20, 30, 40, 50, 60, 120, -120, 110, 0 };
+	const int channel1[SIZE] = { -5, 15, -25, 35, -45, 55, -110, 100, 90, 0 };
+	struct Loop {
+		int begin, end;
+	} loops[] = { { 2, 6 }, { 5, 6 }, { 2, SIZE } };
+	const int steps_percent[] = { 50, 37, 100, 125 };
+	const int FRAMES = 120;
+	for (int is16 = 0; is16 < 2; is16++) {
+		for (int stereo = 0; stereo < 2; stereo++) {
+			for (const Loop &loop : loops) {
+				for (int linear = 0; linear < 2; linear++) {
+					for (int percent : steps_percent) {
+						for (int chunk : { 1, 7, 1024 }) {
+							const int channels = stereo ? 2 : 1;
+							std::vector<int> view[2]; // values as the loops read them
+							std::vector<int16_t> words;
+							std::vector<int8_t> bytes;
+							for (int i = 0; i < SIZE; i++) {
+								for (int c = 0; c < channels; c++) {
+									const int v = c == 0 ? channel0[i] : channel1[i];
+									words.push_back((int16_t)(v * 100));
+									bytes.push_back((int8_t)v);
+									view[c].push_back(is16 ? v * 100 : v * 256);
+								}
+							}
+							mixer.reset(new Mixer_Soft);
+							plain();
+							mixer->set_interpolation(linear);
+							mixer->set_process_callback_interval(1000000);
+							Sample_ID id = samples.create(is16 != 0, stereo != 0, SIZE);
+							if (is16) {
+								samples.store_data(id, 0, words.data(), SIZE);
+							} else {
+								samples.store_data(id, 0, bytes.data(), SIZE);
+							}
+							samples.set_loop_begin(id, loop.begin);
+							samples.set_loop_end(id, loop.end);
+							samples.set_loop_type(id, SampleManager::LOOP_FORWARD);
+							const int frequency = (int)((int64_t)Mixer::C5_FREQUENCY * percent / 100);
+							start(0, id, frequency);
+							const int64_t inc = Mixer_Soft::compute_increment(samples.get_c5_freq(id), frequency, 44100);
+							const int64_t begin = (int64_t)loop.begin << 13, len = (int64_t)(loop.end - loop.begin) << 13;
+
+							std::vector<int32_t> left, right;
+							while ((int)left.size() < FRAMES) {
+								const int want = std::min(chunk, FRAMES - (int)left.size());
+								ASSERT_EQ(mixer->process(want), want);
+								const int32_t *buf = mixer->get_mix_buffer();
+								for (int k = 0; k < want; k++) {
+									left.push_back(buf[2 * k] / 255);
+									right.push_back(buf[2 * k + 1] / 255);
+								}
+							}
+							for (int k = 0; k < FRAMES; k++) {
+								int64_t p = (int64_t)k * inc;
+								if (p >= begin) {
+									p = begin + (p - begin) % len;
+								}
+								const int i = (int)(p >> 13), f = (int)(p & 8191);
+								const int next = i + 1 < loop.end ? i + 1 : loop.begin;
+								int32_t expected[2];
+								for (int c = 0; c < 2; c++) {
+									const std::vector<int> &w = view[stereo ? c : 0];
+									expected[c] = linear ? w[i] + (((w[next] - w[i]) * f) >> 13) : w[i];
+								}
+								ASSERT_EQ(left[k], expected[0]) << "16-bit " << is16 << " stereo " << stereo << " loop " << loop.begin << ".." << loop.end
+															   << " linear " << linear << " step " << percent << "% chunk " << chunk << " frame " << k;
+								ASSERT_EQ(right[k], -expected[1]) << "16-bit " << is16 << " stereo " << stereo << " loop " << loop.begin << ".." << loop.end
+																 << " linear " << linear << " step " << percent << "% chunk " << chunk << " frame " << k;
+							}
+							samples.destroy(id);
+						}
+					}
+				}
+			}
 		}
 	}
 }
