@@ -282,17 +282,19 @@ void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_
 			parameter = (uint8_t)(hi ? up << 4 : down);
 		} break;
 		case XM_FX_KEY_OFF:
-			// key off on tick p_parameter: a note-off, delayed past tick 0;
-			// on tick 0 it takes the place of the cell's note (an instrument
-			// number beside it still sets the volume)
+			// key off on tick p_parameter: on tick 0 it takes the place of
+			// the cell's note (an instrument number beside it still sets the
+			// volume); later, alone in its cell, a note-off delayed past
+			// tick 0
 			if (p_parameter == 0) {
 				r_cell.note = Note::OFF;
-			} else if (r_cell.note == Note::EMPTY) {
+			} else if (r_cell.note == Note::EMPTY && r_cell.instrument == 255 && r_cell.volume == 255) {
 				r_cell.note = Note::OFF;
 				command = CMD_S;
 				parameter = (uint8_t)(0xD0 | (p_parameter > 0x0F ? 0x0F : p_parameter));
 			} else {
-				// beside a note only its own command can hold it
+				// a note, an instrument number or a volume column beside it
+				// act on tick 0: only its own command keeps them there
 				command = CMD_KEY_OFF;
 			}
 			break;

@@ -522,9 +522,12 @@ int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p
 	}
 	uint8_t flags = 0;
 	uint8_t bytes[5] = { 0, 0, 0, 0, 0 };
-	// a note-off delayed past tick 0 is the key-off command
+	// a note-off delayed past tick 0, alone in its cell, is the key-off
+	// command; an instrument number or a volume beside the command would act
+	// on tick 0, so there it stays a delayed note-off
+	bool alone = p_cell.instrument >= Song::MAX_INSTRUMENTS && (p_cell.volume == 255 || !volume_to_file(p_cell.volume));
 	bool key_off_command = p_cell.note == Note::OFF && p_cell.command == CMD_S && (p_cell.parameter >> 4) == 0xD &&
-			(p_cell.parameter & 0x0F);
+			(p_cell.parameter & 0x0F) && alone;
 	if (p_cell.note == Note::CUT) {
 		// no cut in the format: volume 0 instead of note and instrument
 		flags |= FLAG_VOLUME;

@@ -245,6 +245,25 @@ TEST(XMConversion, KeyOffEffect) {
 		EXPECT_EQ(later.command, CMD_KEY_OFF);
 		EXPECT_EQ(later.parameter, tick);
 	}
+	// later ticks beside a volume column or an instrument number, which act
+	// on tick 0: the key off is its own command, the cell keeps no note
+	struct Beside {
+		uint8_t instrument, volume_byte;
+		uint8_t expect_instrument, expect_volume;
+	} besides[] = {
+		{ 0, 0x30, 255, 0x20 },
+		{ 0, 0x65, 255, 100 }, // volume slide down
+		{ 2, 0, 1, 255 },
+		{ 2, 0x30, 1, 0x20 },
+	};
+	for (const Beside &b : besides) {
+		Note cell = Loader_XM::cell_from_file(0, b.instrument, b.volume_byte, 20, 0x02);
+		EXPECT_EQ(cell.note, Note::EMPTY);
+		EXPECT_EQ(cell.instrument, b.expect_instrument);
+		EXPECT_EQ(cell.volume, b.expect_volume);
+		EXPECT_EQ(cell.command, CMD_KEY_OFF);
+		EXPECT_EQ(cell.parameter, 0x02);
+	}
 }
 
 struct CommandCase {
@@ -482,6 +501,11 @@ TEST(XMConversion, PackedCells) {
 		{ Note(Note::EMPTY, 255, 110, CMD_M, 0x10), { 0x80 } }, // nothing XM holds
 		{ Note(Note::EMPTY, 255, 255, 255, 0x33), { 0x80 } },
 		{ Note(60, 0, 40, CMD_KEY_OFF, 3), { 49, 1, 0x38, 20, 3 } }, // key off beside a note
+		{ Note(Note::EMPTY, 0, 32, CMD_KEY_OFF, 2), { 0x9E, 1, 0x30, 20, 2 } },
+		// a delayed note-off: alone the key-off command, else a delayed key-off note
+		{ Note(Note::OFF, 255, 255, CMD_S, 0xD3), { 0x98, 20, 3 } },
+		{ Note(Note::OFF, 0, 255, CMD_S, 0xD3), { 0x9B, 97, 1, 0x0E, 0xD3 } },
+		{ Note(Note::OFF, 255, 32, CMD_S, 0xD3), { 0x9D, 97, 0x30, 0x0E, 0xD3 } },
 	};
 	for (const Case &c : cases) {
 		std::vector<uint8_t> out;

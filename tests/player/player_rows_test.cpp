@@ -1,5 +1,7 @@
 #include "tests/player/player_fixture.h"
 
+#include "fileio/loader_xm.h"
+
 class PlayerRows : public PlayerFixture {
 protected:
 	// plays one cell on channel 0 while stopped and runs one tick
@@ -350,6 +352,50 @@ TEST_F(PlayerRows, InstantKeyOffKeepsFading) {
 	EXPECT_LT(mixer.voices[0].volume, full * 3 / 4); // six ticks of fade: 640 / 1024
 	run_ticks(12);
 	EXPECT_FALSE(mixer.voices[0].active);
+}
+
+// XM key off on a later tick (Kxx) beside a volume column or an instrument
+// number: those act on tick 0, the key off on its tick silences the note
+// (an instrument without volume envelope) for the rest of the row.
+TEST_F(PlayerRows, XMKeyOffOnALaterTickBesideAVolumeOrANumber) {
+	const uint8_t XM_C4 = 49, XM_SET_VOLUME_32 = 0x30, XM_KEY_OFF = 20;
+	struct Case {
+		const char *name;
+		uint8_t instrument, volume; // file bytes beside K02
+		int tick0_volume; // the channel's volume after tick 0 of the K02 row
+	};
+	const Case cases[] = {
+		{ "volume column", 0, XM_SET_VOLUME_32, 32 },
+		{ "instrument number", 1, 0, 40 },
+		{ "both", 1, XM_SET_VOLUME_32, 32 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		song->clear(true, true, true, true);
+		make_sample(0, 100000, 44100, true);
+		song->get_sample(0)->set_default_volume(56);
+		song->set_use_instruments(true);
+		song->set_instant_key_off(true);
+		make_instrument(0, 0);
+		player->reset();
+		song->get_pattern(0)->set_length(4);
+		song->set_order(0, 0);
+		set_cell(0, 0, 0, Note(C5, 0, 40));
+		set_cell(0, 0, 1, Loader_XM::cell_from_file(0, c.instrument, c.volume, XM_KEY_OFF, 2));
+		set_cell(0, 0, 2, Loader_XM::cell_from_file(XM_C4, 1, 0, 0, 0));
+		player->play_song();
+		run_ticks(6 + 1);
+		EXPECT_EQ(channel(0).volume, c.tick0_volume);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).volume, c.tick0_volume);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).volume, 0);
+		EXPECT_TRUE(channel(0).note_flags & Player::FLAG_KEY_OFF);
+		run_ticks(3);
+		EXPECT_EQ(channel(0).volume, 0);
+		run_ticks(1);
+		EXPECT_EQ(channel(0).volume, 56); // the next note plays again
+	}
 }
 
 TEST_F(PlayerRows, PatternBreakOnLastRowGoesToNextOrder) {
