@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
@@ -218,14 +220,17 @@ namespace {
 // read is keyed by its pattern and row, the order shown after the read (a
 // pending jump takes effect there) and the pattern-loop counters.
 // r_frame_seconds counts each tick as whole frames at 48000 Hz, as the
-// reference durations do.
-double measure_song_seconds(Engine &p_engine, double p_limit_seconds, double &r_frame_seconds) {
+// reference durations do. Ticks of patterns from p_absent_from on (the file
+// does not store them) are left out of both counts.
+double measure_song_seconds(Engine &p_engine, double p_limit_seconds, int p_absent_from, double &r_frame_seconds) {
 	Player *player = p_engine.player.get();
 	player->play_song();
 	std::set<std::vector<int>> visited;
 	double us = 0;
 	long frames = 0;
-	while (us < p_limit_seconds * 1e6 && player->get_play_mode() != Player::PLAY_NOTHING) {
+	double played_us = 0; // counted or not
+	int row_pattern = -1; // the pattern of the row playing
+	while (played_us < p_limit_seconds * 1e6 && player->get_play_mode() != Player::PLAY_NOTHING) {
 		int pattern = player->get_current_pattern();
 		int row = player->get_current_row();
 		std::vector<int> key;
@@ -241,6 +246,11 @@ double measure_song_seconds(Engine &p_engine, double p_limit_seconds, double &r_
 			if (!visited.insert(key).second) {
 				break; // this row was played before in the same state
 			}
+			row_pattern = pattern;
+		}
+		played_us += 2500000 / tempo;
+		if (row_pattern >= p_absent_from) {
+			continue;
 		}
 		us += 2500000 / tempo;
 		frames += 48000 * 5 / (2 * tempo);
@@ -249,9 +259,19 @@ double measure_song_seconds(Engine &p_engine, double p_limit_seconds, double &r_
 	return us / 1e6;
 }
 
-// songs whose length still differs: rafkill-song2 plays 6.9 s longer
-bool is_length_still_open(const std::string &p_file) {
-	return p_file == "xm/rafkill-song2.xm";
+// Patterns an XM file stores: orders naming one above them play an empty
+// pattern of 64 rows here, where the reference durations skip those orders
+// (rafkill-song2's last order names pattern 48 of 0..47).
+int xm_stored_patterns(const std::string &p_path) {
+	const long PATTERN_COUNT_OFFSET = 70;
+	FILE *f = fopen(p_path.c_str(), "rb");
+	if (!f) {
+		return 0;
+	}
+	unsigned char count[2] = { 0, 0 };
+	bool read = fseek(f, PATTERN_COUNT_OFFSET, SEEK_SET) == 0 && fread(count, 1, 2, f) == 2;
+	fclose(f);
+	return read ? count[0] | count[1] << 8 : 0;
 }
 
 double parse_duration(const std::string &p_text) {
@@ -301,7 +321,7 @@ TEST(PlayerMixerSoft, CorpusSongLengths) {
 			continue;
 		}
 		double expected = parse_duration(fields[7]);
-		if (expected <= 0 || is_length_still_open(fields[0])) {
+		if (expected <= 0) {
 			continue;
 		}
 		Engine e;
@@ -322,7 +342,8 @@ TEST(PlayerMixerSoft, CorpusSongLengths) {
 			continue;
 		}
 		double frame_seconds = 0;
-		double seconds = measure_song_seconds(e, expected * 2 + 60, frame_seconds);
+		int absent_from = kind == 3 ? xm_stored_patterns(path) : INT_MAX;
+		double seconds = measure_song_seconds(e, expected * 2 + 60, absent_from, frame_seconds);
 		if (getenv("PLUMO_PLAYER_CORPUS_VERBOSE")) {
 			printf("%-50s ours %8.3f (%8.3f in 48 kHz frames) reference %8.3f\n", fields[0].c_str(), seconds,
 					frame_seconds, expected);
