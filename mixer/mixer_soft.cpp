@@ -545,21 +545,25 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 		v.click = false;
 	};
 
-	// The seam of a forward loop: frames from seam_pos to the loop end read
-	// the loop's last frame followed by its first two (its first again for a
-	// loop of one frame), whatever the data holds after the loop. With
+	// The seam of a loop: frames from seam_pos to the loop end read the
+	// loop's last frame followed by what the loop goes on with, whatever the
+	// data holds after the loop: a forward loop its first two frames (its
+	// first again for a loop of one frame), a ping-pong loop its last frame
+	// again (as the guard frame of a loop ending at the data's end). With
 	// linear interpolation the seam starts one frame before the end (that
-	// frame leans toward the loop's first); nearest frame reads only a frame
+	// frame leans toward what follows); nearest frame reads only a frame
 	// exactly on the end from it.
-	const bool seamed = loop_used && !ping_pong;
+	const bool seamed = loop_used;
 	uint8_t seam[SEAM_FRAMES * MAX_FRAME_BYTES];
 	const int64_t seam_pos = linear ? region_end - FRAC_ONE : region_end;
 	const int64_t seam_base = region_end - FRAC_ONE; // where the seam's first frame lies
 	const uint8_t *const seam_end = seam + SEAM_FRAMES * frame_bytes;
 	if (seamed) {
-		const int second = loop_begin + 1 < loop_end ? loop_begin + 1 : loop_begin;
-		memcpy(seam, data + (ptrdiff_t)(loop_end - 1) * frame_bytes, (size_t)frame_bytes);
-		memcpy(seam + frame_bytes, data + (ptrdiff_t)loop_begin * frame_bytes, (size_t)frame_bytes);
+		const int last = loop_end - 1;
+		const int after = ping_pong ? last : loop_begin;
+		const int second = ping_pong ? last : (loop_begin + 1 < loop_end ? loop_begin + 1 : loop_begin);
+		memcpy(seam, data + (ptrdiff_t)last * frame_bytes, (size_t)frame_bytes);
+		memcpy(seam + frame_bytes, data + (ptrdiff_t)after * frame_bytes, (size_t)frame_bytes);
 		memcpy(seam + 2 * frame_bytes, data + (ptrdiff_t)second * frame_bytes, (size_t)frame_bytes);
 	}
 	const uint8_t *const data_end = (const uint8_t *)run_state.src_end;

@@ -99,7 +99,7 @@ private:
 		LOOP_UNROLL_BYTES = LOOP_UNROLL_FRAMES * 4
 	};
 	uint8_t loop_unroll[LOOP_UNROLL_BYTES];
-	// a forward loop's last frame and its first two, read across its end
+	// a loop's last frame and the two it goes on with, read across its end
 	enum {
 		SEAM_FRAMES = 3,
 		MAX_FRAME_BYTES = 4 // 16-bit stereo

@@ -12,6 +12,15 @@
 
 namespace {
 
+// A sample of 8- or 16-bit, mono or stereo frames built from values in the
+// 8-bit range (16-bit data holds them x 100), and the values as the inner
+// loops read them.
+struct SeamSample {
+	std::vector<int> view[2]; // per channel, 16-bit view
+	std::vector<int16_t> words;
+	std::vector<int8_t> bytes;
+};
+
 class MixerSoftTest : public ::testing::Test {
 protected:
 	MemPool_Malloc mempool;
@@ -30,6 +39,22 @@ protected:
 		samples.set_loop_end(id, p_end);
 		samples.set_loop_type(id, (SampleManager::LoopType)p_loop_type);
 		return id;
+	}
+
+	Sample_ID make_seam(const SeamSample &p_sample, bool p_16bits, bool p_stereo, int p_frames, int p_loop_type, int p_begin, int p_end);
+
+	// Renders p_frames in calls of p_chunk frames into both sides, divided
+	// by the output gain.
+	void render_sides(int p_frames, int p_chunk, std::vector<int32_t> &r_left, std::vector<int32_t> &r_right) {
+		while ((int)r_left.size() < p_frames) {
+			const int want = std::min(p_chunk, p_frames - (int)r_left.size());
+			ASSERT_EQ(mixer->process(want), want);
+			const int32_t *buf = mixer->get_mix_buffer();
+			for (int k = 0; k < want; k++) {
+				r_left.push_back(buf[2 * k] / 255);
+				r_right.push_back(buf[2 * k + 1] / 255);
+			}
+		}
 	}
 
 	// Plain playback: no ramps, no declicker, no effects; total volume 512
@@ -437,6 +462,34 @@ TEST_F(MixerSoftTest, ShortLoopsGoneRoundManyTimesACall) {
 	}
 }
 
+// The frames of the two channels as a seam sample.
+SeamSample seam_sample(const int *p_channel0, const int *p_channel1, int p_frames, bool p_16bits, bool p_stereo) {
+	SeamSample s;
+	for (int i = 0; i < p_frames; i++) {
+		for (int c = 0; c < (p_stereo ? 2 : 1); c++) {
+			const int v = c == 0 ? p_channel0[i] : p_channel1[i];
+			s.words.push_back((int16_t)(v * 100));
+			s.bytes.push_back((int8_t)v);
+			s.view[c].push_back(p_16bits ? v * 100 : v * 256);
+		}
+	}
+	return s;
+}
+
+// The first p_frames frames of a seam sample, with a loop.
+Sample_ID MixerSoftTest::make_seam(const SeamSample &p_sample, bool p_16bits, bool p_stereo, int p_frames, int p_loop_type, int p_begin, int p_end) {
+	Sample_ID id = samples.create(p_16bits, p_stereo, p_frames);
+	if (p_16bits) {
+		samples.store_data(id, 0, p_sample.words.data(), p_frames);
+	} else {
+		samples.store_data(id, 0, p_sample.bytes.data(), p_frames);
+	}
+	samples.set_loop_begin(id, p_begin);
+	samples.set_loop_end(id, p_end);
+	samples.set_loop_type(id, (SampleManager::LoopType)p_loop_type);
+	return id;
+}
+
 // The seam of a forward loop, whatever the sample holds after the loop: the
 // loop's last frame leans toward its first, and a frame exactly on the loop
 // end reads the first. Every width and channel count, both interpolations,
@@ -444,60 +497,31 @@ TEST_F(MixerSoftTest, ShortLoopsGoneRoundManyTimesACall) {
 // (the long ones go round the loop from its repeated copy).
 TEST_F(MixerSoftTest, ForwardLoopSeamReadsTheLoopStart) {
 	const int SIZE = 10;
-	// values in the 8-bit range; the frames after the loop stand out
+	// the frames after the loop stand out
 	const int channel0[SIZE] = { 10, 20, 30, 40, 50, 60, 120, -120, 110, 0 };
 	const int channel1[SIZE] = { -5, 15, -25, 35, -45, 55, -110, 100, 90, 0 };
 	struct Loop {
 		int begin, end;
 	} loops[] = { { 2, 6 }, { 5, 6 }, { 2, SIZE } };
-	const int steps_percent[] = { 50, 37, 100, 125 };
 	const int FRAMES = 120;
 	for (int is16 = 0; is16 < 2; is16++) {
 		for (int stereo = 0; stereo < 2; stereo++) {
+			const SeamSample sample = seam_sample(channel0, channel1, SIZE, is16, stereo);
 			for (const Loop &loop : loops) {
 				for (int linear = 0; linear < 2; linear++) {
-					for (int percent : steps_percent) {
+					for (int percent : { 50, 37, 100, 125 }) {
 						for (int chunk : { 1, 7, 1024 }) {
-							const int channels = stereo ? 2 : 1;
-							std::vector<int> view[2]; // values as the loops read them
-							std::vector<int16_t> words;
-							std::vector<int8_t> bytes;
-							for (int i = 0; i < SIZE; i++) {
-								for (int c = 0; c < channels; c++) {
-									const int v = c == 0 ? channel0[i] : channel1[i];
-									words.push_back((int16_t)(v * 100));
-									bytes.push_back((int8_t)v);
-									view[c].push_back(is16 ? v * 100 : v * 256);
-								}
-							}
 							mixer.reset(new Mixer_Soft);
 							plain();
 							mixer->set_interpolation(linear);
 							mixer->set_process_callback_interval(1000000);
-							Sample_ID id = samples.create(is16 != 0, stereo != 0, SIZE);
-							if (is16) {
-								samples.store_data(id, 0, words.data(), SIZE);
-							} else {
-								samples.store_data(id, 0, bytes.data(), SIZE);
-							}
-							samples.set_loop_begin(id, loop.begin);
-							samples.set_loop_end(id, loop.end);
-							samples.set_loop_type(id, SampleManager::LOOP_FORWARD);
+							Sample_ID id = make_seam(sample, is16, stereo, SIZE, SampleManager::LOOP_FORWARD, loop.begin, loop.end);
 							const int frequency = (int)((int64_t)Mixer::C5_FREQUENCY * percent / 100);
 							start(0, id, frequency);
 							const int64_t inc = Mixer_Soft::compute_increment(samples.get_c5_freq(id), frequency, 44100);
 							const int64_t begin = (int64_t)loop.begin << 13, len = (int64_t)(loop.end - loop.begin) << 13;
-
 							std::vector<int32_t> left, right;
-							while ((int)left.size() < FRAMES) {
-								const int want = std::min(chunk, FRAMES - (int)left.size());
-								ASSERT_EQ(mixer->process(want), want);
-								const int32_t *buf = mixer->get_mix_buffer();
-								for (int k = 0; k < want; k++) {
-									left.push_back(buf[2 * k] / 255);
-									right.push_back(buf[2 * k + 1] / 255);
-								}
-							}
+							render_sides(FRAMES, chunk, left, right);
 							for (int k = 0; k < FRAMES; k++) {
 								int64_t p = (int64_t)k * inc;
 								if (p >= begin) {
@@ -507,15 +531,58 @@ TEST_F(MixerSoftTest, ForwardLoopSeamReadsTheLoopStart) {
 								const int next = i + 1 < loop.end ? i + 1 : loop.begin;
 								int32_t expected[2];
 								for (int c = 0; c < 2; c++) {
-									const std::vector<int> &w = view[stereo ? c : 0];
+									const std::vector<int> &w = sample.view[stereo ? c : 0];
 									expected[c] = linear ? w[i] + (((w[next] - w[i]) * f) >> 13) : w[i];
 								}
-								ASSERT_EQ(left[k], expected[0]) << "16-bit " << is16 << " stereo " << stereo << " loop " << loop.begin << ".." << loop.end
-															   << " linear " << linear << " step " << percent << "% chunk " << chunk << " frame " << k;
-								ASSERT_EQ(right[k], -expected[1]) << "16-bit " << is16 << " stereo " << stereo << " loop " << loop.begin << ".." << loop.end
-																 << " linear " << linear << " step " << percent << "% chunk " << chunk << " frame " << k;
+								const std::string where = "16-bit " + std::to_string(is16) + " stereo " + std::to_string(stereo) + " loop " +
+										std::to_string(loop.begin) + ".." + std::to_string(loop.end) + " linear " + std::to_string(linear) +
+										" step " + std::to_string(percent) + "% chunk " + std::to_string(chunk) + " frame " + std::to_string(k);
+								ASSERT_EQ(left[k], expected[0]) << where;
+								ASSERT_EQ(right[k], -expected[1]) << where;
 							}
 							samples.destroy(id);
+						}
+					}
+				}
+			}
+		}
+	}
+}
+
+// A ping-pong loop turns on its own frames: one ending before the data's end
+// plays exactly as the same loop ending there (whose guard frame repeats its
+// last frame), the frames after it never heard.
+TEST_F(MixerSoftTest, PingPongTurnReadsOnlyTheLoop) {
+	const int SIZE = 10, BEGIN = 2, END = 6;
+	const int channel0[SIZE] = { 10, 20, 30, 40, 50, 60, 120, -120, 110, 0 };
+	const int channel1[SIZE] = { -5, 15, -25, 35, -45, 55, -110, 100, 90, 0 };
+	const int FRAMES = 100;
+	for (int is16 = 0; is16 < 2; is16++) {
+		for (int stereo = 0; stereo < 2; stereo++) {
+			const SeamSample sample = seam_sample(channel0, channel1, SIZE, is16, stereo);
+			for (int linear = 0; linear < 2; linear++) {
+				for (int percent : { 50, 37, 100, 125 }) {
+					for (int chunk : { 1, 7, 1024 }) {
+						std::vector<int32_t> sides[2][2]; // [data size END or SIZE][left, right]
+						for (int longer = 0; longer < 2; longer++) {
+							mixer.reset(new Mixer_Soft);
+							plain();
+							mixer->set_interpolation(linear);
+							mixer->set_process_callback_interval(1000000);
+							Sample_ID id = make_seam(sample, is16, stereo, longer ? SIZE : END, SampleManager::LOOP_PING_PONG, BEGIN, END);
+							start(0, id, (int)((int64_t)Mixer::C5_FREQUENCY * percent / 100));
+							render_sides(FRAMES, chunk, sides[longer][0], sides[longer][1]);
+							samples.destroy(id);
+						}
+						const std::string where = "16-bit " + std::to_string(is16) + " stereo " + std::to_string(stereo) + " linear " +
+								std::to_string(linear) + " step " + std::to_string(percent) + "% chunk " + std::to_string(chunk);
+						EXPECT_EQ(sides[1][0], sides[0][0]) << where;
+						EXPECT_EQ(sides[1][1], sides[0][1]) << where;
+						if (is16 && !stereo && linear && percent == 50) {
+							// half a frame a step: the turn holds the last frame (6000) from
+							// position 5 to 6 and back to 5
+							const std::vector<int32_t> turn(sides[1][0].begin() + 7, sides[1][0].begin() + 16);
+							EXPECT_EQ(turn, (std::vector<int32_t>{ 4500, 5000, 5500, 6000, 6000, 6000, 6000, 6000, 5500 })) << where;
 						}
 					}
 				}
