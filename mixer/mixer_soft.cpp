@@ -450,19 +450,19 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	if (filter) {
 		if (!v.filter_running) {
 			for (int c = 0; c < 3; c++) {
-				run_state.coeffs[c] = v.filter_coeffs[c] * COEFF_RUN_SCALE;
+				run_state.coeffs[c] = v.filter_coeffs[c];
 			}
 			for (int h = 0; h < 4; h++) {
 				v.filter_history[h] = 0;
 			}
 		} else if (p_frames < MIN_COEFF_RAMP_FRAMES) {
 			for (int c = 0; c < 3; c++) {
-				run_state.coeffs[c] = v.filter_coeffs[c] * COEFF_RUN_SCALE;
+				run_state.coeffs[c] = v.filter_coeffs[c];
 			}
 		} else {
 			for (int c = 0; c < 3; c++) {
-				run_state.coeffs[c] = v.filter_prev_coeffs[c] * COEFF_RUN_SCALE;
-				run_state.coeff_steps[c] = (int32_t)(((int64_t)v.filter_coeffs[c] - v.filter_prev_coeffs[c]) * COEFF_RUN_SCALE / p_frames);
+				run_state.coeffs[c] = v.filter_prev_coeffs[c];
+				run_state.coeff_steps[c] = (int32_t)(((int64_t)v.filter_coeffs[c] - v.filter_prev_coeffs[c]) / p_frames);
 			}
 		}
 		v.filter_running = true;

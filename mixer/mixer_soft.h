@@ -35,9 +35,8 @@ public:
 		PAN_GAIN_SHIFT = 7,
 		PAN_FULL = 255, // panning 0 (left) .. 255 (right); voices keep 1..254
 		PAN_BITS = 8,
-		// running filter coefficients carry COEFF_RUN_SCALE more; chunks
-		// shorter than MIN_COEFF_RAMP_FRAMES take new coefficients at once
-		COEFF_RUN_SCALE = 1 << Mixer_Soft_Run::COEFF_RUN_BITS,
+		// chunks shorter than MIN_COEFF_RAMP_FRAMES take new filter
+		// coefficients at once
 		MIN_COEFF_RAMP_FRAMES = 16,
 		CLICK_THRESHOLD = 1000,
 		CLIP_MAX = 8388607,

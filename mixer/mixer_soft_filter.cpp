@@ -26,10 +26,12 @@ const float Mixer_Soft_Filter::damping_table[DAMPING_TABLE_SIZE] = {
 
 namespace {
 
-// Truncates toward zero, keeping hostile inputs inside a range the running
-// coefficients (value * 1024 and its steps) cannot overflow.
+static_assert(Mixer_Soft_Filter::COEFF_SCALE == 1 << Mixer_Soft_Run::COEFF_BITS, "targets and running coefficients share a scale");
+
+// Truncates toward zero, keeping hostile inputs inside a range where the
+// steps between two sets of coefficients fit 32 bits.
 int32_t coeff_to_int(double p_value) {
-	const double limit = 1 << 19;
+	const double limit = Mixer_Soft_Filter::COEFF_LIMIT;
 	if (!(p_value == p_value)) {
 		return 0;
 	}

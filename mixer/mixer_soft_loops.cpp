@@ -22,7 +22,7 @@ const int FRAC_MASK = Mixer_Soft_Run::FRAC_MASK;
 const int GAIN_BITS = Mixer_Soft_Run::GAIN_BITS;
 const int RAMP_BITS = Mixer_Soft_Run::RAMP_BITS;
 const int COEFF_BITS = Mixer_Soft_Run::COEFF_BITS;
-const int COEFF_RUN_BITS = Mixer_Soft_Run::COEFF_RUN_BITS;
+const int HISTORY_BITS = Mixer_Soft_Run::HISTORY_BITS;
 const int SEND_BITS = Mixer_Soft_Run::SEND_BITS;
 
 // Sums wrap like two's-complement 32-bit values.
@@ -40,12 +40,17 @@ inline int32_t read_value(const void *p_src, int64_t p_index) {
 	}
 }
 
+// One frame of the filter: y = (c0 * x + c1 * y1 + c2 * y2) >> COEFF_BITS,
+// with y, y1 and y2 carrying HISTORY_BITS fraction bits (the input is scaled
+// up to match; interpolated values stay within 16 bits, so it fits 32 bits).
+// Without those bits a low cutoff, whose c0 is small, would lose the level
+// to the truncation of every frame. Returns the output y >> HISTORY_BITS.
 inline int32_t filter_frame(int32_t p_x, int32_t p_c0, int32_t p_c1, int32_t p_c2, int32_t &r_y1, int32_t &r_y2) {
-	int64_t acc = (int64_t)(p_c0 >> COEFF_RUN_BITS) * p_x + (int64_t)(p_c1 >> COEFF_RUN_BITS) * r_y1 + (int64_t)(p_c2 >> COEFF_RUN_BITS) * r_y2;
+	int64_t acc = (int64_t)p_c0 * (p_x * (1 << HISTORY_BITS)) + (int64_t)p_c1 * r_y1 + (int64_t)p_c2 * r_y2;
 	int32_t y = (int32_t)(acc >> COEFF_BITS);
 	r_y2 = r_y1;
 	r_y1 = y;
-	return y;
+	return y >> HISTORY_BITS;
 }
 
 // 32-bit products that wrap like two's-complement values
@@ -531,8 +536,9 @@ __attribute__((target("avx2"))) bool interpolate_linear_x8(const void *p_src, co
 }
 
 // Gains, sends and output of eight frames at a time (32-bit products, so any
-// filtered value); returns the frames done, stopping before the chorus ring wraps.
-template <bool STEREO, bool RAMP, bool SENDS>
+// filtered value, taken >> SHIFT first); returns the frames done, stopping
+// before the chorus ring wraps.
+template <bool STEREO, bool RAMP, bool SENDS, int SHIFT>
 __attribute__((target("avx2"))) int output_x8(const int32_t *p_left, const int32_t *p_right, int p_count, int32_t *&r_dst, int32_t &r_gl, int32_t &r_gr, int32_t p_gl_step, int32_t p_gr_step, SendState &r_sends) {
 	int blocks = p_count >> 3;
 	if (SENDS) {
@@ -558,8 +564,12 @@ __attribute__((target("avx2"))) int output_x8(const int32_t *p_left, const int32
 	int32_t *reverb_bus = SENDS ? r_sends.reverb_buffer + r_sends.reverb_index : nullptr;
 	int32_t *dst = r_dst;
 	for (int k = 0; k < frames; k += 8) {
-		const __m256i xl = _mm256_loadu_si256((const __m256i *)(p_left + k));
-		const __m256i xr = STEREO ? _mm256_loadu_si256((const __m256i *)(p_right + k)) : xl;
+		__m256i xl = _mm256_loadu_si256((const __m256i *)(p_left + k));
+		__m256i xr = STEREO ? _mm256_loadu_si256((const __m256i *)(p_right + k)) : xl;
+		if (SHIFT != 0) {
+			xl = _mm256_srai_epi32(xl, SHIFT);
+			xr = _mm256_srai_epi32(xr, SHIFT);
+		}
 		const __m256i gl = RAMP ? _mm256_srai_epi32(glv, RAMP_BITS) : glv;
 		const __m256i gr = RAMP ? _mm256_srai_epi32(grv, RAMP_BITS) : grv;
 		if (RAMP) {
@@ -594,26 +604,27 @@ inline void interpolate_block(const void *p_src, const void *p_src_end, int64_t 
 	interpolate_frames<W16, STEREO, LINEAR>(p_src, p_frac, p_inc, p_count, r_left, r_right);
 }
 
-// Gains, sends and output of one block of filtered values.
-template <bool STEREO, bool RAMP, bool SENDS>
+// Gains, sends and output of one block of filtered values, each taken >> SHIFT.
+template <bool STEREO, bool RAMP, bool SENDS, int SHIFT>
 inline void output_block(const int32_t *p_left, const int32_t *p_right, int p_count, int32_t *&r_dst, int32_t &r_gl, int32_t &r_gr, int32_t p_gl_step, int32_t p_gr_step, SendState &r_sends, bool p_avx2) {
 	int k = 0;
 #if MIXER_SOFT_AVX2
 	if (p_avx2) {
-		k = output_x8<STEREO, RAMP, SENDS>(p_left, p_right, p_count, r_dst, r_gl, r_gr, p_gl_step, p_gr_step, r_sends);
+		k = output_x8<STEREO, RAMP, SENDS, SHIFT>(p_left, p_right, p_count, r_dst, r_gl, r_gr, p_gl_step, p_gr_step, r_sends);
 	}
 #endif
 	(void)p_avx2;
 	int32_t *dst = r_dst;
 	int32_t gl = r_gl, gr = r_gr;
 	for (; k < p_count; k++) {
+		const int32_t xl = p_left[k] >> SHIFT, xr = p_right[k] >> SHIFT;
 		int32_t ol, orr;
 		if (RAMP) {
-			ol = apply_gain(p_left[k], gl >> RAMP_BITS);
-			orr = apply_gain(p_right[k], gr >> RAMP_BITS);
+			ol = apply_gain(xl, gl >> RAMP_BITS);
+			orr = apply_gain(xr, gr >> RAMP_BITS);
 		} else {
-			ol = apply_gain(p_left[k], gl);
-			orr = apply_gain(p_right[k], gr);
+			ol = apply_gain(xl, gl);
+			orr = apply_gain(xr, gr);
 		}
 		if (SENDS) {
 			int32_t &cl = r_sends.chorus_ring[r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK];
@@ -641,7 +652,8 @@ inline void output_block(const int32_t *p_left, const int32_t *p_right, int p_co
 
 typedef Mixer_Soft_FilterQueue FilterQueue;
 
-// The output of a run that waited in the queue, once its values are filtered.
+// The output of a run that waited in the queue, once its values are filtered
+// (they still carry the history's fraction bits).
 template <bool STEREO, bool RAMP, bool SENDS>
 void output_job(const FilterQueue::Job &p_job, const int32_t *p_left, const int32_t *p_right) {
 	int32_t *dst = p_job.dst;
@@ -649,7 +661,7 @@ void output_job(const FilterQueue::Job &p_job, const int32_t *p_left, const int3
 	SendState sends = { p_job.chorus_ring, p_job.chorus_index, p_job.chorus_send, p_job.reverb_buffer, p_job.reverb_index, p_job.reverb_send };
 	for (int done = 0; done < p_job.count;) {
 		const int m = p_job.count - done < FILTER_BLOCK_FRAMES ? p_job.count - done : FILTER_BLOCK_FRAMES;
-		output_block<STEREO, RAMP, SENDS>(p_left + done, p_right + done, m, dst, gl, gr, p_job.step_left, p_job.step_right, sends, true);
+		output_block<STEREO, RAMP, SENDS, HISTORY_BITS>(p_left + done, p_right + done, m, dst, gl, gr, p_job.step_left, p_job.step_right, sends, true);
 		done += m;
 	}
 }
@@ -657,11 +669,13 @@ void output_job(const FilterQueue::Job &p_job, const int32_t *p_left, const int3
 #if MIXER_SOFT_AVX2
 
 // One frame of four lanes: y = (k0 * x + k2 * y2 + k1 * y1) >> COEFF_BITS,
-// per lane the arithmetic of the fixed-coefficient loop of mix_filtered.
+// per lane the arithmetic of the fixed-coefficient loop of mix_filtered
+// (x scaled up by HISTORY_BITS; y keeps them).
 // A lane's y stays in the low 32 bits of its 64-bit element (the products
 // read only those, sign extended), which is the wrap to 32 bits there.
-__attribute__((target("avx2"))) inline __m256i filter_step(__m128i p_x, __m256i p_k0, __m256i p_k1, __m256i p_k2, __m256i &r_y1, __m256i &r_y2) {
-	const __m256i p = _mm256_add_epi64(_mm256_mul_epi32(_mm256_cvtepi32_epi64(p_x), p_k0), _mm256_mul_epi32(r_y2, p_k2));
+__attribute__((target("avx2"), always_inline)) inline __m256i filter_step(__m128i p_x, __m256i p_k0, __m256i p_k1, __m256i p_k2, __m256i &r_y1, __m256i &r_y2) {
+	const __m256i x = _mm256_cvtepi32_epi64(_mm_slli_epi32(p_x, HISTORY_BITS));
+	const __m256i p = _mm256_add_epi64(_mm256_mul_epi32(x, p_k0), _mm256_mul_epi32(r_y2, p_k2));
 	const __m256i acc = _mm256_add_epi64(p, _mm256_mul_epi32(r_y1, p_k1));
 	r_y2 = r_y1;
 	r_y1 = _mm256_srli_epi64(acc, COEFF_BITS);
@@ -688,7 +702,7 @@ __attribute__((target("avx2"))) inline void load_group(LaneGroup &r_group, Filte
 }
 
 // Frames k..k+3 of the four lanes of a group, filtered in place.
-__attribute__((target("avx2"))) inline void filter_group4(LaneGroup &r_g, int p_k) {
+__attribute__((target("avx2"), always_inline)) inline void filter_group4(LaneGroup &r_g, int p_k) {
 	const __m128i a = _mm_load_si128((const __m128i *)(r_g.v[0] + p_k));
 	const __m128i b = _mm_load_si128((const __m128i *)(r_g.v[1] + p_k));
 	const __m128i c = _mm_load_si128((const __m128i *)(r_g.v[2] + p_k));
@@ -759,7 +773,7 @@ void queue_filtered(Mixer_Soft_Run &p_run, FilterQueue &r_queue) {
 	job.stereo = STEREO;
 	job.count = count;
 	for (int c = 0; c < 3; c++) {
-		job.k[c] = p_run.coeffs[c] >> COEFF_RUN_BITS;
+		job.k[c] = p_run.coeffs[c];
 	}
 	job.dst = p_run.dst;
 	job.gain_left = p_run.gain_left;
@@ -838,26 +852,26 @@ void mix_filtered(Mixer_Soft_Run &p_run) {
 		if (coeffs_fixed) {
 			// y1 and y2 are kept as 64-bit values: the wrap to 32 bits, rarely
 			// needed, stays off the path from one frame to the next
-			const int64_t k0 = c0 >> COEFF_RUN_BITS, k1 = c1 >> COEFF_RUN_BITS, k2 = c2 >> COEFF_RUN_BITS;
+			const int64_t k0 = c0, k1 = c1, k2 = c2;
 			int64_t z1l = y1l, z2l = y2l, z1r = y1r, z2r = y2r;
 			for (int k = 0; k < m; k++) {
-				const int64_t pl = k0 * left[k] + k2 * z2l;
+				const int64_t pl = k0 * (left[k] * (1 << HISTORY_BITS)) + k2 * z2l;
 				int64_t yl = (pl + k1 * z1l) >> COEFF_BITS;
 				if (__builtin_expect(yl != (int32_t)yl, 0)) {
 					yl = (int32_t)yl;
 				}
 				z2l = z1l;
 				z1l = yl;
-				left[k] = (int32_t)yl;
+				left[k] = (int32_t)yl >> HISTORY_BITS;
 				if (STEREO) {
-					const int64_t pr = k0 * right[k] + k2 * z2r;
+					const int64_t pr = k0 * (right[k] * (1 << HISTORY_BITS)) + k2 * z2r;
 					int64_t yr = (pr + k1 * z1r) >> COEFF_BITS;
 					if (__builtin_expect(yr != (int32_t)yr, 0)) {
 						yr = (int32_t)yr;
 					}
 					z2r = z1r;
 					z1r = yr;
-					right[k] = (int32_t)yr;
+					right[k] = (int32_t)yr >> HISTORY_BITS;
 				}
 			}
 			y1l = (int32_t)z1l;
@@ -875,7 +889,7 @@ void mix_filtered(Mixer_Soft_Run &p_run) {
 				c2 = wrap_add(c2, c2_step);
 			}
 		}
-		output_block<STEREO, RAMP, SENDS>(left, STEREO ? right : left, m, dst, gl, gr, gl_step, gr_step, sends, avx2);
+		output_block<STEREO, RAMP, SENDS, 0>(left, STEREO ? right : left, m, dst, gl, gr, gl_step, gr_step, sends, avx2);
 		done += m;
 	}
 

@@ -29,8 +29,8 @@ struct Mixer_Soft_Run {
 		FRAC_MASK = FRAC_ONE - 1,
 		GAIN_BITS = 10, // gains: 1024 = unity
 		RAMP_BITS = 9, // extra fraction bits of gains while they ramp
-		COEFF_BITS = 12, // filter coefficients: 4096 = 1.0
-		COEFF_RUN_BITS = 10, // extra fraction bits of running filter coefficients
+		COEFF_BITS = 22, // filter coefficients: 4194304 = 1.0
+		HISTORY_BITS = 10, // fraction bits of the filter history (previous outputs)
 		SEND_BITS = 8, // send levels: 256 = unity
 		BYTE_TO_WORD_BITS = 8, // 8-bit values scaled to the 16-bit range
 		CHORUS_RING_MASK = 16383, // ints of the chorus ring, minus one
@@ -49,10 +49,10 @@ struct Mixer_Soft_Run {
 	int32_t step_left = 0;
 	int32_t step_right = 0;
 
-	// filter coefficients c0, c1, c2 (COEFF_BITS) with COEFF_RUN_BITS more fraction bits
+	// filter coefficients c0, c1, c2 (COEFF_BITS) and their steps per frame
 	int32_t coeffs[3] = { 0, 0, 0 };
 	int32_t coeff_steps[3] = { 0, 0, 0 };
-	int32_t *history = nullptr; // y1 left, y1 right, y2 left, y2 right
+	int32_t *history = nullptr; // y1 left, y1 right, y2 left, y2 right (HISTORY_BITS)
 
 	int32_t *chorus_ring = nullptr; // 16384 ints, index masked
 	int32_t chorus_index = 0; // ints
@@ -80,7 +80,7 @@ struct Mixer_Soft_FilterQueue {
 
 	struct Job {
 		void (*output)(const Job &p_job, const int32_t *p_left, const int32_t *p_right) = nullptr;
-		int32_t *history = nullptr; // y1 left, y1 right, y2 left, y2 right
+		int32_t *history = nullptr; // y1 left, y1 right, y2 left, y2 right (HISTORY_BITS)
 		int lane = 0; // left values; right values in the next lane
 		bool stereo = false;
 		int count = 0;

@@ -219,13 +219,13 @@ TEST(MixerSoftLoops, MonoFilterKeepsTheRightHistory) {
 	run.dst = dst;
 	run.gain_left = 1024;
 	run.gain_right = 1024;
-	// c0 = 4096, c1 = c2 = 0: the filter passes its input
-	run.coeffs[0] = 4096 * 1024;
+	// c0 = 1.0, c1 = c2 = 0: the filter passes its input
+	run.coeffs[0] = 1 << R::COEFF_BITS;
 	run.history = history;
 	mixer_soft_get_loop(R::FEATURE_16BITS | R::FEATURE_FILTER)(run);
 	EXPECT_EQ(dst[4], 1000);
-	EXPECT_EQ(history[0], 1000);
-	EXPECT_EQ(history[2], 1000);
+	EXPECT_EQ(history[0], 1000 << R::HISTORY_BITS);
+	EXPECT_EQ(history[2], 1000 << R::HISTORY_BITS);
 	EXPECT_EQ(history[1], 77);
 	EXPECT_EQ(history[3], 99);
 }
@@ -391,9 +391,9 @@ TEST(MixerSoftLoops, BlockPathsMatchFramesInBothDirections) {
 	}
 }
 
-// Filtered runs take a shorter path when the coefficients hold still. Steps of
-// one leave c >> 10 unchanged for 1024 frames, so the stepping path must give
-// exactly the same output.
+// Filtered runs take a shorter path when the coefficients hold still. Runs of
+// one frame with a step take the stepping path on the same coefficients when
+// these are set back after every frame, so it must give exactly the same output.
 TEST(MixerSoftLoops, FixedFilterCoefficientsMatchTheSteppingPath) {
 	srand(7);
 	const int FRAMES = 301;
@@ -428,7 +428,12 @@ TEST(MixerSoftLoops, FixedFilterCoefficientsMatchTheSteppingPath) {
 		out.bind(a, b);
 		Mixer_Soft_LoopFunc loop = mixer_soft_get_loop(features);
 		loop(a);
-		loop(b);
+		b.count = 1;
+		for (int n = 0; n < FRAMES; n++) {
+			loop(b);
+			ASSERT_EQ(b.coeffs[1], 7900 * 1024 + 1);
+			std::copy(a.coeffs, a.coeffs + 3, b.coeffs);
+		}
 		ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features;
 		ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
 		ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
@@ -436,7 +441,6 @@ TEST(MixerSoftLoops, FixedFilterCoefficientsMatchTheSteppingPath) {
 			ASSERT_EQ(out.hist_a[h], out.hist_b[h]) << "features " << features;
 		}
 		EXPECT_EQ(a.coeffs[1], 7900 * 1024);
-		EXPECT_EQ(b.coeffs[1], 7900 * 1024 + FRAMES);
 	}
 }
 
@@ -463,10 +467,11 @@ void reference_run(R &r_run, int p_features) {
 		}
 		int32_t *y1 = r_run.history, *y2 = r_run.history + 2;
 		for (int c = 0; c < (stereo ? 2 : 1) && filter; c++) {
-			int64_t acc = (int64_t)(r_run.coeffs[0] >> 10) * x[c] + (int64_t)(r_run.coeffs[1] >> 10) * y1[c] + (int64_t)(r_run.coeffs[2] >> 10) * y2[c];
+			// coefficients 1.0 = 2^22; y1, y2 carry ten fraction bits
+			int64_t acc = (int64_t)r_run.coeffs[0] * x[c] * 1024 + (int64_t)r_run.coeffs[1] * y1[c] + (int64_t)r_run.coeffs[2] * y2[c];
 			y2[c] = y1[c];
-			y1[c] = (int32_t)(acc >> 12);
-			x[c] = y1[c];
+			y1[c] = wrap(acc >> 22);
+			x[c] = y1[c] >> 10;
 		}
 		if (!stereo) {
 			x[1] = x[0];
