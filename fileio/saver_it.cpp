@@ -12,6 +12,10 @@
 
 namespace {
 
+// SDx: the note delay of the S command, x ticks (at most 15)
+const uint8_t SD_NOTE_DELAY = 0xD0;
+const uint8_t SD_MAX_TICK = 0x0F;
+
 // a sample without frames is written as one without data, as it loads back
 bool sample_holds_data(const Sample *p_sample) {
 	SampleManager *sm = SampleManager::get_singleton();
@@ -512,9 +516,18 @@ void Saver_IT::write_pattern(int p_pattern) {
 		for (int c = 0; c < IT_Format::CHANNELS; c++) {
 			Note cell = pattern->get_note(c, row);
 			if (cell.command == CMD_KEY_OFF) {
-				// the format has no command for it
+				// the format has no command for it: without a note it becomes
+				// a note-off delayed by SDx; beside a note it is left out
+				uint8_t tick = cell.parameter > SD_MAX_TICK ? SD_MAX_TICK : cell.parameter;
 				cell.command = CMD_NONE;
 				cell.parameter = 0;
+				if (cell.note == Note::EMPTY) {
+					cell.note = Note::OFF;
+					if (tick > 0) {
+						cell.command = CMD_S;
+						cell.parameter = (uint8_t)(SD_NOTE_DELAY | tick);
+					}
+				}
 			}
 			if (cell.is_empty())
 				continue;

@@ -125,13 +125,27 @@ TEST_F(SaverITCountsTest, FilesBeyondTheSongAreFlagged) {
 }
 
 // IT has no key off beside a note: the cell keeps the rest
-TEST_F(SaverITCountsTest, KeyOffBesideANoteIsLeftOut) {
-	auto song = new_song();
-	song->set_order(0, 0);
-	song->get_pattern(0)->set_note(0, 0, Note(60, 0, 40, CMD_KEY_OFF, 3));
-	auto back = new_song();
-	ASSERT_EQ(load_bytes(save_bytes(song.get()), back.get()), Loader::FILE_OK);
-	EXPECT_EQ(back->get_pattern(0)->get_note(0, 0), Note(60, 0, 40));
+// Key off on a later tick: beside a note the format cannot hold it; without
+// one it comes back as a note-off delayed to that tick.
+TEST_F(SaverITCountsTest, KeyOffCommandsAsTheFormatHoldsThem) {
+	struct Case {
+		Note cell;
+		Note back;
+	};
+	const Case cases[] = {
+		{ Note(60, 0, 40, CMD_KEY_OFF, 3), Note(60, 0, 40) },
+		{ Note(Note::EMPTY, 0, 40, CMD_KEY_OFF, 3), Note(Note::OFF, 0, 40, CMD_S, 0xD3) },
+		{ Note(Note::EMPTY, 255, 255, CMD_KEY_OFF, 0x20), Note(Note::OFF, 255, 255, CMD_S, 0xDF) },
+		{ Note(Note::EMPTY, 255, 30, CMD_KEY_OFF, 0), Note(Note::OFF, 255, 30) },
+	};
+	for (const Case &c : cases) {
+		auto song = new_song();
+		song->set_order(0, 0);
+		song->get_pattern(0)->set_note(0, 0, c.cell);
+		auto back = new_song();
+		ASSERT_EQ(load_bytes(save_bytes(song.get()), back.get()), Loader::FILE_OK);
+		EXPECT_EQ(back->get_pattern(0)->get_note(0, 0), c.back) << (int)c.cell.note << " " << (int)c.cell.parameter;
+	}
 }
 
 } // namespace
