@@ -568,7 +568,7 @@ __attribute__((target("avx2"))) int output_x8(const int32_t *p_left, const int32
 		__m256i xr = STEREO ? _mm256_loadu_si256((const __m256i *)(p_right + k)) : xl;
 		if (SHIFT != 0) {
 			xl = _mm256_srai_epi32(xl, SHIFT);
-			xr = _mm256_srai_epi32(xr, SHIFT);
+			xr = STEREO ? _mm256_srai_epi32(xr, SHIFT) : xl;
 		}
 		const __m256i gl = RAMP ? _mm256_srai_epi32(glv, RAMP_BITS) : glv;
 		const __m256i gr = RAMP ? _mm256_srai_epi32(grv, RAMP_BITS) : grv;
