@@ -128,6 +128,54 @@ TEST(SamplesTab, PianoKeysOnThePagePlayTheShownSample) {
 	EXPECT_FALSE(b.mixer.is_voice_active(last_voice));
 }
 
+// A tap (press and release at once) sounds the whole sample while the mixer
+// plays it; only its end, the next note or the stop key silence it.
+TEST(SamplesTab, AKeyTapSoundsOnUntilTheSampleEndsOrStopIsPressed) {
+
+	SamplesTabBench b;
+	const int frames = 2000;
+	Sample_ID id = b.store.create(true, false, frames);
+	b.store.set_c5_freq(id, b.mixer.get_mix_rate());
+	b.song()->get_sample(3)->set_sample_id(id);
+	b.ui->refresh_all();
+	b.h.key_tap(KEY_F3);
+	b.screen()->set_current_sample(3);
+	const int voice = b.mixer.get_max_voices() - 1;
+	const int chunk = 256;
+	auto mix = [&](int p_frames) {
+		for (int done = 0; done < p_frames && b.mixer.is_voice_active(voice); done += chunk)
+			b.mixer.process(chunk);
+	};
+
+	b.h.key_tap(KEY_Z, 0, 'z');
+	mix(chunk * 2);
+	ASSERT_TRUE(b.mixer.is_voice_active(voice)) << "the tap's sound ended at the release";
+	int pos = b.mixer.get_voice_sample_pos(voice);
+	EXPECT_GT(pos, 0);
+	b.h.timer.advance(1000); // the indicator counts the preview voice
+	EXPECT_EQ(b.status(), "Stopped, 1 Voices.");
+
+	// a held key's repeats do not start it again; its release leaves it on
+	b.h.key_press(KEY_X, 0, 'x');
+	mix(chunk);
+	int held_pos = b.mixer.get_voice_sample_pos(voice);
+	ASSERT_GT(held_pos, 0);
+	b.h.key_press(KEY_X, 0, 'x', true);
+	EXPECT_GE(b.mixer.get_voice_sample_pos(voice), held_pos);
+	b.h.key_release(KEY_X, 0, 'x');
+	EXPECT_TRUE(b.mixer.is_voice_active(voice));
+
+	// C-4 plays a sample at C-5 = mix rate at half speed: about 2 x frames
+	mix(frames * 4);
+	EXPECT_FALSE(b.mixer.is_voice_active(voice)) << "the sound outlived the sample";
+
+	b.h.key_tap(KEY_Z, 0, 'z');
+	mix(chunk);
+	EXPECT_TRUE(b.mixer.is_voice_active(voice));
+	b.h.key_tap(KEY_F8);
+	EXPECT_FALSE(b.mixer.is_voice_active(voice));
+}
+
 TEST(SamplesTab, InstrumentChangesReachThePageAndThePageReportsItsOwn) {
 
 	SamplesTabBench b;
