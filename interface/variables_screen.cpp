@@ -169,17 +169,6 @@ void VariablesScreen::set_in_window() {
 	build_chorus_window(w);
 }
 
-void VariablesScreen::resize(const GUI::Point &p_size) {
-
-	bool bar_shown = message_scroll->is_visible();
-	GUI::HBoxContainer::resize(p_size);
-	// the message's scroll bar shows or hides while the editor takes its new
-	// size, and a relayout asked for during a layout is lost: lay out again
-	// so that the editor and the bar share the row as they are now
-	if (message_scroll->is_visible() != bar_shown)
-		GUI::HBoxContainer::resize(p_size);
-}
-
 /* song to widgets */
 
 void VariablesScreen::update_from_song() {

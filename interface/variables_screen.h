@@ -89,7 +89,6 @@ public:
 	GUI::Signal<GUI::Method> song_name_changed;
 
 	void set_in_window() override;
-	void resize(const GUI::Point &p_size) override;
 
 	void update_from_song();
 

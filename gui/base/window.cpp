@@ -615,7 +615,11 @@ void Window::process_relayouts() {
 
 	Watch self(this);
 
-	if (relayout_pending && root_frame) {
+	// the flag is cleared before each layout, so a frame shown, hidden or
+	// resized during it asks for the next one; a tree that asks every time
+	// keeps the flag for the next pass
+	for (int pass = 0; relayout_pending && root_frame && pass < MAX_RELAYOUT_PASSES; pass++) {
+		relayout_pending = false;
 		Point m = root_frame->get_minimum_size();
 		if (m.x > size.x || m.y > size.y) {
 			set_size(m); // exactly the minimum, on both axes
@@ -624,7 +628,6 @@ void Window::process_relayouts() {
 		}
 		if (!self.window)
 			return;
-		relayout_pending = false;
 		if (root_frame)
 			queue_update(Rect(root_frame->get_global_pos(), root_frame->get_size()));
 	}

@@ -33,6 +33,11 @@ public:
 		PLACEMENT_THREE_QUARTERS = 2
 	};
 
+	// layouts one relayout pass makes at most while frames keep asking
+	enum {
+		MAX_RELAYOUT_PASSES = 4
+	};
+
 private:
 	// shared services, held by the root window only
 	struct RootData {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gui/containers/box_container.h"
 #include "tests/gui/window_test_support.h"
 
 using GUI::Point;
@@ -145,6 +146,80 @@ TEST_F(UpdateFixture, RelayoutRunsOncePerPassAndRepaintsTheRootFrame) {
 	EXPECT_EQ(a->get_global_pos(), Point(50, 50));
 	EXPECT_EQ(painter.screen_rects, std::vector<Rect>{ Rect(0, 0, 750, 550) });
 	EXPECT_EQ(a->drawn, std::vector<Rect>{ Rect(0, 0, 30, 30) });
+}
+
+// Hides or shows another frame, or asks for a relayout, from its own resize.
+struct LayoutChanger : public ProbeWidget {
+	GUI::Frame *other = nullptr;
+	bool show_other = false;
+	int changes_left = 0;
+	bool always_ask = false;
+	int layouts = 0;
+	void resized(const Point &p_size) override {
+		ProbeWidget::resized(p_size);
+		layouts++;
+		if (always_ask)
+			request_relayout();
+		if (changes_left <= 0 || !other)
+			return;
+		changes_left--;
+		if (show_other)
+			other->show();
+		else
+			other->hide();
+	}
+	LayoutChanger(EventLog *p_log) :
+			ProbeWidget("changer", p_log) {}
+};
+
+TEST_F(UpdateFixture, AFrameShownOrHiddenDuringTheLayoutIsLaidOutInTheSamePass) {
+	const int height = 300;
+	const int SEPARATION = 4;
+	for (bool show : { false, true }) {
+		SCOPED_TRACE(show ? "shown" : "hidden");
+		GUI::VBoxContainer *box = new GUI::VBoxContainer;
+		LayoutChanger *changer = new LayoutChanger(&log);
+		ProbeWidget *other = new ProbeWidget("other", &log);
+		other->content_minimum = Point(10, 100);
+		top->place(box, Rect(0, 0, 200, height));
+		box->set_separation(SEPARATION);
+		box->add_frame(changer, 1);
+		box->add_frame(other, 0);
+		if (show)
+			other->hide();
+		settle();
+		const int other_row = 100 + SEPARATION;
+		ASSERT_EQ(changer->get_size().y, show ? height : height - other_row);
+
+		changer->other = other;
+		changer->show_other = show;
+		changer->changes_left = 1;
+		root->set_relayout_pending();
+		root->process_updates();
+		EXPECT_FALSE(root->is_relayout_pending());
+		EXPECT_EQ(other->is_visible(), show);
+		// the row the other frame takes or gives up is already the changer's
+		EXPECT_EQ(changer->get_size().y, show ? height - other_row : height);
+		EXPECT_EQ(painter.screen_rects, std::vector<Rect>{ Rect(0, 0, 750, 550) });
+		delete box;
+		settle();
+	}
+}
+
+TEST_F(UpdateFixture, ATreeThatAsksForEveryLayoutIsLaidOutABoundedNumberOfTimes) {
+	LayoutChanger *changer = new LayoutChanger(&log);
+	top->place(changer, Rect(0, 0, 50, 50));
+	settle();
+	changer->always_ask = true;
+	changer->layouts = 0;
+	root->set_relayout_pending();
+	root->process_updates();
+	EXPECT_EQ(changer->layouts, Window::MAX_RELAYOUT_PASSES);
+	// still asking: the next pass lays it out again
+	EXPECT_TRUE(root->is_relayout_pending());
+	changer->always_ask = false;
+	root->process_updates();
+	EXPECT_FALSE(root->is_relayout_pending());
 }
 
 TEST_F(UpdateFixture, RelayoutTakesTheMinimumSize) {

@@ -11,6 +11,7 @@
 #include "gui/widgets/range.h"
 #include "gui/widgets/spin_box.h"
 #include "gui/widgets/tab_bar.h"
+#include "gui/widgets/text_edit.h"
 #include "interface/config_api.h"
 #include "interface/interface.h"
 #include "interface/pl_skin.h"
@@ -52,6 +53,47 @@ TEST(VariablesTab, ThePageIsTheVariablesScreenOfTheSong) {
 
 	b.h.type_text("!");
 	EXPECT_STREQ(b.song()->get_name(), "!Loaded");
+}
+
+// The message's scroll bar shows or hides while the page takes its size on
+// being raised; the editor and the bar share the row as they are then.
+TEST(VariablesTab, TheMessageRowFollowsItsScrollBarWhenThePageIsRaised) {
+	VariablesTabBench b;
+	VariablesScreen *screen = b.screen();
+	ASSERT_NE(screen, nullptr);
+	GUI::Frame *edit = screen->get_message_edit();
+	GUI::Frame *bar = dynamic_cast<GUI::Container *>(edit->get_parent())->get_first_element()->frame;
+	std::string lines;
+	for (int i = 0; i < 200; i++)
+		lines += "line " + std::to_string(i) + "\n";
+	const struct {
+		const char *message;
+		bool bar_shown;
+	} cases[] = {
+		{ "one\ntwo\n", false }, // set while the page was never laid out: shown, then hidden by the layout
+		{ lines.c_str(), true },
+		{ "one\ntwo\n", false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.bar_shown ? "long" : "short");
+		b.ui->get_tab_bar()->set_tab(Interface::TAB_PATTERNS);
+		b.h.settle();
+		b.song()->set_message(c.message);
+		b.ui->refresh_all();
+		b.ui->get_tab_bar()->set_tab(Interface::TAB_VARIABLES);
+		b.h.settle();
+		ASSERT_EQ(bar->is_visible(), c.bar_shown);
+		GUI::Rect row = b.h.frame_rect(edit->get_parent());
+		GUI::Rect e = b.h.frame_rect(edit);
+		if (c.bar_shown) {
+			GUI::Rect r = b.h.frame_rect(bar);
+			EXPECT_GT(r.w, 0);
+			EXPECT_LE(e.x + e.w, r.x); // side by side
+			EXPECT_EQ(r.x + r.w, row.x + row.w);
+		} else {
+			EXPECT_EQ(e.w, row.w); // the bar's room is the editor's
+		}
+	}
 }
 
 TEST(VariablesTab, InstrumentModeOkShowsTheInstrumentsTab) {
