@@ -33,6 +33,10 @@ const int CHAR_FIELD[PatternGeometry::CELL_CHARS] = { 0, 0, 1, 2, 2, 3, 4, 4, 5,
 // fallback field for the separation strip or a column left of the grid
 const int LAST_FIELD = EditorCore::FIELD_PARAMETER_LOW;
 
+// the focus outline's width; cell text and its cursor box start this far
+// into the cell, so the outline never covers the first channel's text
+const int FOCUS_OUTLINE_WIDTH = 1;
+
 // cursor style box around the cursor character
 const int CURSOR_BOX_MARGIN = 2;
 const int CURSOR_BOX_EXTRA_HEIGHT = 3;
@@ -414,7 +418,7 @@ void PatternEditor::draw_row(int p_visible_row) {
 
 		int fg = selected ? COLOR_PATTERN_EDITOR_FONT_SELECTED :
 				(song->get_channel_mute(channel) ? COLOR_PATTERN_EDITOR_FONT_MUTE : COLOR_PATTERN_EDITOR_FONT);
-		p->draw_text(font, Point(x, y + g.font_ascent), GUI::String(text), get_color(fg));
+		p->draw_text(font, Point(x + FOCUS_OUTLINE_WIDTH, y + g.font_ascent), GUI::String(text), get_color(fg));
 
 		p->draw_fill_rect(Point(x + g.column_width - g.column_separation, y), Point(g.column_separation, g.row_height),
 				get_color(COLOR_PATTERN_EDITOR_SEPARATOR));
@@ -433,7 +437,7 @@ void PatternEditor::draw_cursor() {
 	int field = editor->cursor_field;
 	if (field < 0 || field >= EditorCore::FIELD_COUNT)
 		return;
-	Point pos((editor->cursor_channel - editor->first_visible_channel) * g.column_width + FIELD_CHAR[field] * g.char_width - CURSOR_BOX_MARGIN,
+	Point pos((editor->cursor_channel - editor->first_visible_channel) * g.column_width + FIELD_CHAR[field] * g.char_width + FOCUS_OUTLINE_WIDTH - CURSOR_BOX_MARGIN,
 			(editor->cursor_row - editor->first_visible_row) * g.row_height - CURSOR_BOX_MARGIN);
 	Point size(g.char_width + 2 * CURSOR_BOX_MARGIN, g.font_height + CURSOR_BOX_EXTRA_HEIGHT);
 	p->draw_stylebox(get_stylebox(SB_PATTERN_EDITOR_CURSOR), pos, size);
