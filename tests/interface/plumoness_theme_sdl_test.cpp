@@ -41,6 +41,9 @@ TEST(PlumonessTheme, LoadsCompletely) {
 	ASSERT_GT(sans, 0);
 	ASSERT_GT(mono, 0);
 	EXPECT_NE(sans, mono);
+	// the grids place their text by blank widths: they need the fixed face
+	for (int id : { FONT_PATTERN_EDITOR_ROWS, FONT_ORDERLIST, FONT_SAMPLETABLE })
+		EXPECT_EQ(bench.skin.get_font(id), mono) << bench.skin.get_font_name(id);
 	for (int id = 0; id < bench.skin.get_font_count(); id++) {
 		if (bench.skin.get_font_name(id)) {
 			EXPECT_GT(bench.skin.get_font(id), 0) << bench.skin.get_font_name(id);
