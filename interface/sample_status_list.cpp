@@ -3,6 +3,7 @@
 #include "editing/tracker_core.h"
 #include "gui/base/painter.h"
 #include "interface/pl_skin.h"
+#include "mixer/mixer.h"
 #include "player/player.h"
 #include "song/sample.h"
 #include "song/song.h"
@@ -54,11 +55,18 @@ void SampleStatusList::draw(const GUI::Point &, const GUI::Point &p_size, const 
 	// loudest voice of each sample; a silent voice still counts as playing
 	int loudness[SAMPLE_COUNT] = {};
 	Player *player = tracker->player;
+	Mixer *mixer = tracker->mixer;
+	Song *song = tracker->song;
 	for (int v = 0; v < player->get_voice_limit(); v++) {
 		if (!player->is_voice_active(v))
 			continue;
 		int s = player->get_voice_sample(v);
 		if (s < 0 || s >= SAMPLE_COUNT)
+			continue;
+		// the mixer may sound a voice the player keeps an old record of (the
+		// note preview's): that voice plays no data of slot s
+		const Sample *played = song->get_sample(s);
+		if (mixer && mixer->is_voice_active(v) && (!played || mixer->get_voice_sample_id(v) != played->get_sample_id()))
 			continue;
 		int volume = player->get_voice_volume(v);
 		if (volume < 1)
@@ -73,7 +81,6 @@ void SampleStatusList::draw(const GUI::Point &, const GUI::Point &p_size, const 
 	const GUI::Color &min_color = get_color(COLOR_SAMPLE_POS_MINVOL);
 	const GUI::Color &max_color = get_color(COLOR_SAMPLE_POS_MAXVOL);
 	const GUI::Color &idle_color = get_color(GUI::COLOR_LIST_FONT);
-	Song *song = tracker->song;
 	for (int i = 0; i < visible_rows; i++) {
 		int s = first_row + i;
 		if (s >= SAMPLE_COUNT)

@@ -4,6 +4,7 @@
 
 #include "gui/widgets/list.h"
 #include "gui/widgets/range.h"
+#include "editing/note_preview.h"
 #include "interface/sample_status_list.h"
 #include "tests/interface/sample_screen_bench.h"
 
@@ -96,6 +97,28 @@ TEST_F(SampleStatus, MarksShowPlayingSamplesShadedByTheLoudestVoice) {
 		}
 	}
 	EXPECT_EQ(SampleStatusList::mark_color(min, max, 128), Color(75, 75, 75));
+}
+
+// The preview plays on the mixer's last voice, of which the player keeps an
+// old record (slot 0 here): no slot is marked by it. A voice the mixer plays
+// with the slot's own data is.
+TEST_F(SampleStatus, AVoiceThatPlaysOtherDataThanItsRecordSaysMarksNothing) {
+
+	b.give_data(0);
+	b.give_data(2);
+	b.give_data(4);
+	const int last = b.mixer.get_max_voices() - 1;
+	ASSERT_EQ(b.core->player->get_voice_sample(last), 0);
+	b.screen->set_current_sample(4);
+	b.core->note_preview->preview_sample_note(48);
+	ASSERT_TRUE(b.core->player->is_voice_active(last));
+
+	b.place_voice(3, 2, 256);
+	b.mixer.setup_voice(3, b.song->get_sample(2)->get_sample_id(), 0);
+	redraw();
+	EXPECT_EQ(mark(0).text, "-");
+	EXPECT_EQ(mark(2).text, "P");
+	EXPECT_EQ(mark(4).text, "-");
 }
 
 TEST_F(SampleStatus, MarksScrollWithTheList) {
