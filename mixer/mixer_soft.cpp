@@ -555,18 +555,26 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	// exactly on the end from it.
 	const bool seamed = loop_used;
 	uint8_t seam[SEAM_FRAMES * MAX_FRAME_BYTES];
+	bool seam_filled = false; // filled when a run first reaches it
 	const int64_t seam_pos = linear ? region_end - FRAC_ONE : region_end;
 	const int64_t seam_base = region_end - FRAC_ONE; // where the seam's first frame lies
 	const uint8_t *const seam_end = seam + SEAM_FRAMES * frame_bytes;
-	if (seamed) {
-		const int last = loop_end - 1;
-		const int after = ping_pong ? last : loop_begin;
-		const int second = ping_pong ? last : (loop_begin + 1 < loop_end ? loop_begin + 1 : loop_begin);
-		memcpy(seam, data + (ptrdiff_t)last * frame_bytes, (size_t)frame_bytes);
-		memcpy(seam + frame_bytes, data + (ptrdiff_t)after * frame_bytes, (size_t)frame_bytes);
-		memcpy(seam + 2 * frame_bytes, data + (ptrdiff_t)second * frame_bytes, (size_t)frame_bytes);
-	}
 	const uint8_t *const data_end = (const uint8_t *)run_state.src_end;
+	// mixes p_count frames from p_start, all of them at or past seam_pos
+	auto mix_from_seam = [&](int64_t p_start, int p_count, int p_offset) {
+		if (!seam_filled) {
+			const int last = loop_end - 1;
+			const int after = ping_pong ? last : loop_begin;
+			const int second = ping_pong ? last : (loop_begin + 1 < loop_end ? loop_begin + 1 : loop_begin);
+			memcpy(seam, data + (ptrdiff_t)last * frame_bytes, (size_t)frame_bytes);
+			memcpy(seam + frame_bytes, data + (ptrdiff_t)after * frame_bytes, (size_t)frame_bytes);
+			memcpy(seam + 2 * frame_bytes, data + (ptrdiff_t)second * frame_bytes, (size_t)frame_bytes);
+			seam_filled = true;
+		}
+		run_state.src_end = seam_end;
+		mix_frames(loop_main, seam, p_start - seam_base, p_count, p_offset);
+		run_state.src_end = data_end;
+	};
 	// mixes a run that does not cross the loop end; the frames from
 	// seam_pos on come from the seam
 	auto mix_seamed = [&](int64_t p_start, int p_count, int p_offset) {
@@ -580,16 +588,12 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 			if (before > 0) {
 				mix_frames(loop_main, data, p_start, (int)before, p_offset);
 			}
-			run_state.src_end = seam_end;
-			mix_frames(loop_main, seam, p_start + before * inc - seam_base, p_count - (int)before, p_offset + (int)before);
-			run_state.src_end = data_end;
+			mix_from_seam(p_start + before * inc, p_count - (int)before, p_offset + (int)before);
 		} else {
 			const int64_t at_seam = p_start < seam_pos ? 0 : (p_start - seam_pos) / -inc + 1;
 			const int n = at_seam < p_count ? (int)at_seam : p_count;
 			if (n > 0) {
-				run_state.src_end = seam_end;
-				mix_frames(loop_main, seam, p_start - seam_base, n, p_offset);
-				run_state.src_end = data_end;
+				mix_from_seam(p_start, n, p_offset);
 			}
 			if (n < p_count) {
 				mix_frames(loop_main, data, p_start + (int64_t)n * inc, p_count - n, p_offset + n);
