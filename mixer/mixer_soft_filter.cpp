@@ -63,11 +63,14 @@ void Mixer_Soft_Filter::compute_coeffs(int p_cutoff, uint8_t p_resonance, int p_
 
 	double g = 1.0 / (1.0 + D + E);
 	double b1 = -E * g;
-	double b0 = 1.0 - g - b1;
 
 	r_coeffs[0] = coeff_to_int(COEFF_SCALE * g);
-	r_coeffs[1] = coeff_to_int(COEFF_SCALE * b0);
 	r_coeffs[2] = coeff_to_int(COEFF_SCALE * b1);
+	// b0 = 1 - g - b1: c1 takes what the truncated c0 and c2 leave of the
+	// scale, so the three sum to unity exactly and 0 Hz keeps its level
+	// (a sum a few units off is a gain error of a few parts in c0, which a
+	// low cutoff at a high rate makes a percent or more)
+	r_coeffs[1] = coeff_to_int((double)COEFF_SCALE - r_coeffs[0] - r_coeffs[2]);
 }
 
 void Mixer_Soft::update_filter_coeffs(Voice &r_voice) {

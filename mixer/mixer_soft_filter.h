@@ -6,7 +6,8 @@
 // Two-pole resonant low-pass of the software mixer: coefficients for a
 // cutoff, a resonance (0..255) and a mix rate.
 //   y = g*x + b0*y1 + b1*y2, coefficients c0 = g, c1 = b0, c2 = b1 scaled by
-//   COEFF_SCALE (the scale of the running coefficients of the inner loops)
+//   COEFF_SCALE (the scale of the running coefficients of the inner loops);
+//   c1 is the scale less c0 and c2, so the three sum to exactly 1.0
 class Mixer_Soft_Filter {
 public:
 	enum {

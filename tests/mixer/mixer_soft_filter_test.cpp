@@ -37,15 +37,20 @@ TEST(MixerSoftFilter, CoefficientFigures) {
 	EXPECT_EQ(c[0], 356);
 }
 
+// The three coefficients sum to exactly 1.0 (g + b0 + b1 = 1), whatever the
+// truncation of each: a sum a few units short is a gain error at 0 Hz of
+// as many parts in c0, and c0 is a few hundred at low cutoffs and high rates.
 TEST(MixerSoftFilter, CoefficientsSumToUnityAtDc) {
 	const int cutoffs[] = { 130, 1000, 5000, 10000, 20000 };
 	const int resonances[] = { 0, 64, 128, 200, 255 };
-	for (int cutoff : cutoffs) {
-		for (int res : resonances) {
-			int32_t c[3];
-			Mixer_Soft_Filter::compute_coeffs(cutoff, (uint8_t)res, 44100, c);
-			// each value is truncated, so the sum is within 3 of the scale
-			EXPECT_NEAR(c[0] + c[1] + c[2], Mixer_Soft_Filter::COEFF_SCALE, 3) << cutoff << " " << res;
+	const int rates[] = { 22050, 44100, 88200, 192000 };
+	for (int rate : rates) {
+		for (int cutoff : cutoffs) {
+			for (int res : resonances) {
+				int32_t c[3];
+				Mixer_Soft_Filter::compute_coeffs(cutoff, (uint8_t)res, rate, c);
+				EXPECT_EQ(c[0] + c[1] + c[2], Mixer_Soft_Filter::COEFF_SCALE) << cutoff << " Hz, resonance " << res << ", rate " << rate;
+			}
 		}
 	}
 }
@@ -101,16 +106,23 @@ int32_t settle(int16_t p_value, int p_cutoff, int p_resonance, int p_rate) {
 }
 
 // The filter passes 0 Hz unchanged also where c0 is small: the lowest cutoff
-// at high rates, where whole-number outputs in the recurrence kept a constant
-// far below itself (or at 0).
+// at high rates (up to a doubled 96000 Hz), where whole-number outputs in
+// the recurrence kept a constant far below itself (or at 0). What remains is
+// the truncation of each output, which can hold the level below the input
+// by at most COEFF_SCALE / (c0 << HISTORY_BITS), and never above it.
 TEST(MixerSoftFilter, LowCutoffsKeepTheLevelAtDc) {
-	const int rates[] = { 22050, 44100, 88200 };
+	const int rates[] = { 22050, 44100, 88200, 96000, 192000 };
 	const int resonances[] = { 0, 100, 254 };
-	const int16_t values[] = { 10000, -10000, 300 };
+	const int16_t values[] = { 32767, 10000, 300, -300, -10000, -32768 };
 	for (int rate : rates) {
 		for (int res : resonances) {
+			int32_t c[3];
+			Mixer_Soft_Filter::compute_coeffs(130, (uint8_t)res, rate, c);
+			const int band = (int)(Mixer_Soft_Filter::COEFF_SCALE / ((int64_t)c[0] << Mixer_Soft_Run::HISTORY_BITS)) + 1;
 			for (int16_t x : values) {
-				EXPECT_NEAR(settle(x, 130, res, rate), x, std::abs(x) / 100 + 2) << rate << " Hz, resonance " << res << ", value " << x;
+				const int32_t y = settle(x, 130, res, rate);
+				EXPECT_LE(y, x) << rate << " Hz, resonance " << res << ", value " << x;
+				EXPECT_GE(y, x - band) << rate << " Hz, resonance " << res << ", value " << x;
 			}
 		}
 	}
