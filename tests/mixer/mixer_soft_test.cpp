@@ -591,6 +591,75 @@ TEST_F(MixerSoftTest, PingPongTurnReadsOnlyTheLoop) {
 	}
 }
 
+// The other paths through a loop's seam read only the loop too: a fade-in
+// of a click start that reaches the loop end, a declick tail across it (and
+// round a short loop from its repeated copy), the filter, oversampling and
+// the sends. A loop ending before the data's end gives exactly the output of
+// the same loop ending there.
+TEST_F(MixerSoftTest, SeamPathsReadOnlyTheLoop) {
+	const int SIZE = 10, END = 6;
+	// frame 5 (6000 or 15360 in the 16-bit view) starts with a click
+	const int channel0[SIZE] = { 10, 20, 30, 40, 50, 60, 120, -120, 110, 0 };
+	const int channel1[SIZE] = { -5, 15, -25, 35, -45, 55, -110, 100, 90, 0 };
+	const int FRAMES = 120;
+	struct Case {
+		const char *name;
+		int start, percent;
+		bool ramps, oversampling, filter;
+		int stop_after; // frames before stop_voice, or -1
+		int chunk; // short calls go once round the loop at most
+	} cases[] = {
+		{ "fade-in to the end", END - 1, 37, true, false, false, -1, 7 },
+		{ "tail across the end", 3, 15, true, false, false, 8, 8 },
+		{ "tail round the loop", 0, 160, true, false, false, 40, 50 },
+		{ "filter, oversampled", 0, 125, false, true, true, -1, 5 },
+		{ "everything at once", END - 1, 250, true, true, true, 20, 10 },
+	};
+	for (int type : { SampleManager::LOOP_FORWARD, SampleManager::LOOP_PING_PONG }) {
+		for (int begin : { 2, END - 1 }) {
+			for (int is16 = 0; is16 < 2; is16++) {
+				for (int stereo = 0; stereo < 2; stereo++) {
+					const SeamSample sample = seam_sample(channel0, channel1, SIZE, is16, stereo);
+					for (int linear = 0; linear < 2; linear++) {
+						for (const Case &c : cases) {
+							std::vector<int32_t> out[2]; // data size END or SIZE
+							for (int longer = 0; longer < 2; longer++) {
+								mixer.reset(new Mixer_Soft);
+								mixer->set_interpolation(linear);
+								mixer->set_volume_ramp_enabled(c.ramps);
+								mixer->set_declicker_enabled(c.ramps);
+								mixer->set_oversampling_enabled(c.oversampling);
+								mixer->set_process_callback_interval(1000000);
+								Sample_ID id = make_seam(sample, is16, stereo, longer ? SIZE : END, type, begin, END);
+								mixer->setup_voice(0, id, c.start);
+								mixer->set_voice_frequency(0, (int)((int64_t)Mixer::C5_FREQUENCY * c.percent / 100));
+								mixer->set_voice_panning(0, 90);
+								mixer->set_voice_volume(0, 300);
+								mixer->set_voice_filter(0, c.filter, 1500, 200);
+								mixer->set_voice_chorus_send(0, 40);
+								mixer->set_voice_reverb_send(0, 40);
+								for (int done = 0; done < FRAMES;) {
+									const int n = std::min(c.chunk, c.stop_after > done ? c.stop_after - done : FRAMES - done);
+									mixer->process(n);
+									const int32_t *buf = mixer->get_mix_buffer();
+									out[longer].insert(out[longer].end(), buf, buf + 2 * n);
+									done += n;
+									if (done == c.stop_after) {
+										mixer->stop_voice(0);
+									}
+								}
+								samples.destroy(id);
+							}
+							EXPECT_EQ(out[1], out[0]) << c.name << ": type " << type << " loop " << begin << ".." << END << " 16-bit " << is16
+													  << " stereo " << stereo << " linear " << linear;
+						}
+					}
+				}
+			}
+		}
+	}
+}
+
 TEST_F(MixerSoftTest, OneShotEndsAndStops) {
 	plain();
 	Sample_ID id = make16({ 0, 1000 });
