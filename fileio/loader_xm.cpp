@@ -444,6 +444,9 @@ Loader::Error Loader_XM::load_header() {
 	song->set_old_effects(true);
 	// a key off fades at once and silences a note without volume envelope
 	song->set_instant_key_off(true);
+	// an instrument number beside a tone portamento note restarts the
+	// envelopes and takes back the key off and the fade
+	song->set_portamento_restarts_envelopes(true);
 	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
 		song->set_speed(speed);
 	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)

@@ -675,15 +675,18 @@ void Player::run_tone_portamento(Channel &p_channel) {
 		return;
 	}
 	if (c.note_state == NOTE_STATE_START) {
-		// the note continues the sound: without compatible Gxx a released
-		// note stays released
-		// only a note with an instrument number restarts the envelopes
-		c.note_state = c.note_has_instrument ? NOTE_STATE_PORTA : NOTE_STATE_NONE;
-		if (!song->get_compatible_gxx()) {
+		// the note continues the sound. With compatible Gxx, or where the
+		// song says so, a note with an instrument number restarts the
+		// envelopes and the fade and takes back a key off; otherwise the
+		// envelopes run on and a released note stays released.
+		bool restarts = song->get_compatible_gxx() || song->get_portamento_restarts_envelopes();
+		if (c.note_has_instrument && restarts) {
+			c.note_state = NOTE_STATE_PORTA;
+		} else {
+			c.note_state = NOTE_STATE_NONE;
 			c.note_flags |= c.flags_before_note & (FLAG_KEY_OFF | FLAG_FADE_OUT);
-			if (c.note_flags & FLAG_KEY_OFF) {
-				c.note_state = NOTE_STATE_NONE; // its envelopes go on released
-			}
+		}
+		if (!song->get_compatible_gxx()) {
 			// a note with an instrument number that brings another sample
 			// starts that sample, at the pitch the portamento slides from
 			if (c.note_has_instrument && c.voice->sample != c.sample) {

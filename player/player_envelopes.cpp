@@ -168,7 +168,8 @@ void Player::update_voice(int p_index) {
 		EnvelopeState own[3];
 		if (v.note_state == NOTE_STATE_PORTA) {
 			// the sound goes on under the portamento: carried envelopes
-			// continue from where this voice has them
+			// continue from where this voice has them; the fade starts over
+			v.fadeout = 1024;
 			own[ENVELOPE_VOLUME] = v.volume_envelope;
 			own[ENVELOPE_PAN] = v.pan_envelope;
 			own[ENVELOPE_PITCH] = v.pitch_envelope;

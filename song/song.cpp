@@ -177,6 +177,7 @@ void Song::clear(bool p_patterns_and_orders, bool p_samples, bool p_instruments,
 		variables.stereo = true;
 		variables.compatible_gxx = false;
 		variables.instant_key_off = false;
+		variables.portamento_restarts_envelopes = false;
 		variables.global_volume = 128;
 		variables.speed = 6;
 		variables.tempo = 125;

@@ -53,6 +53,7 @@ public:
 		bool old_effects;
 		bool compatible_gxx;
 		bool instant_key_off; // a key off fades at once, and silences a note without volume envelope (XM)
+		bool portamento_restarts_envelopes; // a tone portamento note with an instrument number restarts its envelopes (XM)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -129,6 +130,8 @@ public:
 	bool get_compatible_gxx() const { return variables.compatible_gxx; }
 	void set_instant_key_off(bool p_instant) { variables.instant_key_off = p_instant; }
 	bool get_instant_key_off() const { return variables.instant_key_off; }
+	void set_portamento_restarts_envelopes(bool p_restarts) { variables.portamento_restarts_envelopes = p_restarts; }
+	bool get_portamento_restarts_envelopes() const { return variables.portamento_restarts_envelopes; }
 
 	void set_restart_order(int p_order) { variables.restart_order = p_order; }
 	int get_restart_order() const { return variables.restart_order; }

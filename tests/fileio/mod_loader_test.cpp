@@ -202,6 +202,7 @@ TEST_F(MODLoaderTest, LoadsSongPatternsAndSamples) {
 	EXPECT_FALSE(song->get_linear_slides());
 	EXPECT_TRUE(song->get_compatible_gxx());
 	EXPECT_FALSE(song->get_instant_key_off());
+	EXPECT_FALSE(song->get_portamento_restarts_envelopes());
 
 	const int orders[] = { 0, 1, 0, 255, 255 };
 	for (int i = 0; i < 5; i++)

@@ -136,6 +136,7 @@ TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 		EXPECT_FALSE(song->get_linear_slides());
 		EXPECT_TRUE(song->get_compatible_gxx());
 		EXPECT_FALSE(song->get_instant_key_off());
+		EXPECT_FALSE(song->get_portamento_restarts_envelopes());
 		EXPECT_FALSE(song->get_use_instruments());
 	}
 }

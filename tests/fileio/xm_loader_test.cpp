@@ -140,6 +140,8 @@ TEST_F(XMLoaderTest, HeaderFields) {
 	EXPECT_TRUE(song->get_old_effects());
 	// a key off fades at once and silences a note without volume envelope
 	EXPECT_TRUE(song->get_instant_key_off());
+	// so does an instrument number beside a tone portamento note
+	EXPECT_TRUE(song->get_portamento_restarts_envelopes());
 
 	// only bit 0 chooses linear slides
 	desc.flags = 0x10;

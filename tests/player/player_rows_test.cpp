@@ -2,6 +2,8 @@
 
 #include "fileio/loader_xm.h"
 
+#include <vector>
+
 class PlayerRows : public PlayerFixture {
 protected:
 	// plays one cell on channel 0 while stopped and runs one tick
@@ -678,8 +680,10 @@ TEST_F(PlayerNewNoteActions, CarryGoesOnUnderTonePortamento) {
 	play_cell(Note(C5, 0));
 	run_ticks(9);
 	EXPECT_EQ(voice(0).volume_envelope.position, 10);
-	// without carry the portamento restarts the envelope, with it the
-	// envelope goes on where the sounding note has it
+	// where the portamento restarts envelopes (compatible Gxx), without
+	// carry the envelope starts over, with it the envelope goes on where
+	// the sounding note has it
+	song->set_compatible_gxx(true);
 	play_cell(Note(C5 + 12, 0, 255, cmd('G'), 0x10));
 	EXPECT_EQ(voice(0).volume_envelope.position, 1);
 	run_ticks(4);
@@ -730,28 +734,47 @@ TEST_F(PlayerNewNoteActions, NoteOfASampleWithoutDataEndsTheOldNote) {
 }
 
 TEST_F(PlayerNewNoteActions, PortamentoRestartsEnvelopesOnlyWithAnInstrumentNumber) {
-	Envelope *env = ins->get_volume_envelope();
-	env->set_enabled(true);
-	env->add_node(100, 0, false);
+	// volume (looped, so a key off fades), pan and filter envelopes, each
+	// two nodes 100 ticks apart
+	Envelope *envs[] = { ins->get_volume_envelope(), ins->get_pan_envelope(), ins->get_pitch_filter_envelope() };
+	for (Envelope *env : envs) {
+		env->set_enabled(true);
+		env->add_node(100, 0, false);
+	}
+	envs[0]->set_loop_enabled(true);
+	envs[0]->set_loop_end(1);
+	ins->set_pitch_use_as_filter(true);
+	const int fade = 16;
+	ins->set_volume_fadeout(fade);
+	auto positions = [&](int p_voice) {
+		const Player::Voice &v = voice(p_voice);
+		return std::vector<int>{ v.volume_envelope.position, v.pan_envelope.position, v.pitch_envelope.position };
+	};
 	struct Case {
 		const char *name;
 		bool compatible_gxx;
-		bool released; // a note off before the portamento
+		bool restarts; // the song's portamento_restarts_envelopes
 		uint8_t instrument;
-		int position; // of the volume envelope after the portamento's first tick
-		int key_off;
+		bool released; // a note off before the portamento
+		bool restarted; // the envelopes and the fade start over, the key off is taken back
 	} cases[] = {
-		{ "instrument number", false, false, 0, 1, 0 },
-		{ "no instrument number", false, false, 255, 11, 0 },
-		// without compatible Gxx a released note stays released, envelopes and all
-		{ "released", false, true, 0, 11, 1 },
-		{ "released, compatible Gxx", true, true, 0, 1, 0 },
-		{ "released, compatible Gxx, no instrument number", true, true, 255, 11, 0 },
+		{ "instrument number", false, false, 0, false, false },
+		{ "no instrument number", false, false, 255, false, false },
+		{ "released", false, false, 0, true, false },
+		{ "compatible Gxx", true, false, 0, false, true },
+		{ "compatible Gxx, no instrument number", true, false, 255, false, false },
+		{ "compatible Gxx, released", true, false, 0, true, true },
+		{ "compatible Gxx, released, no instrument number", true, false, 255, true, false },
+		{ "song rule", false, true, 0, false, true },
+		{ "song rule, no instrument number", false, true, 255, false, false },
+		{ "song rule, released", false, true, 0, true, true },
+		{ "song rule, released, no instrument number", false, true, 255, true, false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		player->stop();
 		song->set_compatible_gxx(c.compatible_gxx);
+		song->set_portamento_restarts_envelopes(c.restarts);
 		play_cell(Note(C5, 0));
 		if (c.released) {
 			play_cell(Note(Note::OFF));
@@ -759,13 +782,23 @@ TEST_F(PlayerNewNoteActions, PortamentoRestartsEnvelopesOnlyWithAnInstrumentNumb
 		} else {
 			run_ticks(9);
 		}
-		ASSERT_EQ(voice(0).volume_envelope.position, 10);
+		ASSERT_EQ(positions(0), std::vector<int>({ 10, 10, 10 }));
+		int fadeout = voice(0).fadeout;
+		ASSERT_EQ(fadeout, c.released ? 1024 - 9 * fade : 1024);
 		int setups = mixer.voices[0].setups;
 		play_cell(Note(C5 + 12, c.instrument, 255, cmd('G'), 0x10));
 		EXPECT_EQ(player->get_channel_voice(0), 0);
 		EXPECT_EQ(mixer.voices[0].setups, setups); // the sound goes on
-		EXPECT_EQ(voice(0).volume_envelope.position, c.position);
-		EXPECT_EQ(voice(0).flags & Player::FLAG_KEY_OFF, c.key_off);
+		bool released = c.released && !c.restarted;
+		for (int tick = 1; tick <= 3; tick++) {
+			SCOPED_TRACE(tick);
+			int p = c.restarted ? tick : 10 + tick;
+			EXPECT_EQ(positions(0), std::vector<int>({ p, p, p }));
+			EXPECT_EQ(voice(0).flags & (Player::FLAG_KEY_OFF | Player::FLAG_FADE_OUT),
+					released ? Player::FLAG_KEY_OFF | Player::FLAG_FADE_OUT : 0);
+			EXPECT_EQ(voice(0).fadeout, c.restarted ? 1024 : (released ? fadeout - tick * fade : fadeout));
+			run_ticks(1);
+		}
 	}
 }
 
