@@ -180,7 +180,8 @@ PatternEditor::Cell PatternEditor::get_cell_at(const Point &p_pos) {
 	if (c.channel > EditorCore::CHANNELS - 1)
 		c.channel = EditorCore::CHANNELS - 1;
 
-	int ch = offset / g.char_width;
+	// the characters are drawn from the outline's width into the cell
+	int ch = (offset - FOCUS_OUTLINE_WIDTH) / g.char_width;
 	c.field = (ch >= 0 && ch < PatternGeometry::CELL_CHARS) ? CHAR_FIELD[ch] : LAST_FIELD;
 	return c;
 }

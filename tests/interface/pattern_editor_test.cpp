@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -188,6 +189,50 @@ TEST_F(PatternGrid, ClickPutsTheCursorOnTheFieldRightOfABlank) {
 		EXPECT_EQ(b.editor.cursor_field, c.field) << c.character;
 		EXPECT_EQ(b.editor.cursor_channel, 1);
 		EXPECT_EQ(b.editor.cursor_row, 3);
+	}
+}
+
+// Where the characters are drawn decides: a click on the first or the last
+// pixel column of a character takes that character's field, and the cursor
+// box then stands evenly around the character.
+TEST_F(PatternGrid, AClickOnEitherEdgeOfADrawnCharacterTakesItsField) {
+
+	b.set(1, 3, Note(48, 4, 64, 0, 0x10)); // "C-4 05 64 A10"
+	place(Point(3 * COLUMN_W, 10 * ROW_H));
+	b.rec()->clear_screen_records();
+	b.h.redraw_all();
+	const Rect cell(GRID_AT + Point(COLUMN_W, 3 * ROW_H), Point(COLUMN_W, ROW_H));
+	int text_x = -1; // the first character's left edge on the screen
+	for (const auto &blit : b.rec()->screen_blits)
+		if (blit.bitmap == b.rec()->font_bitmap && cell.has_point(blit.pos) && (text_x < 0 || blit.pos.x < text_x))
+			text_x = blit.pos.x;
+	ASSERT_GE(text_x, cell.x);
+
+	const GUI::Color cursor_red(255, 50, 50);
+	const int field_of_char[13] = { 0, 0, 1, 2, 2, 3, 4, 4, 5, 6, 6, 7, 8 };
+	const int field_char[9] = { 0, 2, 4, 5, 7, 8, 10, 11, 12 };
+	for (int character = 0; character < 13; character++) {
+		const int left = text_x + character * CHAR_W;
+		for (int x : { left, left + CHAR_W - 1 }) {
+			SCOPED_TRACE("character " + std::to_string(character) + ", x " + std::to_string(x - left));
+			b.h.click(Point(x, cell.y + ROW_H / 2));
+			EXPECT_EQ(b.editor.cursor_field, field_of_char[character]);
+			EXPECT_EQ(b.editor.cursor_channel, 1);
+			EXPECT_EQ(b.editor.cursor_row, 3);
+		}
+		if (field_char[b.editor.cursor_field] != character)
+			continue;
+		b.rec()->clear_screen_records();
+		b.h.redraw_all();
+		int box_left = 1 << 30, box_right = -1;
+		const Rect around(cell.x - CHAR_W, cell.y - 2, cell.w + 2 * CHAR_W, cell.h + 4);
+		for (const auto &f : b.rec()->screen_fills)
+			if (f.color == cursor_red && around.has_point(f.pos)) {
+				box_left = std::min(box_left, f.pos.x);
+				box_right = std::max(box_right, f.pos.x + f.size.x);
+			}
+		EXPECT_EQ(left - box_left, box_right - (left + CHAR_W)) << "character " << character;
+		EXPECT_EQ(left - box_left, 2) << "character " << character;
 	}
 }
 
