@@ -202,6 +202,30 @@ TEST(InterfaceTest, InstrumentsTabFollowsTheSongModeOnRefreshAndKeyF4OnlyInInstr
 	EXPECT_FALSE(b.ui->get_tab_bar()->is_tab_visible(2));
 }
 
+// No frame of a page asks for another layout from every layout: one pass
+// lays each page out to rest, also while the status row changes with the
+// player, so the main loop does not lay out and repaint the window forever.
+TEST(InterfaceTest, EveryPageComesToRestInOneUpdatePass) {
+
+	InterfaceBench b;
+	b.song()->set_use_instruments(true);
+	b.ui->refresh_all();
+	for (bool playing : { false, true }) {
+		if (playing)
+			b.player()->play_song();
+		for (int tab = 0; tab < Interface::TAB_COUNT; tab++) {
+			SCOPED_TRACE(std::string(playing ? "playing, " : "") + "tab " + std::to_string(tab));
+			b.ui->get_tab_bar()->set_tab(tab);
+			b.h.timer.advance(TICK);
+			b.h.window->set_relayout_pending();
+			b.h.window->process_updates();
+			EXPECT_FALSE(b.h.window->is_relayout_pending());
+			EXPECT_TRUE(b.ui->get_page(tab)->is_visible());
+		}
+	}
+	b.player()->stop();
+}
+
 TEST(InterfaceTest, TitleNamesTheSongOrSaysItHasNone) {
 
 	EXPECT_EQ(text(Interface::make_title("Tune")), "PlumoTracker v1.0 - Tune");

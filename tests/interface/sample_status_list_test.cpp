@@ -6,6 +6,8 @@
 #include "gui/widgets/range.h"
 #include "editing/note_preview.h"
 #include "interface/sample_status_list.h"
+#include "song/note.h"
+#include "song/pattern.h"
 #include "tests/interface/sample_screen_bench.h"
 
 using GUI::Color;
@@ -119,6 +121,41 @@ TEST_F(SampleStatus, AVoiceThatPlaysOtherDataThanItsRecordSaysMarksNothing) {
 	EXPECT_EQ(mark(0).text, "-");
 	EXPECT_EQ(mark(2).text, "P");
 	EXPECT_EQ(mark(4).text, "-");
+}
+
+// The song's own notes, played by the player through the mixer: each slot a
+// sounding note plays is marked, a cut note's slot no longer, and nothing is
+// left marked after stop.
+TEST_F(SampleStatus, MarksFollowTheNotesOfThePlayingSong) {
+
+	const int frames = 200000; // longer than the rows played
+	for (int s : { 0, 2, 5 })
+		b.give_data(s, frames);
+	Pattern *pattern = b.song->get_pattern(0);
+	pattern->set_note(0, 0, Note(60, 2));
+	pattern->set_note(1, 0, Note(60, 5));
+	pattern->set_note(0, 2, Note(Note::CUT));
+	Player *player = b.core->player;
+	const int chunk = 256;
+	auto play_until_row = [&](int p_row) {
+		for (int i = 0; i < frames / chunk && player->get_current_row() < p_row; i++)
+			b.mixer.process(chunk);
+		b.mixer.process(chunk);
+	};
+	auto marks = [&]() {
+		redraw();
+		return mark(0).text + mark(2).text + mark(5).text;
+	};
+
+	player->play_pattern(0);
+	play_until_row(0);
+	EXPECT_EQ(marks(), "-PP");
+	play_until_row(3);
+	ASSERT_EQ(player->get_current_row(), 3);
+	EXPECT_EQ(marks(), "--P");
+	player->stop();
+	b.mixer.process(chunk);
+	EXPECT_EQ(marks(), "---");
 }
 
 TEST_F(SampleStatus, MarksScrollWithTheList) {
