@@ -370,7 +370,8 @@ bool Mixer_Soft::prepare_voice(Voice &r_voice, int p_frames) {
 	r_voice.right_gain_prev = r_voice.right_gain;
 	compute_gains(chunk_settings.total_volume, r_voice.volume, r_voice.panning, r_voice.left_gain, r_voice.right_gain);
 
-	if (r_voice.just_started) {
+	const bool starting = r_voice.just_started;
+	if (starting) {
 		int64_t frame = r_voice.position >> FRAC_BITS;
 		int value = 0;
 		if (frame >= 0 && frame < sample_manager->get_size(r_voice.sample)) {
@@ -384,6 +385,12 @@ bool Mixer_Soft::prepare_voice(Voice &r_voice, int p_frames) {
 
 	if (r_voice.filter_on) {
 		update_filter_coeffs(r_voice);
+		if (starting) {
+			// no ramp into a new note from the last note's filter
+			for (int c = 0; c < 3; c++) {
+				r_voice.filter_prev_coeffs[c] = r_voice.filter_coeffs[c];
+			}
+		}
 	}
 	return true;
 }

@@ -213,6 +213,57 @@ TEST(MixerSoftFilter, LowCutoffNoteSoundsWithOversampling) {
 	samples.destroy(id);
 }
 
+// A new note on a voice starts at its own filter: its first chunk does not
+// glide from the coefficients of the note it replaces (a bright, resonant
+// filter gave the note a burst at its start), and plays as on a fresh voice
+// when the old note left the history at rest.
+TEST(MixerSoftFilter, NewNoteStartsAtItsOwnFilter) {
+	MemPool_Malloc mempool;
+	SampleManager_MemPool samples;
+	const int FRAMES = 4000, CHUNK = 500;
+	std::vector<int16_t> silence(FRAMES, 0), square(FRAMES);
+	for (size_t i = 0; i < square.size(); i++) {
+		square[i] = (i / 50) & 1 ? -20000 : 20000;
+	}
+	auto make = [&](const std::vector<int16_t> &p_data) {
+		Sample_ID id = samples.create(true, false, (int)p_data.size());
+		samples.store_data(id, 0, p_data.data(), (int)p_data.size());
+		samples.set_c5_freq(id, 44100);
+		return id;
+	};
+	const Sample_ID quiet = make(silence), loud = make(square);
+
+	auto first_chunk = [&](bool p_after_other_note) {
+		Mixer_Soft mixer;
+		mixer.set_mix_rate(44100);
+		mixer.set_volume_ramp_enabled(false);
+		mixer.set_declicker_enabled(false);
+		mixer.set_effects_enabled(false);
+		mixer.set_total_volume(512);
+		mixer.set_process_callback_interval(1000000);
+		auto note = [&](Sample_ID p_id, int p_cutoff, int p_resonance) {
+			mixer.setup_voice(0, p_id, 0);
+			mixer.set_voice_frequency(0, Mixer::C5_FREQUENCY);
+			mixer.set_voice_panning(0, Mixer::PAN_SURROUND);
+			mixer.set_voice_volume(0, 512);
+			mixer.set_voice_filter(0, true, p_cutoff, p_resonance);
+		};
+		if (p_after_other_note) {
+			note(quiet, 5000, 127);
+			mixer.process(CHUNK);
+			mixer.process(CHUNK);
+		}
+		note(loud, 130, 0);
+		mixer.process(CHUNK);
+		const int32_t *buf = mixer.get_mix_buffer();
+		return std::vector<int32_t>(buf, buf + 2 * CHUNK);
+	};
+	const std::vector<int32_t> fresh = first_chunk(false);
+	EXPECT_EQ(first_chunk(true), fresh);
+	samples.destroy(quiet);
+	samples.destroy(loud);
+}
+
 // Values that reach the filter from files or settings give bounded
 // coefficients instead of undefined conversions.
 TEST(MixerSoftFilter, HostileInputsStayBounded) {
