@@ -15,6 +15,16 @@ protected:
 		song->set_use_instruments(true);
 		player->reset();
 	}
+	// a fresh song in instrument mode: instrument 0 plays sample 0 (default
+	// volume 56), key offs instant or not
+	Instrument *key_off_song(bool p_instant) {
+		song->clear(true, true, true, true);
+		make_sample(0, 100000, 44100, true);
+		song->get_sample(0)->set_default_volume(56);
+		song->set_use_instruments(true);
+		song->set_instant_key_off(p_instant);
+		return make_instrument(0, 0);
+	}
 };
 
 TEST_F(PlayerRows, SampleModeNoteAndSample) {
@@ -293,12 +303,7 @@ TEST_F(PlayerRows, InstantKeyOff) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
-		song->clear(true, true, true, true);
-		make_sample(0, 100000, 44100, true);
-		song->get_sample(0)->set_default_volume(56);
-		song->set_use_instruments(true);
-		song->set_instant_key_off(c.instant);
-		Instrument *ins = make_instrument(0, 0);
+		Instrument *ins = key_off_song(c.instant);
 		Envelope *env = ins->get_volume_envelope();
 		env->set_enabled(c.envelope);
 		env->add_node(200, 64, false); // longer than the song
@@ -373,12 +378,7 @@ TEST_F(PlayerRows, XMKeyOffOnALaterTickBesideAVolumeOrANumber) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
-		song->clear(true, true, true, true);
-		make_sample(0, 100000, 44100, true);
-		song->get_sample(0)->set_default_volume(56);
-		song->set_use_instruments(true);
-		song->set_instant_key_off(true);
-		make_instrument(0, 0);
+		key_off_song(true);
 		player->reset();
 		song->get_pattern(0)->set_length(4);
 		song->set_order(0, 0);
