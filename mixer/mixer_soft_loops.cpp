@@ -90,6 +90,37 @@ inline void finish_block_run(int p_frames, uint32_t p_gl0, uint32_t p_gr0, uint3
 	}
 }
 
+// Gains, sends and output of one frame, then the ramp's step.
+template <bool RAMP, bool SENDS>
+__attribute__((always_inline)) inline void output_frame(int32_t p_xl, int32_t p_xr, int32_t *&r_dst, int32_t &r_gl, int32_t &r_gr, int32_t p_gl_step, int32_t p_gr_step, SendState &r_sends) {
+	int32_t ol, orr;
+	if (RAMP) {
+		ol = apply_gain(p_xl, r_gl >> RAMP_BITS);
+		orr = apply_gain(p_xr, r_gr >> RAMP_BITS);
+	} else {
+		ol = apply_gain(p_xl, r_gl);
+		orr = apply_gain(p_xr, r_gr);
+	}
+	if (SENDS) {
+		int32_t &cl = r_sends.chorus_ring[r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK];
+		cl = wrap_add(cl, apply_send(r_sends.chorus_send, ol));
+		int32_t &cr = r_sends.chorus_ring[(r_sends.chorus_index + 1) & Mixer_Soft_Run::CHORUS_RING_MASK];
+		cr = wrap_add(cr, apply_send(r_sends.chorus_send, orr));
+		r_sends.chorus_index += 2;
+		int32_t *rv = r_sends.reverb_buffer + r_sends.reverb_index;
+		rv[0] = wrap_add(rv[0], apply_send(r_sends.reverb_send, ol));
+		rv[1] = wrap_add(rv[1], apply_send(r_sends.reverb_send, orr));
+		r_sends.reverb_index += 2;
+	}
+	r_dst[0] = wrap_add(r_dst[0], ol);
+	r_dst[1] = wrap_add(r_dst[1], orr);
+	r_dst += 2;
+	if (RAMP) {
+		r_gl = wrap_add(r_gl, p_gl_step);
+		r_gr = wrap_add(r_gr, p_gr_step);
+	}
+}
+
 #if defined(__SSE2__)
 
 // Four frames at a time for the unfiltered, linear loops. It
@@ -617,33 +648,7 @@ inline void output_block(const int32_t *p_left, const int32_t *p_right, int p_co
 	int32_t *dst = r_dst;
 	int32_t gl = r_gl, gr = r_gr;
 	for (; k < p_count; k++) {
-		const int32_t xl = p_left[k] >> SHIFT, xr = p_right[k] >> SHIFT;
-		int32_t ol, orr;
-		if (RAMP) {
-			ol = apply_gain(xl, gl >> RAMP_BITS);
-			orr = apply_gain(xr, gr >> RAMP_BITS);
-		} else {
-			ol = apply_gain(xl, gl);
-			orr = apply_gain(xr, gr);
-		}
-		if (SENDS) {
-			int32_t &cl = r_sends.chorus_ring[r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK];
-			cl = wrap_add(cl, apply_send(r_sends.chorus_send, ol));
-			int32_t &cr = r_sends.chorus_ring[(r_sends.chorus_index + 1) & Mixer_Soft_Run::CHORUS_RING_MASK];
-			cr = wrap_add(cr, apply_send(r_sends.chorus_send, orr));
-			r_sends.chorus_index += 2;
-			int32_t *rv = r_sends.reverb_buffer + r_sends.reverb_index;
-			rv[0] = wrap_add(rv[0], apply_send(r_sends.reverb_send, ol));
-			rv[1] = wrap_add(rv[1], apply_send(r_sends.reverb_send, orr));
-			r_sends.reverb_index += 2;
-		}
-		dst[0] = wrap_add(dst[0], ol);
-		dst[1] = wrap_add(dst[1], orr);
-		dst += 2;
-		if (RAMP) {
-			gl = wrap_add(gl, p_gl_step);
-			gr = wrap_add(gr, p_gr_step);
-		}
+		output_frame<RAMP, SENDS>(p_left[k] >> SHIFT, p_right[k] >> SHIFT, dst, gl, gr, p_gl_step, p_gr_step, r_sends);
 	}
 	r_dst = dst;
 	r_gl = gl;
@@ -960,6 +965,9 @@ void mix_loop(Mixer_Soft_Run &p_run) {
 		ri = sends.reverb_index;
 	}
 #endif
+	// the frames the block paths left (a copy of its own, so the per-frame
+	// code keeps the send state in registers)
+	SendState tail_sends = { chorus_ring, ci, chorus_send, reverb_buffer, ri, reverb_send };
 	for (; n < count; n++) {
 		const int64_t i = frac >> FRAC_BITS;
 		const int32_t f = (int32_t)(frac & FRAC_MASK);
@@ -995,34 +1003,7 @@ void mix_loop(Mixer_Soft_Run &p_run) {
 			c2 = wrap_add(c2, c2_step);
 		}
 
-		int32_t ol, orr;
-		if (RAMP) {
-			ol = apply_gain(xl, gl >> RAMP_BITS);
-			orr = apply_gain(xr, gr >> RAMP_BITS);
-		} else {
-			ol = apply_gain(xl, gl);
-			orr = apply_gain(xr, gr);
-		}
-
-		if (SENDS) {
-			int32_t &cl = chorus_ring[ci & Mixer_Soft_Run::CHORUS_RING_MASK];
-			cl = wrap_add(cl, apply_send(chorus_send, ol));
-			int32_t &cr = chorus_ring[(ci + 1) & Mixer_Soft_Run::CHORUS_RING_MASK];
-			cr = wrap_add(cr, apply_send(chorus_send, orr));
-			ci += 2;
-			reverb_buffer[ri] = wrap_add(reverb_buffer[ri], apply_send(reverb_send, ol));
-			reverb_buffer[ri + 1] = wrap_add(reverb_buffer[ri + 1], apply_send(reverb_send, orr));
-			ri += 2;
-		}
-
-		dst[0] = wrap_add(dst[0], ol);
-		dst[1] = wrap_add(dst[1], orr);
-		dst += 2;
-
-		if (RAMP) {
-			gl = wrap_add(gl, gl_step);
-			gr = wrap_add(gr, gr_step);
-		}
+		output_frame<RAMP, SENDS>(xl, xr, dst, gl, gr, gl_step, gr_step, tail_sends);
 		frac += inc;
 	}
 
@@ -1042,8 +1023,8 @@ void mix_loop(Mixer_Soft_Run &p_run) {
 		p_run.history[3] = y2r;
 	}
 	if (SENDS) {
-		p_run.chorus_index = ci;
-		p_run.reverb_index = ri;
+		p_run.chorus_index = tail_sends.chorus_index;
+		p_run.reverb_index = tail_sends.reverb_index;
 	}
 }
 
