@@ -5,6 +5,8 @@
 #
 # journey arguments: PLUMOTRACKER SOURCE_DIR E2E_PROBE RENDER OUT_DIR
 
+. "$(dirname "${BASH_SOURCE[0]}")/launch_window.sh"
+
 SKIP=77
 WAIT_STEP=0.1
 DEFAULT_WAIT=20 # seconds for anything the tracker shows or writes
@@ -116,24 +118,7 @@ crop_of() {
 # the tracker with the arguments, in the work folder; a display shared with
 # other test runs may refuse a client now and then: tried again then
 start_tracker() {
-	WID=""
-	for attempt in 1 2 3; do
-		"$BIN" "$@" >stdout.txt 2>stderr.txt &
-		PID=$!
-		for _ in $(seq 1 200); do
-			WID=$(xdotool search --name "PlumoTracker" 2>/dev/null | head -1)
-			[ -n "$WID" ] && break
-			kill -0 "$PID" 2>/dev/null || break
-			sleep $WAIT_STEP
-		done
-		[ -n "$WID" ] && break
-		kill -0 "$PID" 2>/dev/null && fail "no tracker window appeared"
-		grep -qE "Couldn't open X11 display|No available video device" stdout.txt || fail "the tracker ended at start-up"
-		note "attempt $attempt: the display refused the tracker"
-		PID=""
-		sleep 1
-	done
-	[ -n "$WID" ] || fail "no tracker window appeared"
+	launch_tracker_window "$BIN" "$@"
 	# without a window manager the keys go to the window under the pointer
 	xdotool mousemove --window "$WID" 700 540
 	wait_for_settled

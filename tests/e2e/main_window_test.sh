@@ -7,6 +7,7 @@ set -u
 BIN=$(readlink -f "$1")
 SRC=$(readlink -f "$2")
 SKIP=77
+. "$(dirname "$0")/launch_window.sh"
 
 fail() {
 	echo "FAIL: $*"
@@ -39,27 +40,7 @@ export SDL_VIDEODRIVER=x11
 export SDL_AUDIODRIVER=dummy
 # libX11 keeps a few strings to the end of the process
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-# a display shared with other test runs on one machine may refuse a client
-# now and then: the start is tried again when SDL cannot open it
-WID=""
-for attempt in 1 2 3; do
-	rm -f plumo.cfg
-	"$BIN" >stdout.txt 2>stderr.txt &
-	PID=$!
-	for _ in $(seq 1 100); do
-		WID=$(xdotool search --name "PlumoTracker" 2>/dev/null | head -1)
-		[ -n "$WID" ] && break
-		kill -0 "$PID" 2>/dev/null || break
-		sleep 0.1
-	done
-	[ -n "$WID" ] && break
-	kill -0 "$PID" 2>/dev/null && fail "no tracker window appeared"
-	grep -qE "Couldn't open X11 display|No available video device" stdout.txt || fail "the tracker ended at start-up"
-	echo "attempt $attempt: the display refused the tracker"
-	PID=""
-	sleep 1
-done
-[ -n "$WID" ] || fail "no tracker window appeared"
+BEFORE_LAUNCH="rm -f plumo.cfg" launch_tracker_window "$BIN"
 
 # without a window manager the keys go to the window under the pointer
 xdotool mousemove --sync 600 400
