@@ -37,15 +37,7 @@ e2e_begin() {
 	JOURNEY=${JOURNEY%_journey}
 	MODULES="$SRC/../shared/modules"
 
-	for tool in xdotool import convert compare; do
-		command -v $tool >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
-	done
-	[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit $SKIP; }
-	for _ in $(seq 1 50); do
-		xdotool getmouselocation >/dev/null 2>&1 && break
-		sleep $WAIT_STEP
-	done
-	xdotool getmouselocation >/dev/null 2>&1 || { echo "FAIL: display $DISPLAY does not answer"; exit 1; }
+	require_window_display
 
 	mkdir -p "$OUT"
 	OUT=$(readlink -f "$OUT")

@@ -1,4 +1,21 @@
-# Sourced by the window tests: starts the tracker ("$@") in the background
+# Sourced by the window tests.
+
+# Skips the test (exit $SKIP, 77) without the X tools or a display; waits for a
+# display that is still coming up.
+require_window_display() {
+	local tool
+	for tool in xdotool import convert compare; do
+		command -v $tool >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit ${SKIP:-77}; }
+	done
+	[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit ${SKIP:-77}; }
+	for _ in $(seq 1 50); do
+		xdotool getmouselocation >/dev/null 2>&1 && break
+		sleep 0.1
+	done
+	xdotool getmouselocation >/dev/null 2>&1 || { echo "FAIL: display $DISPLAY does not answer"; exit 1; }
+}
+
+# Starts the tracker ("$@") in the background
 # and waits for its window; sets PID and WID. A display shared with other
 # test runs may refuse a client now and then: the start is then tried again.
 # Needs fail() from the caller; BEFORE_LAUNCH, when set, runs before each try.

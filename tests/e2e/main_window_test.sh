@@ -6,7 +6,6 @@
 set -u
 BIN=$(readlink -f "$1")
 SRC=$(readlink -f "$2")
-SKIP=77
 . "$(dirname "$0")/launch_window.sh"
 
 fail() {
@@ -19,17 +18,7 @@ fail() {
 	exit 1
 }
 
-for tool in xdotool import convert compare; do
-	command -v $tool >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit $SKIP; }
-
-# the display may still be coming up
-for _ in $(seq 1 50); do
-	xdotool getmouselocation >/dev/null 2>&1 && break
-	sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || { echo "FAIL: display $DISPLAY does not answer"; exit 1; }
+require_window_display
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
