@@ -447,6 +447,9 @@ Loader::Error Loader_XM::load_header() {
 	// an instrument number beside a tone portamento note restarts the
 	// envelopes and takes back the key off and the fade
 	song->set_portamento_restarts_envelopes(true);
+	// a tone portamento note never starts a sample again: with nothing
+	// played before, or a sample that ran out, the channel stays silent
+	song->set_portamento_needs_sound(true);
 	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
 		song->set_speed(speed);
 	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)

@@ -667,11 +667,19 @@ void Player::do_pitch_slide_up(Channel &p_channel, uint8_t p_value) {
 
 void Player::run_tone_portamento(Channel &p_channel) {
 	Channel &c = p_channel;
-	if (c.effective_period == 0 || c.old_note > Note::NOTES) {
-		return;
-	}
-	// with nothing sounding there is nothing to slide from: the note starts
-	if (c.note_state == NOTE_STATE_START && (!c.voice || !mixer->is_voice_active(c.voice_index))) {
+	// with nothing sounding there is nothing to slide from: the note starts,
+	// unless the song keeps such a channel silent. There a note the player
+	// cut or faded to silence (its sample would play on unheard) starts
+	// again only with an instrument number, which brings the volume back.
+	// A delayed note starts on its tick as any note does.
+	bool nothing_before = c.effective_period == 0 || c.old_note > Note::NOTES;
+	if (nothing_before || (c.note_state == NOTE_STATE_START && (!c.voice || !mixer->is_voice_active(c.voice_index)))) {
+		bool silenced = !nothing_before && c.voice && ((c.voice->flags & FLAG_CUT) || c.voice->fadeout == 0);
+		bool comes_back = silenced && c.note_has_instrument;
+		bool delayed = c.note_delay > 0 || current_tick > 0;
+		if (c.note_state == NOTE_STATE_START && song->get_portamento_needs_sound() && !comes_back && !delayed) {
+			c.note_state = NOTE_STATE_NONE;
+		}
 		return;
 	}
 	if (c.note_state == NOTE_STATE_START) {

@@ -54,6 +54,7 @@ public:
 		bool compatible_gxx;
 		bool instant_key_off; // a key off fades at once, and silences a note without volume envelope (XM)
 		bool portamento_restarts_envelopes; // a tone portamento note with an instrument number restarts its envelopes (XM)
+		bool portamento_needs_sound; // a tone portamento note starts no sound where none plays or its sample ran out (XM)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -132,6 +133,8 @@ public:
 	bool get_instant_key_off() const { return variables.instant_key_off; }
 	void set_portamento_restarts_envelopes(bool p_restarts) { variables.portamento_restarts_envelopes = p_restarts; }
 	bool get_portamento_restarts_envelopes() const { return variables.portamento_restarts_envelopes; }
+	void set_portamento_needs_sound(bool p_needs) { variables.portamento_needs_sound = p_needs; }
+	bool get_portamento_needs_sound() const { return variables.portamento_needs_sound; }
 
 	void set_restart_order(int p_order) { variables.restart_order = p_order; }
 	int get_restart_order() const { return variables.restart_order; }

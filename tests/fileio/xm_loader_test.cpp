@@ -142,6 +142,8 @@ TEST_F(XMLoaderTest, HeaderFields) {
 	EXPECT_TRUE(song->get_instant_key_off());
 	// so does an instrument number beside a tone portamento note
 	EXPECT_TRUE(song->get_portamento_restarts_envelopes());
+	// and a portamento note never starts a sound of its own
+	EXPECT_TRUE(song->get_portamento_needs_sound());
 
 	// only bit 0 chooses linear slides
 	desc.flags = 0x10;

@@ -781,3 +781,58 @@ TEST_F(PlayerEffects, TonePortamentoWithNothingSoundingStartsTheNote) {
 	EXPECT_TRUE(mixer.voices[0].active);
 	EXPECT_EQ(channel(0).period, channel(0).porta_target);
 }
+
+// Where the song says a portamento note needs a sound (XM), a channel with
+// nothing played before, or whose sample ran out, stays silent; a note the
+// player cut starts again only with an instrument number. A delayed note
+// (the portamento in the volume column) starts on its tick regardless.
+TEST_F(PlayerEffects, TonePortamentoNeedsASoundWhereTheSongSaysSo) {
+	enum Before { NOTHING, RAN_OUT, CUT };
+	struct Case {
+		const char *name;
+		bool needs_sound;
+		Before before;
+		uint8_t instrument; // of the portamento note
+		bool delayed;
+		bool starts;
+	} cases[] = {
+		{ "first note", false, NOTHING, 0, false, true },
+		{ "first note, needs a sound", true, NOTHING, 0, false, false },
+		{ "ran out", false, RAN_OUT, 255, false, true },
+		{ "ran out, needs a sound", true, RAN_OUT, 255, false, false },
+		{ "ran out, needs a sound, instrument number", true, RAN_OUT, 0, false, false },
+		{ "ran out, needs a sound, delayed", true, RAN_OUT, 255, true, true },
+		{ "cut", false, CUT, 255, false, true },
+		{ "cut, needs a sound", true, CUT, 255, false, false },
+		{ "cut, needs a sound, instrument number", true, CUT, 0, false, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		player->stop();
+		mixer.deactivate(0);
+		song->set_portamento_needs_sound(c.needs_sound);
+		if (c.before != NOTHING) {
+			start(0xFF, 0);
+			run_ticks(6);
+			if (c.before == RAN_OUT) {
+				mixer.deactivate(0);
+			} else {
+				player->play_event(0, Note(Note::CUT), true);
+			}
+			run_ticks(6);
+			ASSERT_FALSE(mixer.voices[0].active);
+		}
+		int setups = mixer.voices[0].setups;
+		const uint8_t volume_portamento = VolumeColumn::TONE_FIRST + 1;
+		player->play_event(0, c.delayed ? Note(C5 + 12, c.instrument, volume_portamento, cmd('S'), 0xD2) :
+										  Note(C5 + 12, c.instrument, 255, cmd('G'), 0x01),
+				true);
+		run_ticks(6);
+		EXPECT_EQ(mixer.voices[0].setups, setups + (c.starts ? 1 : 0));
+		EXPECT_EQ(mixer.voices[0].active, c.starts);
+		// a plain note afterwards plays
+		player->play_event(0, Note(C5, 0), true);
+		run_ticks(1);
+		EXPECT_TRUE(mixer.voices[0].active);
+	}
+}
