@@ -450,6 +450,8 @@ Loader::Error Loader_XM::load_header() {
 	// a tone portamento note never starts a sample again: with nothing
 	// played before, or a sample that ran out, the channel stays silent
 	song->set_portamento_needs_sound(true);
+	// an offset past the sample's end stops the channel, looped sample or not
+	song->set_offset_past_end_stops(true);
 	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
 		song->set_speed(speed);
 	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)

@@ -157,6 +157,12 @@ void Player::update_voice(int p_index) {
 	// voice that left its channel (and gets no new period) does not drift.
 	int period = v.period;
 
+	if (starting && song->get_offset_past_end_stops() && v.sample_offset >= sm->get_size(v.sample->get_sample_id())) {
+		// the offset leaves nothing to play: the channel falls silent
+		mixer->stop_voice(p_index);
+		v.note_state = NOTE_STATE_NONE;
+		return;
+	}
 	if (starting) {
 		mixer->setup_voice(p_index, v.sample->get_sample_id(), v.sample_offset < 0 ? 0 : v.sample_offset);
 		v.fadeout = 1024;

@@ -179,6 +179,7 @@ void Song::clear(bool p_patterns_and_orders, bool p_samples, bool p_instruments,
 		variables.instant_key_off = false;
 		variables.portamento_restarts_envelopes = false;
 		variables.portamento_needs_sound = false;
+		variables.offset_past_end_stops = false;
 		variables.global_volume = 128;
 		variables.speed = 6;
 		variables.tempo = 125;

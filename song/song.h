@@ -55,6 +55,7 @@ public:
 		bool instant_key_off; // a key off fades at once, and silences a note without volume envelope (XM)
 		bool portamento_restarts_envelopes; // a tone portamento note with an instrument number restarts its envelopes (XM)
 		bool portamento_needs_sound; // a tone portamento note starts no sound where none plays or its sample ran out (XM)
+		bool offset_past_end_stops; // a sample offset past the end plays nothing, also in a looped sample (XM)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -135,6 +136,8 @@ public:
 	bool get_portamento_restarts_envelopes() const { return variables.portamento_restarts_envelopes; }
 	void set_portamento_needs_sound(bool p_needs) { variables.portamento_needs_sound = p_needs; }
 	bool get_portamento_needs_sound() const { return variables.portamento_needs_sound; }
+	void set_offset_past_end_stops(bool p_stops) { variables.offset_past_end_stops = p_stops; }
+	bool get_offset_past_end_stops() const { return variables.offset_past_end_stops; }
 
 	void set_restart_order(int p_order) { variables.restart_order = p_order; }
 	int get_restart_order() const { return variables.restart_order; }

@@ -88,11 +88,13 @@ TEST_F(LoaderITTest, BaseFileLoads) {
 	song->set_instant_key_off(true); // left by an XM song before
 	song->set_portamento_restarts_envelopes(true);
 	song->set_portamento_needs_sound(true);
+	song->set_offset_past_end_stops(true);
 	ASSERT_EQ(load_quiet(base_file(), song.get()), Loader::FILE_OK);
 	EXPECT_STREQ(song->get_name(), "base");
 	EXPECT_FALSE(song->get_instant_key_off());
 	EXPECT_FALSE(song->get_portamento_restarts_envelopes());
 	EXPECT_FALSE(song->get_portamento_needs_sound());
+	EXPECT_FALSE(song->get_offset_past_end_stops());
 	EXPECT_STREQ(song->get_message(), "hello\nworld");
 	EXPECT_EQ(sample_size(*song, 0), 400);
 	EXPECT_EQ(sample_size(*song, 1), 300);

@@ -144,6 +144,8 @@ TEST_F(XMLoaderTest, HeaderFields) {
 	EXPECT_TRUE(song->get_portamento_restarts_envelopes());
 	// and a portamento note never starts a sound of its own
 	EXPECT_TRUE(song->get_portamento_needs_sound());
+	// an offset past a sample's end stops it
+	EXPECT_TRUE(song->get_offset_past_end_stops());
 
 	// only bit 0 chooses linear slides
 	desc.flags = 0x10;

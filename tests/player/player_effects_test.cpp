@@ -836,3 +836,31 @@ TEST_F(PlayerEffects, TonePortamentoNeedsASoundWhereTheSongSaysSo) {
 		EXPECT_TRUE(mixer.voices[0].active);
 	}
 }
+
+// An offset past the end of a looped sample: where the song says so (XM) the
+// channel falls silent, else the note plays from the loop.
+TEST_F(PlayerEffects, OffsetPastTheEndOfALoopedSample) {
+	const int frames = 1000;
+	make_sample(1, frames, 44100, true);
+	struct Case {
+		const char *name;
+		bool stops;
+		uint8_t offset; // in 256 frames
+		bool plays;
+	} cases[] = {
+		{ "past the end", false, 0x10, true },
+		{ "past the end, stops", true, 0x10, false },
+		{ "inside, stops", true, 0x01, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		player->stop();
+		mixer.deactivate(0);
+		song->set_offset_past_end_stops(c.stops);
+		int setups = mixer.voices[0].setups;
+		player->play_event(0, Note(C5, 1, 255, cmd('O'), c.offset), true);
+		run_ticks(1);
+		EXPECT_EQ(mixer.voices[0].setups, setups + (c.plays ? 1 : 0));
+		EXPECT_EQ(mixer.voices[0].active, c.plays);
+	}
+}

@@ -80,6 +80,7 @@ void expect_default_variables(const Song &p_song) {
 	EXPECT_FALSE(p_song.get_instant_key_off());
 	EXPECT_FALSE(p_song.get_portamento_restarts_envelopes());
 	EXPECT_FALSE(p_song.get_portamento_needs_sound());
+	EXPECT_FALSE(p_song.get_offset_past_end_stops());
 	EXPECT_EQ(p_song.get_global_volume(), 128);
 	EXPECT_EQ(p_song.get_speed(), 6);
 	EXPECT_EQ(p_song.get_tempo(), 125);
@@ -140,6 +141,7 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 		song.set_instant_key_off(true);
 		song.set_portamento_restarts_envelopes(true);
 		song.set_portamento_needs_sound(true);
+		song.set_offset_past_end_stops(true);
 
 		song.clear(part == PATTERNS, part == SAMPLES, part == INSTRUMENTS, part == VARIABLES);
 
@@ -159,6 +161,7 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 			EXPECT_TRUE(song.get_instant_key_off());
 			EXPECT_TRUE(song.get_portamento_restarts_envelopes());
 			EXPECT_TRUE(song.get_portamento_needs_sound());
+			EXPECT_TRUE(song.get_offset_past_end_stops());
 		}
 		// clearing the variables alone keeps instrument mode
 		EXPECT_TRUE(song.get_use_instruments());
