@@ -560,7 +560,6 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	// linear interpolation the seam starts one frame before the end (that
 	// frame leans toward what follows); nearest frame reads only a frame
 	// exactly on the end from it.
-	const bool seamed = loop_used;
 	uint8_t seam[SEAM_FRAMES * MAX_FRAME_BYTES];
 	bool seam_filled = false; // filled when a run first reaches it
 	const int64_t seam_pos = linear ? region_end - FRAC_ONE : region_end;
@@ -727,7 +726,7 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 				start_fade_in(run);
 			}
 
-			if (seamed) {
+			if (loop_used) {
 				mix_seamed(pos, run, done);
 			} else if (linear && !backwards && pos + (int64_t)(run - 1) * inc == size_pos) {
 				// a frame exactly on the guard frame is read without its successor

@@ -40,7 +40,8 @@ public:
 		PAN_SURROUND = 512,
 		MIN_PERIOD = 40,
 		MAX_PERIOD = 50000,
-		TREMOR_SILENCE_NEXT = -128 // tremor_counter: the silent phase starts next
+		TREMOR_SILENCE_NEXT = -128, // tremor_counter: the silent phase starts next
+		FADEOUT_FULL = 1024 // a voice's fadeout at note start: no fade
 	};
 
 	// note_flags bits
@@ -180,7 +181,7 @@ public:
 		int flags; // note_flags bits
 		int16_t final_volume;
 		int16_t channel_volume;
-		uint16_t fadeout; // 1024 at note start
+		uint16_t fadeout; // FADEOUT_FULL at note start
 		int mixer_volume; // 0..512
 		uint8_t note_state;
 		uint8_t real_note;

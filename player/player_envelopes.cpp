@@ -165,7 +165,7 @@ void Player::update_voice(int p_index) {
 	}
 	if (starting) {
 		mixer->setup_voice(p_index, v.sample->get_sample_id(), v.sample_offset < 0 ? 0 : v.sample_offset);
-		v.fadeout = 1024;
+		v.fadeout = FADEOUT_FULL;
 		v.autovibrato_sweep = 0;
 	}
 
@@ -175,7 +175,7 @@ void Player::update_voice(int p_index) {
 		if (v.note_state == NOTE_STATE_PORTA) {
 			// the sound goes on under the portamento: carried envelopes
 			// continue from where this voice has them; the fade starts over
-			v.fadeout = 1024;
+			v.fadeout = FADEOUT_FULL;
 			own[ENVELOPE_VOLUME] = v.volume_envelope;
 			own[ENVELOPE_PAN] = v.pan_envelope;
 			own[ENVELOPE_PITCH] = v.pitch_envelope;
