@@ -57,7 +57,8 @@ public:
 	enum {
 		INTERVAL_MIN = 20,
 		INTERVAL_START = 60,
-		INTERVAL_MAX = 500
+		INTERVAL_MAX = 500,
+		FULLSCREEN_SIDE_MAX = 65535 // a display mode's sides are 16 bits
 	};
 
 	GUI::Signal<GUI::Method1<int> > indicator_interval_changed; // ms

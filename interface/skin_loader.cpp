@@ -164,6 +164,7 @@ FontID SkinLoader::load_font(const String &p_file) {
 	{
 		ConfigFile font_config(file);
 		font_config.set_path(theme_dir + "/" + p_file);
+		font_config.set_size_limit(ConfigFile::FONT_FILE_MAX);
 		font_config.entry_signal.connect(this, &SkinLoader::font_entry);
 		font_config.section_end_signal.connect(this, &SkinLoader::font_section_end);
 		if (!font_config.load() && font_id != -1)

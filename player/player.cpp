@@ -14,8 +14,40 @@ int clamp_setting(int p_value) {
 
 } // namespace
 
+static_assert((int)PlaybackSnapshot::MAX_VOICES == (int)Player::MAX_VOICES, "a snapshot holds every voice");
+
 void Player::tick_callback(void *p_userdata) {
 	static_cast<Player *>(p_userdata)->tick();
+}
+
+void Player::take_snapshot() {
+	PlaybackSnapshot &s = snapshots.get_writing();
+	s.play_mode = play_mode;
+	s.order = order;
+	s.pattern = pattern;
+	s.row = row;
+	s.voice_limit = voice_limit;
+	s.active_voices = mixer ? mixer->get_active_voice_count() : 0;
+	int mixer_voices = mixer ? mixer->get_max_voices() : 0;
+	for (int i = 0; i < MAX_VOICES; i++) {
+		PlaybackSnapshot::Voice &v = s.voices[i];
+		v.playing = is_voice_active(i);
+		v.sample = voices[i].sample_index;
+		v.volume = voices[i].volume;
+		for (int t = 0; t < PlaybackSnapshot::ENVELOPE_TYPES; t++) {
+			v.envelopes[t] = get_voice_envelope(i, t);
+			v.envelope_positions[t] = get_voice_envelope_pos(i, t);
+		}
+		v.mixing = i < mixer_voices && mixer->is_voice_active(i);
+		v.mixed_sample = v.mixing ? mixer->get_voice_sample_id(i) : Sample_ID();
+		v.mixed_position = v.mixing ? mixer->get_voice_sample_pos(i) : 0;
+	}
+	snapshots.publish();
+}
+
+void Player::publish_snapshot() {
+	AudioLock lock;
+	take_snapshot();
 }
 
 void Player::clear_voice(Voice &p_voice) {
@@ -111,6 +143,7 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 		mixer->set_process_callback(&Player::tick_callback, this);
 	}
 	reset();
+	take_snapshot();
 }
 
 Player::~Player() {
@@ -176,6 +209,7 @@ void Player::stop() {
 		clear_channel(channels[i]);
 	}
 	reset();
+	take_snapshot();
 }
 
 void Player::play(int p_pattern, int p_order, int p_row, bool p_lock) {
@@ -208,6 +242,7 @@ void Player::play(int p_pattern, int p_order, int p_row, bool p_lock) {
 		song_end = false;
 		render_play_started();
 	}
+	take_snapshot();
 	if (p_lock) {
 		unlock_audio();
 	}
@@ -240,10 +275,11 @@ void Player::goto_next_order() {
 	int next = next_order_after(order);
 	if (next == -1) {
 		reset(); // order and pattern 0: never a break or end marker
-		return;
+	} else {
+		order = next;
+		pattern = song->get_order(order);
 	}
-	order = next;
-	pattern = song->get_order(order);
+	take_snapshot();
 }
 
 void Player::goto_previous_order() {
@@ -251,6 +287,11 @@ void Player::goto_previous_order() {
 		return;
 	}
 	AudioLock lock;
+	move_to_previous_order();
+	take_snapshot();
+}
+
+void Player::move_to_previous_order() {
 	row = 0;
 	pending_end = END_NONE;
 	jump_order = -1;
@@ -305,6 +346,7 @@ void Player::play_event(int p_channel, const Note &p_cell, bool p_audible_when_m
 	}
 	channels[p_channel].audible_when_muted = p_audible_when_muted ? 1 : 0;
 	process_cell(p_channel, p_cell);
+	take_snapshot();
 }
 
 void Player::tick() {
@@ -316,6 +358,7 @@ void Player::tick() {
 			render_tick_done(interval);
 		}
 	}
+	take_snapshot();
 }
 
 void Player::set_voice_limit(int p_count) {

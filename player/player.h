@@ -6,6 +6,7 @@
 #include "player/loop_states.h"
 #include "player/played_rows.h"
 #include "player/player_data_notes.h"
+#include "player/snapshot_exchange.h"
 #include "song/note.h"
 
 class Mixer;
@@ -246,8 +247,12 @@ private:
 	LoopStates loop_states;
 	int64_t render_tick_frame; // mixed frame at which the current tick started
 	int64_t render_end_frame; // frame of the tick that ended the song, -1 before
+	SnapshotExchange snapshots;
 
 	static void tick_callback(void *p_userdata);
+	// fills and publishes a snapshot; the caller holds the audio lock or is
+	// the audio thread
+	void take_snapshot();
 
 	// render mode (player_render.cpp)
 	void render_play_started();
@@ -259,6 +264,7 @@ private:
 	void clear_channel(Channel &p_channel);
 	int next_random();
 	int next_order_after(int p_order) const;
+	void move_to_previous_order();
 	bool use_instruments() const;
 	int row_length() const;
 
@@ -345,6 +351,13 @@ public:
 	// tick lengths) at which the tick that ended the song started: where the
 	// song ends. -1 until then.
 	int64_t get_render_end_frame() const { return render_end_frame; }
+
+	// The playback as the screens show it (main thread only): the newest
+	// snapshot published, valid until the next call.
+	const PlaybackSnapshot &get_snapshot() { return snapshots.get_latest(); }
+	// Publishes a snapshot of the state now, under the audio lock, for a
+	// change made beside the player (the mixer's voices set directly).
+	void publish_snapshot();
 
 	PlayMode get_play_mode() const { return play_mode; }
 	int get_voice_limit() const { return voice_limit; }

@@ -6,6 +6,7 @@
 #include "drivers/file_access.h"
 #include "drivers/file_access_wrapper.h"
 #include "drivers/mempool_malloc.h"
+#include "drivers/safe_file_writer.h"
 #include "drivers/sound_driver_sdl.h"
 #include "editing/tracker_core.h"
 #include "gui/base/file_system.h"
@@ -57,6 +58,7 @@ void prepare_config_dir(const GUI::String &p_base, const GUI::String &p_dir) {
 
 int main(int argc, char *argv[]) {
 
+	SafeFileWriter::ignore_file_size_signal();
 	MemPool_Malloc mem_pool;
 
 	FileAccess::make_default();

@@ -11,7 +11,8 @@
 #   editing  editor and tracker core           -> core song mixer drivers player fileio
 #
 # The toolkit (gui/) includes only itself. The engine may use the SDL-free
-# toolkit parts that are built into it (gui/string/, gui/base/keyboard.h).
+# toolkit parts that are built into it (gui/string/, gui/base/keyboard.h,
+# gui/base/regular_file.h).
 # Usage: include_layers.sh SOURCE_DIR
 cd "${1:-.}" || exit 2
 
@@ -43,7 +44,7 @@ for dir in core song mixer drivers player fileio editing gui; do
 			esac
 			if [ "$dir" != gui ] && [ "$top" = gui ]; then
 				case "$path" in
-				gui/string/* | gui/base/keyboard.h) continue ;;
+				gui/string/* | gui/base/keyboard.h | gui/base/regular_file.h) continue ;;
 				esac
 			fi
 			echo "$file:${line%%:*}: $dir must not include $path"

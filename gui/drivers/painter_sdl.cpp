@@ -1,5 +1,7 @@
 #include "gui/drivers/painter_sdl.h"
 
+#include "gui/base/regular_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -379,8 +381,17 @@ BitmapID PainterSDL::add_surface(SDL_Surface *p_surface) {
 
 BitmapID PainterSDL::load_bitmap(const String &p_path) {
 
+	// read whole and checked first: SDL's own file reading would wait on a
+	// FIFO and never end on a device
 	ByteString path = p_path.utf8();
-	SDL_RWops *rw = SDL_RWFromFile(path.get_data(), "rb");
+	std::vector<uint8_t> bytes;
+	RegularFile::Error read = RegularFile::read_all(path.get_data(), BITMAP_FILE_MAX, &bytes);
+	if (read != RegularFile::OK) {
+		if (read != RegularFile::ERR_CANT_OPEN)
+			RegularFile::report(path.get_data(), read, BITMAP_FILE_MAX);
+		return -1;
+	}
+	SDL_RWops *rw = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
 	if (!rw)
 		return -1;
 	SDL_Surface *surface = SDL_LoadBMP_RW(rw, 1);

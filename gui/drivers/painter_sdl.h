@@ -29,7 +29,8 @@ public:
 		FONT_FIRST_CHAR = 32,
 		FONT_CHAR_COUNT = 96,
 		KEY_REPEAT_DELAY = 500,
-		KEY_REPEAT_INTERVAL = 30
+		KEY_REPEAT_INTERVAL = 30,
+		BITMAP_FILE_MAX = 64 << 20 // bytes of a bitmap file load_bitmap reads
 	};
 
 	// 768 by 13 bytes, row after row, 0 (empty) or 255 (ink): 96 cells of

@@ -1,5 +1,7 @@
 #include "gui/widgets/list.h"
 
+#include <algorithm>
+
 #include "gui/base/keyboard.h"
 #include "gui/base/painter.h"
 #include "gui/base/timer.h"
@@ -239,6 +241,30 @@ void List::add_string_sorted(const String &p_text) {
 		link = &(*link)->next;
 	item->next = *link;
 	*link = item;
+	update();
+	items_changed();
+}
+
+void List::add_strings_sorted(const std::vector<String> &p_texts) {
+
+	if (p_texts.empty())
+		return;
+	std::vector<Item *> added;
+	added.reserve(p_texts.size());
+	for (const String &text : p_texts)
+		added.push_back(new Item(text));
+	// texts that compare equal keep their order, after the items there are
+	std::stable_sort(added.begin(), added.end(), [](const Item *p_a, const Item *p_b) {
+		return p_a->text.nocase_compare(p_b->text) < 0;
+	});
+	Item **link = &items;
+	for (Item *item : added) {
+		while (*link && item->text.nocase_compare((*link)->text) >= 0)
+			link = &(*link)->next;
+		item->next = *link;
+		*link = item;
+		link = &item->next;
+	}
 	update();
 	items_changed();
 }

@@ -552,11 +552,16 @@ TEST_F(InstrumentScreenTest, EnvelopeGraphsRepaintWhileVoicesSoundAndOnceAfter) 
 		h->settle();
 		return h->count_pixels(area, mark) < area.w * area.h;
 	};
+	// the screen counts the voices of the player's last snapshot
+	auto set_active = [&](int p_count) {
+		mixer.active = p_count;
+		core.player->publish_snapshot();
+	};
 	EXPECT_FALSE(repainted()); // nothing sounded yet
-	mixer.active = 3;
+	set_active(3);
 	EXPECT_TRUE(repainted());
 	EXPECT_TRUE(repainted());
-	mixer.active = 0;
+	set_active(0);
 	EXPECT_TRUE(repainted()); // once after the last voice
 	EXPECT_FALSE(repainted());
 }
