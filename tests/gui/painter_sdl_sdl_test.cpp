@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "gui/drivers/painter_sdl.h"
+#include "tests/hostile_files.h"
 
 using namespace GUI;
 
@@ -477,6 +478,26 @@ TEST_P(PainterSDLColorTest, LoadedBitmaps) {
 	fclose(f);
 	EXPECT_EQ(p->load_bitmap(String(junk.c_str())), -1);
 	std::remove(junk.c_str());
+
+	// a FIFO or a device is no bitmap: refused at once, neither waited for
+	// nor read; nor is a file longer than a bitmap may be (a sparse one)
+	HostileFiles files;
+	std::string huge = files.path("huge.bmp");
+	f = fopen(huge.c_str(), "wb");
+	ASSERT_NE(f, nullptr);
+	fclose(f);
+	ASSERT_EQ(truncate(huge.c_str(), (off_t)PainterSDL::BITMAP_FILE_MAX + 1), 0);
+	std::vector<std::string> refused = files.refused();
+	refused.push_back(huge);
+	for (const std::string &path : refused) {
+		int status = run_within(10, [&]() {
+			testing::internal::CaptureStdout();
+			BitmapID id = p->load_bitmap(String(path.c_str()));
+			std::string out = testing::internal::GetCapturedStdout();
+			return id == -1 && out.find("Not read: " + path) == 0 ? 0 : 1;
+		});
+		EXPECT_EQ(status, 0) << path;
+	}
 }
 
 TEST_P(PainterSDLDepthTest, GlyphMasksBlendTheTint) {

@@ -54,22 +54,6 @@ public:
 	int get_active_voice_count() override { return active; }
 };
 
-// Reads what the audio thread could see each time the audio lock is taken
-// or let go at the outermost level: a change between a release and the next
-// take was made without the lock.
-struct LockWatch : public LockDepthDriver {
-	std::function<std::vector<int>()> read;
-	std::vector<std::vector<int> > seen;
-	void lock() override {
-		if (level++ == 0)
-			seen.push_back(read());
-	}
-	void unlock() override {
-		if (--level == 0)
-			seen.push_back(read());
-	}
-};
-
 struct SampleListSeen : public GUI::SignalTarget {
 	int count = 0;
 	void changed() { count++; }

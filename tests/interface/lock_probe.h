@@ -1,6 +1,9 @@
 #ifndef LOCK_PROBE_H
 #define LOCK_PROBE_H
 
+#include <functional>
+#include <vector>
+
 #include "core/sound_driver.h"
 #include "core/sound_driver_manager.h"
 #include "mixer/sample_manager_mempool.h"
@@ -22,6 +25,22 @@ public:
 
 	LockDepthDriver() { SoundDriverManager::register_driver(this); }
 	~LockDepthDriver() override { SoundDriverManager::unregister_driver(this); }
+};
+
+// Reads what the audio thread could see each time the audio lock is taken
+// or let go at the outermost level: a change between a release and the next
+// take was made without the lock.
+struct LockWatch : public LockDepthDriver {
+	std::function<std::vector<int>()> read;
+	std::vector<std::vector<int> > seen;
+	void lock() override {
+		if (level++ == 0)
+			seen.push_back(read());
+	}
+	void unlock() override {
+		if (--level == 0)
+			seen.push_back(read());
+	}
 };
 
 // A sample store that notes, for the writes the audio thread reads and for
