@@ -24,8 +24,11 @@ class ConfigFile : public ConfigApi {
 	void interpret_line(const char *p_line, GUI::String &r_section);
 
 public:
+	enum {
+		CONFIG_LINE_MAX = 512 // 511 bytes of a line and the terminator
+	};
+	// the longest file load reads
 	enum : uint32_t {
-		CONFIG_LINE_MAX = 512, // 511 bytes of a line and the terminator
 		TEXT_FILE_MAX = 1u << 20, // the configuration, a theme's skin.cfg
 		FONT_FILE_MAX = 64u << 20 // a bitmap font's description
 	};

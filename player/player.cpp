@@ -30,15 +30,18 @@ void Player::take_snapshot() {
 	s.active_voices = mixer ? mixer->get_active_voice_count() : 0;
 	int mixer_voices = mixer ? mixer->get_max_voices() : 0;
 	for (int i = 0; i < MAX_VOICES; i++) {
+		const Voice &pv = voices[i];
 		PlaybackSnapshot::Voice &v = s.voices[i];
-		v.playing = is_voice_active(i);
-		v.sample = voices[i].sample_index;
-		v.volume = voices[i].volume;
-		for (int t = 0; t < PlaybackSnapshot::ENVELOPE_TYPES; t++) {
-			v.envelopes[t] = get_voice_envelope(i, t);
-			v.envelope_positions[t] = get_voice_envelope_pos(i, t);
-		}
 		v.mixing = i < mixer_voices && mixer->is_voice_active(i);
+		// as is_voice_active and get_voice_envelope_pos have it
+		v.playing = pv.note_state == NOTE_STATE_START || pv.note_state == NOTE_STATE_RETRIGGER || v.mixing;
+		v.sample = pv.sample_index;
+		v.volume = pv.volume;
+		const EnvelopeState *states[PlaybackSnapshot::ENVELOPE_TYPES] = { &pv.volume_envelope, &pv.pan_envelope, &pv.pitch_envelope };
+		for (int t = 0; t < PlaybackSnapshot::ENVELOPE_TYPES; t++) {
+			v.envelopes[t] = v.playing ? get_instrument_envelope(pv.instrument, t) : nullptr;
+			v.envelope_positions[t] = v.playing ? envelope_position(*states[t]) : -1;
+		}
 		v.mixed_sample = v.mixing ? mixer->get_voice_sample_id(i) : Sample_ID();
 		v.mixed_position = v.mixing ? mixer->get_voice_sample_pos(i) : 0;
 	}
@@ -358,7 +361,11 @@ void Player::tick() {
 			render_tick_done(interval);
 		}
 	}
-	take_snapshot();
+	// a render runs on the caller's thread with no screen to show it: the
+	// transport call that ends it publishes again
+	if (!render_mode) {
+		take_snapshot();
+	}
 }
 
 void Player::set_voice_limit(int p_count) {
@@ -399,17 +406,19 @@ int Player::get_voice_envelope_pos(int p_voice, int p_type) const {
 		return -1;
 	}
 	const Voice &v = voices[p_voice];
-	const EnvelopeState *state = nullptr;
 	switch (p_type) {
-		case ENVELOPE_VOLUME: state = &v.volume_envelope; break;
-		case ENVELOPE_PAN: state = &v.pan_envelope; break;
-		case ENVELOPE_PITCH: state = &v.pitch_envelope; break;
-		default: return -1;
+		case ENVELOPE_VOLUME: return envelope_position(v.volume_envelope);
+		case ENVELOPE_PAN: return envelope_position(v.pan_envelope);
+		case ENVELOPE_PITCH: return envelope_position(v.pitch_envelope);
 	}
-	if (!state->enabled || state->finished) {
+	return -1;
+}
+
+int Player::envelope_position(const EnvelopeState &p_state) {
+	if (!p_state.enabled || p_state.finished) {
 		return -1;
 	}
-	return state->position;
+	return p_state.position;
 }
 
 Envelope *Player::get_instrument_envelope(Instrument *p_instrument, int p_type) const {

@@ -322,6 +322,8 @@ private:
 	void update_filter(int p_index, Voice &p_voice);
 	void get_filter_params(const Voice &p_voice, int &r_cutoff_hz, int &r_resonance) const;
 	Envelope *get_instrument_envelope(Instrument *p_instrument, int p_type) const;
+	// the envelope's tick, -1 when it is off or past its last node
+	static int envelope_position(const EnvelopeState &p_state);
 
 public:
 	Player(Mixer *p_mixer, Song *p_song);

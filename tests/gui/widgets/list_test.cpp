@@ -132,6 +132,9 @@ TEST_F(ListFixture, SortedBulkAddPutsEachTextWhereOneByOneDoes) {
 		{ { "alpha", "delta" }, { "Delta", "beta", "ALPHA", "zeta", "a", "delta" } },
 		{ { "b" }, {} },
 		{ {}, { " dir/", "file", " Dir/", "..", " ../" } },
+		// only ASCII letters fold: "_" stands between the capitals and the
+		// small letters, an accented letter after them all
+		{ { "b_" }, { "_a", "A", "\xc3\xa9t\xc3\xa9", "ba", "B_", "Z", "\xc3\x89t\xc3\xa9", "_" } },
 	};
 	for (const auto &c : cases) {
 		list->clear();
