@@ -19,9 +19,19 @@ BIN=bash
 start_tracker -c "ulimit -f $LIMIT_KB && exec \"\$0\" \"\$@\"" "$TRACKER" song.it
 dismiss_notice
 
-keys_and_wait "" "ctrl+s showed nothing" ctrl+s
+new_shot
+BEFORE=$SHOT
+keys ctrl+s
+# the signal of the limit used to end the tracker here
+end=$((SECONDS + DEFAULT_WAIT))
+while :; do
+	sleep $WAIT_STEP
+	kill -0 "$PID" 2>/dev/null || { PID=""; fail "the tracker ended while saving"; }
+	new_shot
+	[ "$(differing "$BEFORE" "$SHOT")" != "0" ] && break
+	[ $SECONDS -le $end ] || fail "ctrl+s showed nothing"
+done
 wait_for_settled
-kill -0 "$PID" 2>/dev/null || fail "the tracker ended while saving"
 cmp -s "$SONG" song.it || fail "song.it changed"
 leftover=$(ls | grep '\.tmp$' || true)
 [ -z "$leftover" ] || fail "temporary files left: $leftover"
