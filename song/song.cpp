@@ -180,6 +180,8 @@ void Song::clear(bool p_patterns_and_orders, bool p_samples, bool p_instruments,
 		variables.portamento_restarts_envelopes = false;
 		variables.portamento_needs_sound = false;
 		variables.offset_past_end_stops = false;
+		variables.amiga_pal_periods = false;
+		variables.amiga_slide_limits = false;
 		variables.global_volume = 128;
 		variables.speed = 6;
 		variables.tempo = 125;

@@ -56,6 +56,8 @@ public:
 		bool portamento_restarts_envelopes; // a tone portamento note with an instrument number restarts its envelopes (XM)
 		bool portamento_needs_sound; // a tone portamento note starts no sound where none plays or its sample ran out (XM)
 		bool offset_past_end_stops; // a sample offset past the end plays nothing, also in a looped sample (XM)
+		bool amiga_pal_periods; // Amiga periods tuned to the PAL clock, the pitch computed from them exactly (MOD)
+		bool amiga_slide_limits; // pitch slides hold the period inside the hardware's range (MOD of the Amiga's own trackers)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -138,6 +140,10 @@ public:
 	bool get_portamento_needs_sound() const { return variables.portamento_needs_sound; }
 	void set_offset_past_end_stops(bool p_stops) { variables.offset_past_end_stops = p_stops; }
 	bool get_offset_past_end_stops() const { return variables.offset_past_end_stops; }
+	void set_amiga_pal_periods(bool p_amiga) { variables.amiga_pal_periods = p_amiga; }
+	bool get_amiga_pal_periods() const { return variables.amiga_pal_periods; }
+	void set_amiga_slide_limits(bool p_limits) { variables.amiga_slide_limits = p_limits; }
+	bool get_amiga_slide_limits() const { return variables.amiga_slide_limits; }
 
 	void set_restart_order(int p_order) { variables.restart_order = p_order; }
 	int get_restart_order() const { return variables.restart_order; }

@@ -81,6 +81,8 @@ void expect_default_variables(const Song &p_song) {
 	EXPECT_FALSE(p_song.get_portamento_restarts_envelopes());
 	EXPECT_FALSE(p_song.get_portamento_needs_sound());
 	EXPECT_FALSE(p_song.get_offset_past_end_stops());
+	EXPECT_FALSE(p_song.get_amiga_pal_periods());
+	EXPECT_FALSE(p_song.get_amiga_slide_limits());
 	EXPECT_EQ(p_song.get_global_volume(), 128);
 	EXPECT_EQ(p_song.get_speed(), 6);
 	EXPECT_EQ(p_song.get_tempo(), 125);
@@ -142,6 +144,8 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 		song.set_portamento_restarts_envelopes(true);
 		song.set_portamento_needs_sound(true);
 		song.set_offset_past_end_stops(true);
+		song.set_amiga_pal_periods(true);
+		song.set_amiga_slide_limits(true);
 
 		song.clear(part == PATTERNS, part == SAMPLES, part == INSTRUMENTS, part == VARIABLES);
 
@@ -162,6 +166,8 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 			EXPECT_TRUE(song.get_portamento_restarts_envelopes());
 			EXPECT_TRUE(song.get_portamento_needs_sound());
 			EXPECT_TRUE(song.get_offset_past_end_stops());
+			EXPECT_TRUE(song.get_amiga_pal_periods());
+			EXPECT_TRUE(song.get_amiga_slide_limits());
 		}
 		// clearing the variables alone keeps instrument mode
 		EXPECT_TRUE(song.get_use_instruments());
