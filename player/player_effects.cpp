@@ -224,7 +224,10 @@ void Player::run_effect(Channel &p_channel) {
 			}
 		} break;
 		case CMD_V: {
-			global_volume = p > 128 ? 128 : p;
+			// a value above the maximum is ignored
+			if (p <= MAX_GLOBAL_VOLUME) {
+				global_volume = p;
+			}
 		} break;
 		case CMD_W: {
 			recall(c.global_volume_slide_memory, p);
@@ -344,6 +347,11 @@ void Player::do_pattern_loop(Channel &p_channel, int p_value) {
 	}
 }
 
+void Player::resume_envelope(Channel &p_channel, EnvelopeType p_type, uint8_t &r_on) {
+	p_channel.envelopes_paused &= (uint8_t)~(1 << p_type);
+	r_on = 1;
+}
+
 // S70, S71, S72: the notes this channel left playing in the background are
 // cut, released or faded.
 void Player::end_background_notes(Channel &p_channel, int p_action) {
@@ -409,12 +417,14 @@ void Player::run_s_command(Channel &p_channel) {
 				case 4: c.nna = 1; break;
 				case 5: c.nna = 2; break;
 				case 6: c.nna = 3; break;
-				case 7: c.volume_envelope_on = 0; break;
-				case 8: c.volume_envelope_on = 1; break;
-				case 9: c.pan_envelope_on = 0; break;
-				case 10: c.pan_envelope_on = 1; break;
-				case 11: c.pitch_envelope_on = 0; break;
-				case 12: c.pitch_envelope_on = 1; break;
+				// 7, 9, 11 hold an envelope where it is; 8, 10, 12 let it run
+				// on from there, and switch it on
+				case 7: c.envelopes_paused |= 1 << ENVELOPE_VOLUME; break;
+				case 8: resume_envelope(c, ENVELOPE_VOLUME, c.volume_envelope_on); break;
+				case 9: c.envelopes_paused |= 1 << ENVELOPE_PAN; break;
+				case 10: resume_envelope(c, ENVELOPE_PAN, c.pan_envelope_on); break;
+				case 11: c.envelopes_paused |= 1 << ENVELOPE_PITCH; break;
+				case 12: resume_envelope(c, ENVELOPE_PITCH, c.pitch_envelope_on); break;
 				default: break;
 			}
 		} break;
