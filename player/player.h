@@ -283,6 +283,7 @@ private:
 	void take_instrument_after_cut(Channel &p_channel, uint8_t p_instrument);
 	void take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_beside_note_off);
 	void take_pending_instrument(Channel &p_channel);
+	void keep_playing_instrument(Channel &p_channel);
 	bool note_sounds(const Channel &p_channel) const;
 	void restart_envelopes(Channel &p_channel);
 	Sample *get_instrument_sample(const Channel &p_channel, uint8_t p_instrument, uint8_t &r_sample_number) const;

@@ -451,7 +451,9 @@ void Player::run_s_command(Channel &p_channel) {
 		case 0xC: {
 			// cuts the note as a note-cut cell does
 			if (effect_tick >= y) {
-				c.note_volume = 0;
+				if (song->get_note_cut_zeroes_volume()) {
+					c.note_volume = 0;
+				}
 				c.note_flags |= FLAG_KEY_OFF | FLAG_CUT;
 			}
 		} break;

@@ -229,6 +229,19 @@ void Player::restart_envelopes(Channel &p_channel) {
 	v.fadeout = FADEOUT_FULL;
 }
 
+// An instrument that plays nothing for a note leaves the playing note its
+// own instrument; the notes after it take the new number.
+void Player::keep_playing_instrument(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (!c.voice || !c.voice->instrument || c.voice->instrument == c.instrument) {
+		return;
+	}
+	c.lone_instrument = c.instrument_index;
+	c.lone_instrument_pending = 1;
+	c.instrument = c.voice->instrument;
+	c.instrument_index = (uint8_t)c.voice->instrument_index;
+}
+
 // A note without an instrument number takes the one a lone number named
 // while the note before played on.
 void Player::take_pending_instrument(Channel &p_channel) {
@@ -293,6 +306,13 @@ void Player::take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_be
 	}
 
 	bool sounds = note_sounds(c);
+	if (instruments && !s) {
+		// an instrument without a sample for the note plays nothing: the
+		// playing note keeps its own
+		set_instrument(c, p_instrument);
+		keep_playing_instrument(c);
+		return;
+	}
 	bool restarts = !sounds && !p_beside_note_off && !c.note_ended_by_cell && c.note < Note::NOTES &&
 			!song->get_lone_instrument_starts_no_note() &&
 			(!song->get_lone_sample_swaps_at_loop_end() || sample_loops(s));
@@ -303,6 +323,8 @@ void Player::take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_be
 		return;
 	}
 
+	// another instrument brings its own envelopes
+	bool new_instrument = instruments && sounds && c.voice->instrument != song->get_instrument(p_instrument);
 	if (instruments) {
 		set_instrument(c, p_instrument);
 		c.lone_instrument_pending = 0;
@@ -321,7 +343,7 @@ void Player::take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_be
 		c.sample_offset = mixer->get_voice_sample_pos(c.voice_index);
 		c.note_state = NOTE_STATE_RETRIGGER;
 	}
-	if (instruments && song->get_old_effects()) {
+	if ((new_instrument && !p_beside_note_off) || (instruments && song->get_old_effects())) {
 		restart_envelopes(c);
 	}
 }
@@ -395,7 +417,11 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 	}
 	if (p_note >= Note::NOTES) {
 		if (p_note == Note::CUT) {
-			c.note_volume = 0;
+			// the cut stops the sample; the volume stays for the next note
+			// unless the song says otherwise
+			if (song->get_note_cut_zeroes_volume()) {
+				c.note_volume = 0;
+			}
 			c.note_flags |= FLAG_KEY_OFF | FLAG_CUT;
 			c.note_ended_by_cell = 1;
 			c.lone_instrument_pending = 0;
@@ -435,11 +461,13 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 			sample_number = c.instrument->get_sample_number(p_note);
 			if (sample_number >= Song::MAX_SAMPLES) {
 				c.note_state = NOTE_STATE_NONE;
+				keep_playing_instrument(c);
 				return;
 			}
 			int mapped = c.instrument->get_note_number(p_note);
 			if (mapped >= Note::NOTES) {
 				c.note_state = NOTE_STATE_NONE; // the note map plays nothing for this note
+				keep_playing_instrument(c);
 				return;
 			}
 			c.real_note = (uint8_t)mapped;
@@ -473,6 +501,8 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 				c.note_state = NOTE_STATE_NONE;
 				if (s && mapped < Note::NOTES) {
 					c.note_without_data = 1;
+				} else {
+					keep_playing_instrument(c);
 				}
 				return;
 			}

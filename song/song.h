@@ -65,6 +65,7 @@ public:
 		// on a stopped channel a looped sample starts at once, a retrigger
 		// beside the number swaps at once (MOD)
 		bool lone_sample_swaps_at_loop_end;
+		bool note_cut_zeroes_volume; // a note cut also sets the note's volume to 0 (XM, S3M, MOD)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -153,6 +154,8 @@ public:
 	bool get_lone_instrument_starts_no_note() const { return variables.lone_instrument_starts_no_note; }
 	void set_lone_sample_swaps_at_loop_end(bool p_swaps) { variables.lone_sample_swaps_at_loop_end = p_swaps; }
 	bool get_lone_sample_swaps_at_loop_end() const { return variables.lone_sample_swaps_at_loop_end; }
+	void set_note_cut_zeroes_volume(bool p_zeroes) { variables.note_cut_zeroes_volume = p_zeroes; }
+	bool get_note_cut_zeroes_volume() const { return variables.note_cut_zeroes_volume; }
 
 	void set_restart_order(int p_order) { variables.restart_order = p_order; }
 	int get_restart_order() const { return variables.restart_order; }
