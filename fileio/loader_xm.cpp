@@ -457,6 +457,7 @@ Loader::Error Loader_XM::load_header() {
 	song->set_lone_instrument_restarts_envelopes(true);
 	song->set_lone_instrument_starts_no_note(true);
 	song->set_note_cut_zeroes_volume(true);
+	song->set_envelope_end_holds(true);
 	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
 		song->set_speed(speed);
 	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)

@@ -210,7 +210,7 @@ void Player::update_voice(int p_index) {
 		if (v.volume_envelope.finished) {
 			if (v.volume_envelope.ended_at_zero) {
 				v.fadeout = 0;
-			} else {
+			} else if (!song->get_envelope_end_holds()) {
 				v.flags |= FLAG_FADE_OUT;
 			}
 		}

@@ -66,6 +66,7 @@ public:
 		// beside the number swaps at once (MOD)
 		bool lone_sample_swaps_at_loop_end;
 		bool note_cut_zeroes_volume; // a note cut also sets the note's volume to 0 (XM, S3M, MOD)
+		bool envelope_end_holds; // a volume envelope that ends holds its last value; only a key off fades (XM)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -156,6 +157,8 @@ public:
 	bool get_lone_sample_swaps_at_loop_end() const { return variables.lone_sample_swaps_at_loop_end; }
 	void set_note_cut_zeroes_volume(bool p_zeroes) { variables.note_cut_zeroes_volume = p_zeroes; }
 	bool get_note_cut_zeroes_volume() const { return variables.note_cut_zeroes_volume; }
+	void set_envelope_end_holds(bool p_holds) { variables.envelope_end_holds = p_holds; }
+	bool get_envelope_end_holds() const { return variables.envelope_end_holds; }
 
 	void set_restart_order(int p_order) { variables.restart_order = p_order; }
 	int get_restart_order() const { return variables.restart_order; }
