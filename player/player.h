@@ -311,6 +311,7 @@ private:
 	void slide_period_up(Channel &p_channel, int p_amount);
 	void do_tone_portamento(Channel &p_channel);
 	void run_tone_portamento(Channel &p_channel);
+	void take_playing_instrument(Channel &p_channel);
 	void do_vibrato(Channel &p_channel, bool p_fine);
 	void run_vibrato(Channel &p_channel, bool p_fine);
 	void do_tremolo(Channel &p_channel);

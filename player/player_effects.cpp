@@ -706,7 +706,11 @@ void Player::run_tone_portamento(Channel &p_channel) {
 			c.note_state = NOTE_STATE_NONE;
 			c.note_flags |= c.flags_before_note & (FLAG_KEY_OFF | FLAG_FADE_OUT);
 		}
-		if (!song->get_compatible_gxx()) {
+		if (c.note_has_instrument && song->get_portamento_restarts_envelopes() && c.voice->sample) {
+			// the number names the playing instrument whatever it says: its
+			// sample goes on, at its own default volume and panning
+			take_playing_instrument(c);
+		} else if (!song->get_compatible_gxx()) {
 			// a note with an instrument number that brings another sample
 			// starts that sample, at the pitch the portamento slides from
 			if (c.note_has_instrument && c.voice->sample != c.sample) {
@@ -723,6 +727,24 @@ void Player::run_tone_portamento(Channel &p_channel) {
 	}
 	do_tone_portamento(c);
 	c.period_changed = 1;
+}
+
+void Player::take_playing_instrument(Channel &p_channel) {
+	Channel &c = p_channel;
+	Voice &v = *c.voice;
+	if (v.instrument == c.instrument && v.sample == c.sample) {
+		return;
+	}
+	c.instrument = v.instrument;
+	c.instrument_index = (uint8_t)v.instrument_index;
+	c.sample = v.sample;
+	c.sample_index = (uint8_t)v.sample_index;
+	int volume = c.sample->get_default_volume();
+	c.note_volume = (int16_t)clamp_int(volume, 0, 64);
+	if (c.sample->get_pan_enabled()) {
+		c.note_pan = (int16_t)clamp_int(c.sample->get_pan() * 255 >> 6, 0, 255);
+	}
+	c.porta_target = (uint16_t)clamp_int(get_period(c.real_note * 2, get_sample_c5_rate(c.sample)), 0, 0xFFFF);
 }
 
 void Player::do_tone_portamento(Channel &p_channel) {
