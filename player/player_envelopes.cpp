@@ -207,10 +207,12 @@ void Player::update_voice(int p_index) {
 		if (step_envelope(v, v.instrument->get_pitch_filter_envelope(), v.pitch_envelope)) {
 			pitch_env = clamp_int(v.pitch_envelope.value, -32, 32);
 		}
-		if (v.volume_envelope.finished) {
+		// where the song holds an ended envelope the note plays on, silent
+		// at a last value of 0, until an instrument number restarts it
+		if (v.volume_envelope.finished && !song->get_envelope_end_holds()) {
 			if (v.volume_envelope.ended_at_zero) {
 				v.fadeout = 0;
-			} else if (!song->get_envelope_end_holds()) {
+			} else {
 				v.flags |= FLAG_FADE_OUT;
 			}
 		}

@@ -66,7 +66,7 @@ public:
 		// beside the number swaps at once (MOD)
 		bool lone_sample_swaps_at_loop_end;
 		bool note_cut_zeroes_volume; // a note cut also sets the note's volume to 0 (XM, S3M, MOD)
-		bool envelope_end_holds; // a volume envelope that ends holds its last value; only a key off fades (XM)
+		bool envelope_end_holds; // a volume envelope that ends holds its last value, also 0, and the note plays on; only a key off fades (XM)
 		int global_volume;
 		int speed;
 		int tempo;
