@@ -267,13 +267,16 @@ TEST_F(PlayerEffects, NoteCutCommand) {
 	EXPECT_EQ(channel(0).note_volume, 64);
 	EXPECT_TRUE(mixer.voices[0].active);
 	run_ticks(1);
-	// a cut, as a note-cut cell: the voice stops on that tick
-	EXPECT_EQ(channel(0).note_volume, 0);
+	// a cut, as a note-cut cell: the voice stops on that tick and the
+	// volume stays, unless the song drops it too
+	EXPECT_EQ(channel(0).note_volume, 64);
 	EXPECT_EQ(channel(0).note_flags & 5, 5);
 	EXPECT_FALSE(mixer.voices[0].active);
+	song->set_note_cut_zeroes_volume(true);
 	start(cmd('S'), 0xC0);
 	run_ticks(1);
 	EXPECT_EQ(channel(0).note_volume, 0);
+	EXPECT_FALSE(mixer.voices[0].active);
 }
 
 TEST_F(PlayerEffects, NoteDelay) {
@@ -693,7 +696,7 @@ TEST_F(PlayerEffects, EnvelopePauseHoldsTheValueAndResumeGoesOnFromThere) {
 	const uint8_t pause[3] = { 0x77, 0x79, 0x7B };
 	for (int type = 0; type < 3; type++) {
 		player->stop();
-		start(cmd('S'), 0x00);
+		start(cmd('X'), 0x80);
 		run_ticks(20);
 		effect(cmd('S'), pause[type]);
 		run_ticks(1);
@@ -715,7 +718,7 @@ TEST_F(PlayerEffects, EnvelopePauseHoldsTheValueAndResumeGoesOnFromThere) {
 	// a new note lets them run again
 	effect(cmd('S'), 0x77);
 	run_ticks(1);
-	start(cmd('S'), 0x00);
+	start(cmd('X'), 0x80);
 	run_ticks(2);
 	EXPECT_EQ(voice(0).volume_envelope.position, 2);
 }

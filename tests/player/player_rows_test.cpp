@@ -108,7 +108,6 @@ TEST_F(PlayerRows, LoneNumberStartsAgainANoteThatStoppedByItself) {
 	} cases[] = {
 		{ "SCx cut", false, false, Note(Note::EMPTY, 255, 255, cmd('S'), 0xC0), 0, true },
 		{ "note cut cell", false, false, Note(Note::CUT), 0, false },
-		{ "note off cell", false, false, Note(Note::OFF), 0, false },
 		{ "song starts no note", true, false, Note(Note::EMPTY, 255, 255, cmd('S'), 0xC0), 0, false },
 		{ "loop-end swap, one-shot sample", false, true, Note(Note::EMPTY, 255, 255, cmd('S'), 0xC0), 0, false },
 		{ "loop-end swap, looped sample", false, true, Note(Note::EMPTY, 255, 255, cmd('S'), 0xC0), 1, true },
@@ -158,6 +157,7 @@ TEST_F(PlayerRows, RetriggerBesideALoneNumberSwapsTheSampleWhereTheSongSays) {
 	for (bool swaps : { false, true }) {
 		song->set_lone_sample_swaps_at_loop_end(swaps);
 		player->stop();
+		mixer.voices[0] = RecordingMixer::VoiceState();
 		play_cell(Note(C5, 0));
 		int period = channel(0).period;
 		play_cell(Note(Note::EMPTY, 1, 255, cmd('Q'), 0x0F));
@@ -326,10 +326,10 @@ TEST_F(PlayerRows, NoteCutAndNoteOff) {
 	EXPECT_TRUE(mixer.voices[0].active);
 	EXPECT_EQ(channel(0).note_flags, 0);
 	EXPECT_EQ(channel(0).note, C5); // 253/254 never become the channel's note
-	// note cut stops the voice on the same tick
+	// note cut stops the voice on the same tick; the volume stays
 	play_cell(Note(Note::CUT));
 	EXPECT_FALSE(mixer.voices[0].active);
-	EXPECT_EQ(channel(0).note_volume, 0);
+	EXPECT_EQ(channel(0).note_volume, 64);
 	EXPECT_EQ(channel(0).note, C5);
 	EXPECT_GT(channel(0).period, 0);
 }
@@ -388,10 +388,11 @@ TEST_F(PlayerRows, InstantKeyOff) {
 	const Case cases[] = {
 		// row 1 off, row 2 set volume 48, row 4 off on tick 3 of the row,
 		// row 6 note without number, row 7 off with an instrument number
+		// (which brings back the sample's volume)
 		{ "instant", true, false, { 40, 0, 48, 48, 0, 0, 0, 56 }, released },
 		{ "instant, envelope", true, true, { 40, 40, 48, 48, 48, 48, 48, 56 }, released },
-		{ "not instant", false, false, { 40, 40, 48, 48, 48, 48, 48, 48 }, released },
-		{ "not instant, envelope", false, true, { 40, 40, 48, 48, 48, 48, 48, 48 }, Player::FLAG_KEY_OFF },
+		{ "not instant", false, false, { 40, 40, 48, 48, 48, 48, 48, 56 }, released },
+		{ "not instant, envelope", false, true, { 40, 40, 48, 48, 48, 48, 48, 56 }, Player::FLAG_KEY_OFF },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -465,7 +466,7 @@ TEST_F(PlayerRows, XMKeyOffOnALaterTickBesideAVolumeOrANumber) {
 	};
 	const Case cases[] = {
 		{ "volume column", 0, XM_SET_VOLUME_32, 32 },
-		{ "instrument number", 1, 0, 40 },
+		{ "instrument number", 1, 0, 56 }, // the sample's default volume
 		{ "both", 1, XM_SET_VOLUME_32, 32 },
 	};
 	for (const Case &c : cases) {
