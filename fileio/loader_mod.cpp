@@ -338,6 +338,8 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 	song->set_old_effects(true);
 	song->set_linear_slides(false);
 	song->set_compatible_gxx(true);
+	song->set_lone_sample_swaps_at_loop_end(true);
+	song->set_note_cut_zeroes_volume(true);
 	song->set_amiga_pal_periods(true);
 	song->set_amiga_slide_limits(has_amiga_slide_limits(signature));
 
