@@ -19,13 +19,13 @@ int get_amiga_period_finetune(int p_note, int p_finetune);
 // C-5 rate, taken as the rate of period 428 on this clock, tunes it. The
 // frequency in Hz is 4 * AMIGA_PAL_CLOCK / period, with no rounding between.
 int get_amiga_pal_period(int p_note, int p_c5_rate);
-// the player's frequency of a period: Hz relative to the sample's C-5 rate,
-// scaled so that C-5 is p_c5_frequency
+// What the mixer plays a period at: p_c5_frequency times the period's rate
+// in Hz over the sample's C-5 rate, rounded.
 int get_amiga_pal_frequency(int p_period, int p_c5_rate, int p_c5_frequency);
 
 enum {
 	LINEAR_FREQUENCY_TABLE_SIZE = 768,
-	AMIGA_PAL_CLOCK = 3546895, // Hz; a hardware period counts its ticks per frame
+	AMIGA_PAL_CLOCK = 3546895, // Hz; the hardware plays a frame every period ticks of it
 	AMIGA_PERIOD_UNITS = 4, // player period units in one hardware period
 	AMIGA_C5_PERIOD = 428, // hardware period of C-5
 	AMIGA_NOTE_PERIODS = 72,
