@@ -17,7 +17,8 @@ class Instrument;
 // length, so damaged files are refused, never read out of bounds. The song
 // is built in a scratch object and replaces the target only when the whole
 // file was read; an instrument file fills its instrument and free sample
-// slots only on success.
+// slots only on success. Versions 1.02 and 1.03 put the instruments before
+// the patterns and all sample data after them.
 class Loader_XM : public Loader {
 public:
 	enum {
@@ -112,7 +113,7 @@ private:
 
 	// One sample header as the file holds it, with where its data lies.
 	struct SampleRecord {
-		uint8_t header[SAMPLE_HEADER_LEN];
+		uint8_t header[SAMPLE_HEADER_LEN] = {};
 		uint64_t data_pos = 0;
 		uint32_t stored = 0; // bytes of data in the file
 		bool packed = false; // 4-bit deltas
