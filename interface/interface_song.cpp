@@ -345,10 +345,10 @@ void Interface::new_song_proceed() {
 		AudioLock lock;
 		tracker_core.song->clear(!keep_patterns->is_checked(), !keep_samples->is_checked(),
 				!keep_instruments->is_checked(), !keep_variables->is_checked());
+		prepare_new_song();
 	}
 	if (!keep_patterns->is_checked() && !keep_samples->is_checked() && !keep_instruments->is_checked())
 		song_does_not_fit = false; // nothing of the loaded file is left
-	prepare_new_song();
 	// what was kept is saved nowhere yet: the song counts as changed unless
 	// it is as empty as a new one
 	saved_fingerprint = new_song_fingerprint;

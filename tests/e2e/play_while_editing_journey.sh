@@ -63,6 +63,9 @@ click song_menu
 step
 click song_menu.New
 step
+# the song was changed: the question first
+click save_changes.Discard
+step
 click new_song.Proceed
 end=$((SECONDS + DEFAULT_WAIT))
 while [ $SECONDS -le $end ]; do
