@@ -37,6 +37,22 @@ bool SampleManager_MemPool::check(Sample_ID p_id) {
 	return slot.in_use && slot.check_id == p_id.check_id;
 }
 
+bool SampleManager_MemPool::get_view(Sample_ID p_id, View &r_view) {
+	if (!check(p_id))
+		return false;
+	const MemPool_Sample &s = mempool_samples[get_id_slot(p_id)->index];
+	r_view.size = s.size;
+	r_view.loop_begin = s.loop_begin;
+	r_view.loop_end = s.loop_end;
+	r_view.loop_type = (LoopType)s.loop_type;
+	r_view.c5_freq = s.c5_freq;
+	r_view.is_16bits = s.is_16bits;
+	r_view.stereo = s.stereo;
+	MemPoolLock block(s.mem_handle);
+	r_view.data = block.get();
+	return true;
+}
+
 void SampleManager_MemPool::reset_slot(MemPool_Sample *p_slot) {
 	MemPool_Wrapper *pool = MemPool_Wrapper::get_singleton();
 	if (pool && !p_slot->mem_handle.is_null() && pool->is_mem_valid(p_slot->mem_handle))

@@ -43,6 +43,7 @@ public:
 	void recreate(Sample_ID p_id, bool p_16bits, bool p_stereo, int p_len) override;
 	void destroy(Sample_ID p_id) override;
 	bool check(Sample_ID p_id) override;
+	bool get_view(Sample_ID p_id, View &r_view) override;
 
 	void set_c5_freq(Sample_ID p_id, int p_freq) override;
 	void set_loop_begin(Sample_ID p_id, int p_begin) override;
