@@ -416,6 +416,20 @@ __attribute__((target("avx2"), always_inline)) inline void load_window_pairs8(co
 	}
 }
 
+// Sample pairs of the eight frames from p_frac (frame indices p_idx) read
+// from their windows, for a block whose windows stay inside the data.
+template <bool W16, bool STEREO>
+__attribute__((target("avx2"), always_inline)) inline void load_window_block8(const void *p_src, int64_t p_frac, int64_t p_inc, __m256i p_idx, __m256i &r_left, __m256i &r_right) {
+	// each window starts at the lowest frame of its four: the first forward, the last backward
+	const bool forward = p_inc > 0;
+	const __m256i first = forward ? _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4) : _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
+	const int64_t low = (p_frac + (forward ? 0 : 3 * p_inc)) >> FRAC_BITS;
+	const int64_t high = (p_frac + (forward ? 4 : 7) * p_inc) >> FRAC_BITS;
+	const ptrdiff_t frame_bytes = Window8<W16, STEREO>::FRAME_BYTES;
+	const uint8_t *src = (const uint8_t *)p_src;
+	load_window_pairs8<W16, STEREO>(src + (ptrdiff_t)low * frame_bytes, src + (ptrdiff_t)high * frame_bytes, _mm256_sub_epi32(p_idx, _mm256_permutevar8x32_epi32(p_idx, first)), r_left, r_right);
+}
+
 // Puts eight left and eight right outputs back in frame order (the lanes hold
 // frames 0 1 | 4 5 and 2 3 | 6 7), feeds the sends and adds them to r_dst.
 template <bool SENDS>
@@ -546,9 +560,6 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 
 	// leading blocks whose values come from windows
 	const int window_blocks = count_window_blocks<W16, STEREO>(p_src, p_src_end, r_frac, p_inc, blocks);
-	const __m256i window_first = p_inc > 0 ? _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4) : _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
-	const int64_t low_offset = p_inc > 0 ? 0 : 3 * p_inc;
-	const int64_t high_offset = p_inc > 0 ? 4 * p_inc : 7 * p_inc;
 	int64_t block_frac = r_frac;
 
 	int32_t *dst = r_dst;
@@ -556,9 +567,7 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 		__m256i left, right;
 		const __m256i idx = _mm256_srai_epi32(fracv, FRAC_BITS);
 		if (b < window_blocks) {
-			const uint8_t *low = (const uint8_t *)p_src + (ptrdiff_t)((block_frac + low_offset) >> FRAC_BITS) * Window8<W16, STEREO>::FRAME_BYTES;
-			const uint8_t *high = (const uint8_t *)p_src + (ptrdiff_t)((block_frac + high_offset) >> FRAC_BITS) * Window8<W16, STEREO>::FRAME_BYTES;
-			load_window_pairs8<W16, STEREO>(low, high, _mm256_sub_epi32(idx, _mm256_permutevar8x32_epi32(idx, window_first)), left, right);
+			load_window_block8<W16, STEREO>(p_src, block_frac, p_inc, idx, left, right);
 			block_frac += 8 * p_inc;
 		} else {
 			load_pairs8<W16, STEREO>(p_src, idx, left, right);
@@ -648,9 +657,17 @@ __attribute__((target("avx2"))) bool interpolate_linear_x8(const void *p_src, co
 	const int32_t inc32 = (int32_t)p_inc;
 	__m256i fracv = _mm256_add_epi32(_mm256_set1_epi32((int32_t)p_frac), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(inc32)));
 	const __m256i fracv_step = _mm256_set1_epi32((int)(8 * (uint32_t)inc32));
+	const int window_frames = 8 * count_window_blocks<W16, STEREO>(p_src, p_src_end, p_frac, p_inc, p_count >> 3);
+	int64_t block_frac = p_frac;
 	for (int k = 0; k < p_count; k += 8) {
 		__m256i left, right;
-		load_pairs8<W16, STEREO>(p_src, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
+		const __m256i idx = _mm256_srai_epi32(fracv, FRAC_BITS);
+		if (k < window_frames) {
+			load_window_block8<W16, STEREO>(p_src, block_frac, p_inc, idx, left, right);
+			block_frac += 8 * p_inc;
+		} else {
+			load_pairs8<W16, STEREO>(p_src, idx, left, right);
+		}
 		const __m256i f = _mm256_and_si256(fracv, mask_frac);
 		const __m256i w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(one, f));
 		fracv = _mm256_add_epi32(fracv, fracv_step);

@@ -506,8 +506,9 @@ void reference_run(R &r_run, int p_features) {
 	}
 }
 
-// Every loop gives the reference's bytes, filtered or not, with coefficients
-// that hold still or step, and with a filter driven far past 32 bits.
+// Every loop gives the reference's bytes, filtered or not, forward and
+// backward, with coefficients that hold still or step, and with a filter
+// driven far past 32 bits.
 TEST(MixerSoftLoops, EveryLoopMatchesTheFrameByFrameReference) {
 	srand(4242);
 	const int FRAMES = 389;
@@ -521,48 +522,53 @@ TEST(MixerSoftLoops, EveryLoopMatchesTheFrameByFrameReference) {
 		{ { 4093 * 1024, ((1 << 19) - 3) * 1024, -((1 << 19) - 7) * 1024 }, { -7, 3, 5 } },
 	};
 	for (int features = 0; features < R::FEATURE_COUNT; features++) {
-		for (const Coeffs &cc : coeff_cases) {
-			if (!(features & R::FEATURE_FILTER) && &cc != &coeff_cases[0]) {
-				continue;
-			}
-			const bool ramp = (features & R::FEATURE_RAMP) != 0;
-			TwinOutputs out(FRAMES, { 5, -7, 11, 13 });
-			R a;
-			const bool is16 = features & R::FEATURE_16BITS;
-			a.src = samples.begin(is16);
-			a.src_end = samples.end(is16);
-			a.frac = 2345;
-			a.inc = 8192 + 4111;
-			a.count = FRAMES;
-			a.gain_left = ramp ? 800 * 512 : 800;
-			a.gain_right = ramp ? -60 * 512 : -60;
-			a.step_left = ramp ? -777 : 0;
-			a.step_right = ramp ? 1234 : 0;
-			for (int c = 0; c < 3; c++) {
-				a.coeffs[c] = cc.c[c];
-				a.coeff_steps[c] = cc.step[c];
-			}
-			a.chorus_send = 100;
-			a.chorus_index = 16384 - 200;
-			a.reverb_send = 200;
-			R b = a;
-			out.bind(a, b);
-			mixer_soft_get_loop(features)(a);
-			reference_run(b, features);
-			ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features << " coefficients " << (&cc - coeff_cases);
-			ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
-			ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
-			for (int h = 0; h < 4; h++) {
-				ASSERT_EQ(out.hist_a[h], out.hist_b[h]) << "features " << features << " coefficients " << (&cc - coeff_cases);
-			}
-			ASSERT_EQ(a.frac, b.frac);
-			if (ramp) {
-				ASSERT_EQ(a.gain_left, b.gain_left);
-				ASSERT_EQ(a.gain_right, b.gain_right);
-			}
-			if (features & R::FEATURE_FILTER) {
+		for (int backwards = 0; backwards < 2; backwards++) {
+			for (const Coeffs &cc : coeff_cases) {
+				if (!(features & R::FEATURE_FILTER) && &cc != &coeff_cases[0]) {
+					continue;
+				}
+				const bool ramp = (features & R::FEATURE_RAMP) != 0;
+				TwinOutputs out(FRAMES, { 5, -7, 11, 13 });
+				R a;
+				const bool is16 = features & R::FEATURE_16BITS;
+				// backward runs start far enough in to read down from there
+				const int channels = (features & R::FEATURE_STEREO) ? 2 : 1;
+				const int value_bytes = is16 ? 2 : 1;
+				a.src = (const uint8_t *)samples.begin(is16) + (backwards ? (FRAMES * 3 / 2 + 2) * channels * value_bytes : 0);
+				a.src_end = samples.end(is16);
+				a.frac = 2345;
+				a.inc = backwards ? -(8192 + 4111) : 8192 + 4111;
+				a.count = FRAMES;
+				a.gain_left = ramp ? 800 * 512 : 800;
+				a.gain_right = ramp ? -60 * 512 : -60;
+				a.step_left = ramp ? -777 : 0;
+				a.step_right = ramp ? 1234 : 0;
 				for (int c = 0; c < 3; c++) {
-					ASSERT_EQ(a.coeffs[c], b.coeffs[c]);
+					a.coeffs[c] = cc.c[c];
+					a.coeff_steps[c] = cc.step[c];
+				}
+				a.chorus_send = 100;
+				a.chorus_index = 16384 - 200;
+				a.reverb_send = 200;
+				R b = a;
+				out.bind(a, b);
+				mixer_soft_get_loop(features)(a);
+				reference_run(b, features);
+				ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features << " coefficients " << (&cc - coeff_cases) << " backwards " << backwards;
+				ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
+				ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
+				for (int h = 0; h < 4; h++) {
+					ASSERT_EQ(out.hist_a[h], out.hist_b[h]) << "features " << features << " coefficients " << (&cc - coeff_cases);
+				}
+				ASSERT_EQ(a.frac, b.frac);
+				if (ramp) {
+					ASSERT_EQ(a.gain_left, b.gain_left);
+					ASSERT_EQ(a.gain_right, b.gain_right);
+				}
+				if (features & R::FEATURE_FILTER) {
+					for (int c = 0; c < 3; c++) {
+						ASSERT_EQ(a.coeffs[c], b.coeffs[c]);
+					}
 				}
 			}
 		}
