@@ -416,18 +416,32 @@ __attribute__((target("avx2"), always_inline)) inline void load_window_pairs8(co
 	}
 }
 
-// Sample pairs of the eight frames from p_frac (frame indices p_idx) read
-// from their windows, for a block whose windows stay inside the data.
+// Where the two windows of a block of eight frames start, for one increment:
+// at the lowest frame of their four, the first forward and the last backward.
+struct WindowStarts {
+	int64_t low_offset; // from the block's first position, to frames 0-3's window
+	int64_t high_offset; // to frames 4-7's window
+
+	explicit WindowStarts(int64_t p_inc) :
+			low_offset(p_inc > 0 ? 0 : 3 * p_inc),
+			high_offset((p_inc > 0 ? 4 : 7) * p_inc) {}
+};
+
+// Sample pairs of the eight frames from p_frac (frame indices p_idx, the
+// first of each window's four in p_first) read from their windows, for a
+// block whose windows stay inside the data.
 template <bool W16, bool STEREO>
-__attribute__((target("avx2"), always_inline)) inline void load_window_block8(const void *p_src, int64_t p_frac, int64_t p_inc, __m256i p_idx, __m256i &r_left, __m256i &r_right) {
-	// each window starts at the lowest frame of its four: the first forward, the last backward
-	const bool forward = p_inc > 0;
-	const __m256i first = forward ? _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4) : _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
-	const int64_t low = (p_frac + (forward ? 0 : 3 * p_inc)) >> FRAC_BITS;
-	const int64_t high = (p_frac + (forward ? 4 : 7) * p_inc) >> FRAC_BITS;
+__attribute__((target("avx2"), always_inline)) inline void load_window_block8(const void *p_src, int64_t p_frac, const WindowStarts &p_starts, __m256i p_first, __m256i p_idx, __m256i &r_left, __m256i &r_right) {
 	const ptrdiff_t frame_bytes = Window8<W16, STEREO>::FRAME_BYTES;
 	const uint8_t *src = (const uint8_t *)p_src;
-	load_window_pairs8<W16, STEREO>(src + (ptrdiff_t)low * frame_bytes, src + (ptrdiff_t)high * frame_bytes, _mm256_sub_epi32(p_idx, _mm256_permutevar8x32_epi32(p_idx, first)), r_left, r_right);
+	const uint8_t *low = src + (ptrdiff_t)((p_frac + p_starts.low_offset) >> FRAC_BITS) * frame_bytes;
+	const uint8_t *high = src + (ptrdiff_t)((p_frac + p_starts.high_offset) >> FRAC_BITS) * frame_bytes;
+	load_window_pairs8<W16, STEREO>(low, high, _mm256_sub_epi32(p_idx, _mm256_permutevar8x32_epi32(p_idx, p_first)), r_left, r_right);
+}
+
+// The lanes each window's first frame lies in, for _mm256_permutevar8x32_epi32.
+__attribute__((target("avx2"), always_inline)) inline __m256i window_first_lanes(int64_t p_inc) {
+	return p_inc > 0 ? _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4) : _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
 }
 
 // Puts eight left and eight right outputs back in frame order (the lanes hold
@@ -560,6 +574,8 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 
 	// leading blocks whose values come from windows
 	const int window_blocks = count_window_blocks<W16, STEREO>(p_src, p_src_end, r_frac, p_inc, blocks);
+	const WindowStarts starts(p_inc);
+	const __m256i first_lanes = window_first_lanes(p_inc);
 	int64_t block_frac = r_frac;
 
 	int32_t *dst = r_dst;
@@ -567,7 +583,7 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 		__m256i left, right;
 		const __m256i idx = _mm256_srai_epi32(fracv, FRAC_BITS);
 		if (b < window_blocks) {
-			load_window_block8<W16, STEREO>(p_src, block_frac, p_inc, idx, left, right);
+			load_window_block8<W16, STEREO>(p_src, block_frac, starts, first_lanes, idx, left, right);
 			block_frac += 8 * p_inc;
 		} else {
 			load_pairs8<W16, STEREO>(p_src, idx, left, right);
@@ -658,12 +674,14 @@ __attribute__((target("avx2"))) bool interpolate_linear_x8(const void *p_src, co
 	__m256i fracv = _mm256_add_epi32(_mm256_set1_epi32((int32_t)p_frac), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(inc32)));
 	const __m256i fracv_step = _mm256_set1_epi32((int)(8 * (uint32_t)inc32));
 	const int window_frames = 8 * count_window_blocks<W16, STEREO>(p_src, p_src_end, p_frac, p_inc, p_count >> 3);
+	const WindowStarts starts(p_inc);
+	const __m256i first_lanes = window_first_lanes(p_inc);
 	int64_t block_frac = p_frac;
 	for (int k = 0; k < p_count; k += 8) {
 		__m256i left, right;
 		const __m256i idx = _mm256_srai_epi32(fracv, FRAC_BITS);
 		if (k < window_frames) {
-			load_window_block8<W16, STEREO>(p_src, block_frac, p_inc, idx, left, right);
+			load_window_block8<W16, STEREO>(p_src, block_frac, starts, first_lanes, idx, left, right);
 			block_frac += 8 * p_inc;
 		} else {
 			load_pairs8<W16, STEREO>(p_src, idx, left, right);
