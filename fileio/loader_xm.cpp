@@ -452,6 +452,12 @@ Loader::Error Loader_XM::load_header() {
 	song->set_portamento_needs_sound(true);
 	// an offset past the sample's end stops the channel, looped sample or not
 	song->set_offset_past_end_stops(true);
+	// a lone instrument number restarts the playing note's envelopes and
+	// volume, and never starts a note
+	song->set_lone_instrument_restarts_envelopes(true);
+	song->set_lone_instrument_starts_no_note(true);
+	song->set_note_cut_zeroes_volume(true);
+	song->set_envelope_end_holds(true);
 	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
 		song->set_speed(speed);
 	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)

@@ -57,9 +57,11 @@ int envelope_node_tick(Envelope *p_envelope, int p_index) {
 void Player::start_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState &p_state, const EnvelopeState *p_carried) {
 	(void)p_voice;
 	uint8_t enabled = p_state.enabled;
+	uint8_t paused = p_state.paused;
 	if (p_envelope && p_carried && p_envelope->is_carry_enabled() && !p_carried->finished) {
 		p_state = *p_carried;
-		p_state.enabled = enabled; // the switch of this note
+		p_state.enabled = enabled; // the switches of this note
+		p_state.paused = paused;
 		return;
 	}
 	p_state.position = 0;
@@ -74,6 +76,9 @@ void Player::start_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState 
 bool Player::step_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState &p_state) {
 	if (!p_state.enabled || !p_envelope) {
 		return false;
+	}
+	if (p_state.paused) {
+		return p_state.value != Envelope::NO_VALUE;
 	}
 	if (p_voice.flags & FLAG_KEY_OFF) {
 		p_state.sustain_active = 0;
@@ -199,7 +204,9 @@ void Player::update_voice(int p_index) {
 		if (step_envelope(v, v.instrument->get_pitch_filter_envelope(), v.pitch_envelope)) {
 			pitch_env = clamp_int(v.pitch_envelope.value, -32, 32);
 		}
-		if (v.volume_envelope.finished) {
+		// where the song holds an ended envelope the note plays on, silent
+		// at a last value of 0, until an instrument number restarts it
+		if (v.volume_envelope.finished && !song->get_envelope_end_holds()) {
 			if (v.volume_envelope.ended_at_zero) {
 				v.fadeout = 0;
 			} else {

@@ -146,6 +146,12 @@ TEST_F(XMLoaderTest, HeaderFields) {
 	EXPECT_TRUE(song->get_portamento_needs_sound());
 	// an offset past a sample's end stops it
 	EXPECT_TRUE(song->get_offset_past_end_stops());
+	// a lone instrument number restarts the playing note, never starts one
+	EXPECT_TRUE(song->get_lone_instrument_restarts_envelopes());
+	EXPECT_TRUE(song->get_lone_instrument_starts_no_note());
+	EXPECT_FALSE(song->get_lone_sample_swaps_at_loop_end());
+	EXPECT_TRUE(song->get_note_cut_zeroes_volume());
+	EXPECT_TRUE(song->get_envelope_end_holds());
 
 	// only bit 0 chooses linear slides
 	desc.flags = 0x10;

@@ -251,11 +251,37 @@ TEST_F(PlayerOutput, FadeAfterEnvelopeEndGoesOnWhenEnvelopeSwitchedOff) {
 	// the envelope passed its last node (value 32): the fade started
 	EXPECT_EQ(voice(0).volume_envelope.finished, 1);
 	EXPECT_EQ(voice(0).fadeout, 1024 - 64);
-	// S77 switches the envelope off; the finished envelope keeps the note fading
+	// S77 holds the envelope; the finished envelope keeps the note fading
 	player->play_event(0, Note(Note::EMPTY, 255, 255, cmd('S'), 0x77), true);
 	run_ticks(3);
-	EXPECT_EQ(voice(0).volume_envelope.enabled, 0);
+	EXPECT_EQ(voice(0).volume_envelope.paused, 1);
 	EXPECT_EQ(voice(0).fadeout, 1024 - 4 * 64);
+}
+
+TEST_F(PlayerOutput, EndedEnvelopeHoldsWhereTheSongSays) {
+	// XM: an envelope that ends starts no fade, and one ending at 0 leaves
+	// the note playing silently; IT fades or stops it
+	use_instruments();
+	ins->set_volume_fadeout(64);
+	for (int last : { 32, 0 }) {
+		for (bool holds : { false, true }) {
+			song->set_envelope_end_holds(holds);
+			set_envelope(ins->get_volume_envelope(), { { 0, 64 }, { 2, last } });
+			player->stop();
+			play(Note(C5, 0));
+			run_ticks(4);
+			EXPECT_EQ(voice(0).volume_envelope.finished, 1);
+			if (holds) {
+				EXPECT_EQ(voice(0).fadeout, Player::FADEOUT_FULL) << last;
+				EXPECT_TRUE(mixer.voices[0].active) << last;
+				EXPECT_EQ(mixer.voices[0].volume > 0, last > 0) << last;
+			} else if (last > 0) {
+				EXPECT_LT(voice(0).fadeout, Player::FADEOUT_FULL);
+			} else {
+				EXPECT_FALSE(mixer.voices[0].active);
+			}
+		}
+	}
 }
 
 TEST_F(PlayerOutput, NoteCutStopsAtOnceVolumeZeroDoesNot) {
