@@ -41,7 +41,7 @@ public:
 		MIN_PERIOD = 40,
 		MAX_PERIOD = 50000,
 		TREMOR_SILENCE_NEXT = -128, // tremor_counter: the silent phase starts next
-		FADEOUT_FULL = 1024, // a voice's fadeout at note start: no fade
+		FADEOUT_FULL = 32768, // a voice's fadeout at note start: no fade (the instrument's fine steps)
 		MAX_GLOBAL_VOLUME = 128
 	};
 

@@ -974,7 +974,8 @@ TEST_F(PlayerNewNoteActions, PortamentoRestartsEnvelopesOnlyWithAnInstrumentNumb
 		}
 		ASSERT_EQ(positions(0), std::vector<int>({ 10, 10, 10 }));
 		int fadeout = voice(0).fadeout;
-		ASSERT_EQ(fadeout, c.released ? 1024 - 9 * fade : 1024);
+		const int step = fade * Instrument::FADEOUT_FINE_STEPS;
+		ASSERT_EQ(fadeout, c.released ? Player::FADEOUT_FULL - 9 * step : Player::FADEOUT_FULL);
 		int setups = mixer.voices[0].setups;
 		play_cell(Note(C5 + 12, c.instrument, 255, cmd('G'), 0x10));
 		EXPECT_EQ(player->get_channel_voice(0), 0);
@@ -986,7 +987,7 @@ TEST_F(PlayerNewNoteActions, PortamentoRestartsEnvelopesOnlyWithAnInstrumentNumb
 			EXPECT_EQ(positions(0), std::vector<int>({ p, p, p }));
 			EXPECT_EQ(voice(0).flags & (Player::FLAG_KEY_OFF | Player::FLAG_FADE_OUT),
 					released ? Player::FLAG_KEY_OFF | Player::FLAG_FADE_OUT : 0);
-			EXPECT_EQ(voice(0).fadeout, c.restarted ? 1024 : (released ? fadeout - tick * fade : fadeout));
+			EXPECT_EQ(voice(0).fadeout, c.restarted ? Player::FADEOUT_FULL : (released ? fadeout - tick * step : fadeout));
 			run_ticks(1);
 		}
 	}
