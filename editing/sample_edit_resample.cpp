@@ -2,7 +2,9 @@
 
 #include "editing/sample_edit_ops.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Resamples to p_frames frames with four-point cubic interpolation and puts
 // p_lead silent frames in front.
@@ -16,29 +18,36 @@ void SampleEditOps::resample(int p_frames, int p_lead) {
 	if (n.is_null())
 		return;
 	int s = size;
+	// one channel whole at a time; the leading frames of the new entry stay silent
+	std::vector<int16_t> in((size_t)s);
+	std::vector<int16_t> out((size_t)p_frames);
 	for (int c = 0; c < channels; c++) {
-		double first = get(0, c);
-		double last = get(s - 1, c);
+		if (store->read_frames(sample, 0, s, in.data(), c)) {
+			store->destroy(n);
+			return;
+		}
+		const int16_t *y = in.data();
+		double first = y[0];
+		double last = y[s - 1];
 		for (int i = 0; i < p_frames; i++) {
 			double pos = (double)i * s / p_frames;
 			int k = (int)pos;
 			double t = pos - k;
-			double y0 = pos < 1 ? first : get(k - 1, c);
-			double y1 = get(k, c);
-			double y2 = pos + 1 < s ? get(k + 1, c) : last;
-			double y3 = pos + 2 < s ? get(k + 2, c) : last;
+			double y0 = pos < 1 ? first : y[k - 1];
+			double y1 = y[k];
+			double y2 = pos + 1 < s ? y[k + 1] : last;
+			double y3 = pos + 2 < s ? y[k + 2] : last;
 			double a0 = y3 - y2 - y0 + y1;
 			double a1 = y0 - y1 - a0;
 			double a2 = y2 - y0;
-			double out = ((a0 * t + a1) * t + a2) * t + y1;
-			if (out > 32767)
-				out = 32767;
-			if (out < -32768)
-				out = -32768;
-			store->set_data(n, p_lead + i, (int16_t)(int)out, c);
+			double v = ((a0 * t + a1) * t + a2) * t + y1;
+			if (v > 32767)
+				v = 32767;
+			if (v < -32768)
+				v = -32768;
+			out[i] = (int16_t)(int)v;
 		}
-		for (int i = 0; i < p_lead; i++)
-			store->set_data(n, i, 0, c);
+		store->write_frames(n, p_lead, p_frames, out.data(), c);
 	}
 	int64_t lb = store->get_loop_begin(sample), le = store->get_loop_end(sample);
 	int64_t c5 = store->get_c5_freq(sample);
@@ -94,11 +103,27 @@ void SampleEditOps::cmd_unroll_loop() {
 	Sample_ID nid = begin_rebuild(store->is_16bits(sample), channels == 2, size + extra);
 	if (nid.is_null())
 		return;
-	for (int c = 0; c < channels; c++) {
-		for (int f = 0; f < le; f++)
-			store->set_data(nid, f, get(f, c), c);
-		for (int i = 0; i < extra; i++)
-			store->set_data(nid, le - 1 + i, get(le - 1 - i, c), c);
+	// the loop forwards as it is, then backwards from its last frame: new
+	// frame le - 1 + i is old frame le - 1 - i
+	if (copy_frames(sample, 0, nid, 0, le)) {
+		store->destroy(nid);
+		return;
+	}
+	int16_t *run = get_run(run_a, RUN_FRAMES * channels);
+	for (int i = 0; i < extra; i += RUN_FRAMES) {
+		int k = extra - i < RUN_FRAMES ? extra - i : RUN_FRAMES;
+		if (store->read_frames(sample, le - i - k, k, run)) {
+			store->destroy(nid);
+			return;
+		}
+		for (int j = 0; j < k / 2; j++) {
+			for (int c = 0; c < channels; c++) {
+				int16_t v = run[j * channels + c];
+				run[j * channels + c] = run[(k - 1 - j) * channels + c];
+				run[(k - 1 - j) * channels + c] = v;
+			}
+		}
+		store->write_frames(nid, le - 1 + i, k, run);
 	}
 	finish_rebuild(nid, SampleManager::LOOP_FORWARD, lb, le + extra - 1, store->get_c5_freq(sample));
 	clear_selection();
