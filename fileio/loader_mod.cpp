@@ -407,15 +407,11 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 		}
 		song->get_sample(i)->set_sample_id(id);
 		{
-			SampleDataLock lock(sm, id);
-			if (!lock.get()) {
-				lock.unlock();
-				file->close();
-				return FILE_OUT_OF_MEMORY;
-			}
 			// signed bytes, stored as they are
+			std::vector<uint8_t> bytes(h.frames);
 			file->seek((uint32_t)this_data);
-			file->get_buffer(lock.get(), (int)h.frames);
+			file->get_buffer(bytes.data(), (int)h.frames);
+			sm->store_data(id, 0, bytes.data(), (int)h.frames);
 		}
 
 		// loops are set once the data is in, so the store's guard frame sees it
