@@ -4,7 +4,27 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+namespace {
+
+const double VALUE_MIN = -32768;
+const double VALUE_MAX = 32767;
+
+// Four-point cubic through y0 .. y3 at t (0..1) between y1 and y2. The
+// coefficients are whole numbers, as exact in integers as in doubles.
+inline int16_t cubic(int p_y0, int p_y1, int p_y2, int p_y3, double p_t) {
+	double a0 = p_y3 - p_y2 - p_y0 + p_y1;
+	double a1 = p_y0 - p_y1 - (p_y3 - p_y2 - p_y0 + p_y1);
+	double a2 = p_y2 - p_y0;
+	double v = ((a0 * p_t + a1) * p_t + a2) * p_t + p_y1;
+	if (v > VALUE_MAX)
+		v = VALUE_MAX;
+	if (v < VALUE_MIN)
+		v = VALUE_MIN;
+	return (int16_t)(int)v;
+}
+
+} // namespace
 
 // Resamples to p_frames frames with four-point cubic interpolation and puts
 // p_lead silent frames in front.
@@ -18,36 +38,63 @@ void SampleEditOps::resample(int p_frames, int p_lead) {
 	if (n.is_null())
 		return;
 	int s = size;
-	// one channel whole at a time; the leading frames of the new entry stay silent
-	std::vector<int16_t> in((size_t)s);
-	std::vector<int16_t> out((size_t)p_frames);
+	// Output in runs, each from the window of input frames it reads (the
+	// position only grows); the leading frames of the new entry stay silent.
+	// A run holds about RUN_FRAMES input frames however far the rate moves.
+	int run = (int)((int64_t)RUN_FRAMES * p_frames / s);
+	if (run < 1)
+		run = 1;
+	if (run > RUN_FRAMES)
+		run = RUN_FRAMES;
+	int16_t *out = get_run(run_b, run);
 	for (int c = 0; c < channels; c++) {
-		if (store->read_frames(sample, 0, s, in.data(), c)) {
+		int16_t ends[2];
+		if (store->read_frames(sample, 0, 1, ends, c) || store->read_frames(sample, s - 1, 1, ends + 1, c)) {
 			store->destroy(n);
 			return;
 		}
-		const int16_t *y = in.data();
-		double first = y[0];
-		double last = y[s - 1];
-		for (int i = 0; i < p_frames; i++) {
-			double pos = (double)i * s / p_frames;
-			int k = (int)pos;
-			double t = pos - k;
-			double y0 = pos < 1 ? first : y[k - 1];
-			double y1 = y[k];
-			double y2 = pos + 1 < s ? y[k + 1] : last;
-			double y3 = pos + 2 < s ? y[k + 2] : last;
-			double a0 = y3 - y2 - y0 + y1;
-			double a1 = y0 - y1 - a0;
-			double a2 = y2 - y0;
-			double v = ((a0 * t + a1) * t + a2) * t + y1;
-			if (v > 32767)
-				v = 32767;
-			if (v < -32768)
-				v = -32768;
-			out[i] = (int16_t)(int)v;
+		const int first = ends[0];
+		const int last = ends[1];
+		for (int i0 = 0; i0 < p_frames; i0 += run) {
+			const int count = p_frames - i0 < run ? p_frames - i0 : run;
+			int from = (int)((double)i0 * s / p_frames) - 1;
+			int to = (int)((double)(i0 + count - 1) * s / p_frames) + 2;
+			if (from < 0)
+				from = 0;
+			if (to > s - 1)
+				to = s - 1;
+			int16_t *window = get_run(run_a, to - from + 1);
+			if (store->read_frames(sample, from, to - from + 1, window, c)) {
+				store->destroy(n);
+				return;
+			}
+			// the position only grows: first the frames whose neighbours lie
+			// before frame 0, then those with all four inside, then the end
+			auto at_edge = [&](int p_i, double p_pos) {
+				int k = (int)p_pos;
+				const int16_t *y = window + (k - from); // frame k
+				out[p_i - i0] = cubic(p_pos < 1 ? first : y[-1], y[0], p_pos + 1 < s ? y[1] : last, p_pos + 2 < s ? y[2] : last, p_pos - k);
+			};
+			const int end = i0 + count;
+			int i = i0;
+			for (; i < end; i++) {
+				double pos = (double)i * s / p_frames;
+				if (pos >= 1)
+					break;
+				at_edge(i, pos);
+			}
+			for (; i < end; i++) {
+				double pos = (double)i * s / p_frames;
+				if (!(pos + 2 < s))
+					break;
+				int k = (int)pos;
+				const int16_t *y = window + (k - from);
+				out[i - i0] = cubic(y[-1], y[0], y[1], y[2], pos - k);
+			}
+			for (; i < end; i++)
+				at_edge(i, (double)i * s / p_frames);
+			store->write_frames(n, p_lead + i0, count, out, c);
 		}
-		store->write_frames(n, p_lead, p_frames, out.data(), c);
 	}
 	int64_t lb = store->get_loop_begin(sample), le = store->get_loop_end(sample);
 	int64_t c5 = store->get_c5_freq(sample);

@@ -39,9 +39,26 @@ bool run_outside(int p_offset, int p_len, int p_limit) {
 	return true;
 }
 
-// value p_e of the block in the 16-bit view
-inline int value_at(const void *p_data, bool p_16bits, size_t p_e) {
-	return p_16bits ? static_cast<const int16_t *>(p_data)[p_e] : static_cast<const int8_t *>(p_data)[p_e] * BITS8_SCALE;
+// smallest and largest of p_count values p_stride apart
+template <class T>
+inline void scan_values(const T *p_values, int p_count, int p_stride, int &r_min, int &r_max) {
+	int mn = r_min, mx = r_max;
+	if (p_stride == 1) {
+		// the common case, apart so that it compiles to a tight loop
+		for (int i = 0; i < p_count; i++) {
+			int v = p_values[i];
+			mn = v < mn ? v : mn;
+			mx = v > mx ? v : mx;
+		}
+	} else {
+		for (int i = 0; i < p_count; i++) {
+			int v = p_values[(size_t)i * p_stride];
+			mn = v < mn ? v : mn;
+			mx = v > mx ? v : mx;
+		}
+	}
+	r_min = mn;
+	r_max = mx;
 }
 
 // The frame the guard frame copies, or -1 when it is silence.
@@ -156,15 +173,16 @@ void SampleManager_MemPool::update_peaks(MemPool_Sample *p_slot, const void *p_d
 	const int c_end = p_channel == ALL_CHANNELS ? channels : p_channel + 1;
 	for (int b = p_from / PEAK_BLOCK_FRAMES; b <= (p_to - 1) / PEAK_BLOCK_FRAMES; b++) {
 		const int f_begin = b * PEAK_BLOCK_FRAMES;
-		const int f_end = p_slot->size - f_begin > PEAK_BLOCK_FRAMES ? f_begin + PEAK_BLOCK_FRAMES : p_slot->size;
+		const int count = p_slot->size - f_begin > PEAK_BLOCK_FRAMES ? PEAK_BLOCK_FRAMES : p_slot->size - f_begin;
 		for (int c = c_first; c < c_end; c++) {
 			int mn = VALUE_MAX, mx = VALUE_MIN;
-			for (int f = f_begin; f < f_end; f++) {
-				int v = value_at(p_data, p_slot->is_16bits, (size_t)f * channels + c);
-				if (v < mn)
-					mn = v;
-				if (v > mx)
-					mx = v;
+			const size_t first = (size_t)f_begin * channels + c;
+			if (p_slot->is_16bits) {
+				scan_values(static_cast<const int16_t *>(p_data) + first, count, channels, mn, mx);
+			} else {
+				scan_values(static_cast<const int8_t *>(p_data) + first, count, channels, mn, mx);
+				mn *= BITS8_SCALE;
+				mx *= BITS8_SCALE;
 			}
 			int16_t *entry = p_slot->peaks + ((size_t)b * channels + c) * PEAK_VALUES;
 			entry[0] = (int16_t)mn;
@@ -406,7 +424,7 @@ bool SampleManager_MemPool::read_frames(Sample_ID p_id, int p_offset, int p_len,
 		return true;
 	const int channels = s->get_channels();
 	const size_t first = (size_t)p_offset * channels;
-	if (p_channel == ALL_CHANNELS) {
+	if (p_channel == ALL_CHANNELS || channels == 1) {
 		const size_t values = (size_t)p_len * channels;
 		if (s->is_16bits) {
 			memcpy(p_dest, static_cast<const int16_t *>(data) + first, values * sizeof(int16_t));
@@ -497,13 +515,19 @@ bool SampleManager_MemPool::get_peaks(Sample_ID p_id, int p_channel, int p_from,
 	const int channels = s->get_channels();
 	int mn = VALUE_MAX, mx = VALUE_MIN;
 	auto scan_frames = [&](int p_a, int p_b) {
-		for (int f = p_a; f < p_b; f++) {
-			int v = value_at(data, s->is_16bits, (size_t)f * channels + p_channel);
-			if (v < mn)
-				mn = v;
-			if (v > mx)
-				mx = v;
+		if (p_b <= p_a)
+			return;
+		int lo = VALUE_MAX, hi = VALUE_MIN;
+		const size_t first = (size_t)p_a * channels + p_channel;
+		if (s->is_16bits) {
+			scan_values(static_cast<const int16_t *>(data) + first, p_b - p_a, channels, lo, hi);
+		} else {
+			scan_values(static_cast<const int8_t *>(data) + first, p_b - p_a, channels, lo, hi);
+			lo *= BITS8_SCALE;
+			hi *= BITS8_SCALE;
 		}
+		mn = lo < mn ? lo : mn;
+		mx = hi > mx ? hi : mx;
 	};
 	// whole blocks from the overview, the frames around them one by one
 	const int first_block = (p_from + PEAK_BLOCK_FRAMES - 1) / PEAK_BLOCK_FRAMES;
