@@ -2,25 +2,29 @@
 
 #include "core/sound_driver_manager.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
 
-int lock_depth = 0;
+// The levels are the calling thread's own, as the lock is: a test that
+// mixes on a thread of its own takes it there too.
+thread_local int lock_depth = 0;
 
-// pairs waiting for the outermost release
+// pairs waiting for the outermost release of this thread's hold
 const int MAX_UNLOCK_CALLS = 16;
 struct UnlockCall {
 	AudioUnlockCall call;
 	void *data;
 };
-UnlockCall unlock_calls[MAX_UNLOCK_CALLS];
-int unlock_call_count = 0;
+thread_local UnlockCall unlock_calls[MAX_UNLOCK_CALLS];
+thread_local int unlock_call_count = 0;
 
-bool probe_enabled = false;
-Clock::time_point probe_start;
+// the record is changed only while the lock is held
+std::atomic<bool> probe_enabled{ false };
+thread_local Clock::time_point probe_start;
 double probe_longest_ms = 0;
 int probe_holds = 0;
 
@@ -36,12 +40,12 @@ void run_unlock_calls() {
 
 void lock_audio() {
 	SoundDriverManager::lock_driver();
-	if (lock_depth++ == 0 && probe_enabled)
+	if (lock_depth++ == 0 && probe_enabled.load(std::memory_order_relaxed))
 		probe_start = Clock::now();
 }
 
 void unlock_audio() {
-	if (lock_depth > 0 && --lock_depth == 0 && probe_enabled) {
+	if (lock_depth > 0 && --lock_depth == 0 && probe_enabled.load(std::memory_order_relaxed)) {
 		double ms = std::chrono::duration<double, std::milli>(Clock::now() - probe_start).count();
 		if (ms > probe_longest_ms)
 			probe_longest_ms = ms;
@@ -86,7 +90,7 @@ void cancel_after_audio_unlock(AudioUnlockCall p_call, void *p_data) {
 namespace AudioLockProbe {
 
 void set_enabled(bool p_enabled) {
-	if (p_enabled && !probe_enabled) {
+	if (p_enabled && !probe_enabled.load()) {
 		reset();
 		// a hold already running is timed from now on
 		if (lock_depth > 0)
@@ -96,7 +100,7 @@ void set_enabled(bool p_enabled) {
 }
 
 bool is_enabled() {
-	return probe_enabled;
+	return probe_enabled.load();
 }
 
 void reset() {

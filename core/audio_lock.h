@@ -16,7 +16,8 @@ public:
 	AudioLock &operator=(const AudioLock &) = delete;
 };
 
-// True while some scope holds the audio lock (counted with or without a driver).
+// True while a scope of the calling thread holds the audio lock (counted
+// with or without a driver).
 bool is_audio_locked();
 
 // Work that must not lengthen a hold (freeing a large block, say): runs

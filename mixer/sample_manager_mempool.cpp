@@ -22,12 +22,21 @@ int peak_blocks(int p_len) {
 }
 
 // The block of a sample of p_len frames: size + 1 frames (the last is the
-// guard frame), zeroed by the pool.
+// guard frame), zeroed. The zeros are written here, before any hold of the
+// audio lock: memory the system hands out lazily would otherwise be found
+// page by page while a write holds the lock.
 MemPool_Handle alloc_block(bool p_16bits, bool p_stereo, int p_len) {
 	MemPool_Wrapper *pool = MemPool_Wrapper::get_singleton();
 	ERR_FAIL_COND_V(!pool, MemPool_Handle());
 	int frame_bytes = (p_stereo ? 2 : 1) * (p_16bits ? 2 : 1);
-	return pool->alloc_mem((p_len + 1) * frame_bytes);
+	int bytes = (p_len + 1) * frame_bytes;
+	MemPool_Handle block = pool->alloc_mem(bytes);
+	if (!block.is_null()) {
+		MemPoolLock mem(block);
+		if (mem.get())
+			memset(mem.get(), 0, (size_t)bytes);
+	}
+	return block;
 }
 
 // A run inside frames 0 .. p_limit - 1, or a report of its first frame outside.
@@ -492,10 +501,13 @@ bool SampleManager_MemPool::write_frames(Sample_ID p_id, int p_offset, int p_len
 		update_peaks(s, data, p_offset + done, p_offset + done + n, p_channel);
 	}
 
-	// the guard frame follows its source, unless the run wrote it itself
-	int src = guard_source(s->loop_type, s->loop_begin, s->loop_end, s->size);
-	bool wrote_guard = p_offset + p_len > s->size;
-	if (!wrote_guard && src >= p_offset && src < p_offset + p_len)
+	// as set_data frame by frame: writing the last frame or the loop-begin
+	// frame brings the guard frame up to date, unless the run wrote it itself
+	const int end = p_offset + p_len;
+	const bool wrote_guard = end > s->size;
+	const bool wrote_last = p_offset <= s->size - 1 && s->size - 1 < end;
+	const bool wrote_begin = s->loop_type != LOOP_NONE && s->loop_begin < s->size - 1 && p_offset <= s->loop_begin && s->loop_begin < end;
+	if (!wrote_guard && (wrote_last || wrote_begin))
 		fix_guard_frame(s);
 	return false;
 }
