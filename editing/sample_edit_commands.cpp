@@ -376,20 +376,21 @@ void SampleEditOps::cmd_fix_looping(int p_percent) {
 		n = lb;
 	if (n <= 0)
 		return;
-	// the frames read and written, whole: a fade longer than the loop reads
-	// frames it has already changed
-	int from = lb - n;
-	int len = le - from;
-	int16_t *span = get_run(run_a, len);
+	// the n frames before the loop begin and the last n inside the loop; a
+	// fade longer than the loop reads frames it has already changed, so
+	// then the whole stretch is read at once
+	const bool apart = le - n >= lb;
+	const int src_at = lb - n, dst_at = le - n;
+	int16_t *src = get_run(run_a, apart ? n : le - src_at);
+	int16_t *dst = apart ? get_run(run_b, n) : src + (dst_at - src_at);
 	for (int c = 0; c < channels; c++) {
-		if (store->read_frames(sample, from, len, span, c))
+		if (store->read_frames(sample, src_at, apart ? n : le - src_at, src, c) || (apart && store->read_frames(sample, dst_at, n, dst, c)))
 			return;
 		for (int i = 0; i < n; i++) {
 			double t = (double)i / n;
-			int dst = le - n + i - from;
-			double v = t * span[lb - n + i - from] + (1.0 - t) * span[dst];
-			span[dst] = clamp_value((int)v);
+			double v = t * src[i] + (1.0 - t) * dst[i];
+			dst[i] = clamp_value((int)v);
 		}
-		store->write_frames(sample, le - n, n, span + (le - n - from), c);
+		store->write_frames(sample, dst_at, n, dst, c);
 	}
 }

@@ -310,6 +310,26 @@ TEST_F(SampleEditTest, FixLoopingStaysInsideTheLoop) {
 	EXPECT_EQ(at(1950), 500);
 	EXPECT_EQ(at(1999), 990);
 	EXPECT_EQ(at(2000), 777);
+
+	// a fade longer than the loop reads frames it has changed already, as
+	// frame after frame does
+	make(3000, true, true, [](int f) { return (f * 37) % 2000 - 1000; });
+	loop(1, 1000, 1100);
+	const int n = 250;
+	std::vector<int> model[2];
+	for (int c = 0; c < 2; c++) {
+		for (int f = 0; f < 3000; f++)
+			model[c].push_back(at(f, c));
+		for (int i = 0; i < n; i++) {
+			double t = (double)i / n;
+			int dst = 1100 - n + i;
+			model[c][dst] = (int)(t * model[c][1000 - n + i] + (1.0 - t) * model[c][dst]);
+		}
+	}
+	ops.run_command(SAMPLE_EDIT_FIX_LOOPING, 250); // 250 % of the 100-frame loop
+	for (int c = 0; c < 2; c++)
+		for (int f = 0; f < 3000; f++)
+			ASSERT_EQ(at(f, c), model[c][f]) << f << "/" << c;
 }
 
 TEST_F(SampleEditTest, SelectionBeyondAShrunkSampleIsClamped) {
