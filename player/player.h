@@ -41,7 +41,8 @@ public:
 		MIN_PERIOD = 40,
 		MAX_PERIOD = 50000,
 		TREMOR_SILENCE_NEXT = -128, // tremor_counter: the silent phase starts next
-		FADEOUT_FULL = 1024 // a voice's fadeout at note start: no fade
+		FADEOUT_FULL = 32768, // a voice's fadeout at note start: no fade (the instrument's fine steps)
+		MAX_GLOBAL_VOLUME = 128
 	};
 
 	// note_flags bits
@@ -73,6 +74,7 @@ public:
 		uint8_t finished; // the position passed the last node
 		uint8_t enabled;
 		uint8_t ended_at_zero; // finished on a last node of value 0
+		uint8_t paused; // holds its value without stepping
 	};
 
 	struct Voice;
@@ -160,6 +162,11 @@ public:
 		int flags_before_note; // note_flags before the last note read, which a portamento keeps
 		uint8_t note_has_instrument; // the last note read came with an instrument number
 		uint8_t note_without_data; // the cell's note named a sample slot without data
+		uint8_t note_ended_by_cell; // a note cut or note off cell came after the last note
+		uint8_t lone_instrument_pending; // lone_instrument waits for the next note without a number
+		uint8_t lone_instrument; // a lone instrument number the playing note did not take
+		uint8_t lone_instrument_read; // the row's cell held a lone instrument number
+		uint8_t envelopes_paused; // EnvelopeType bits: S77, S79, S7B hold those envelopes
 	};
 
 	struct Voice {
@@ -258,6 +265,12 @@ private:
 	void clear_voice(Voice &p_voice);
 	void clear_channel(Channel &p_channel);
 	int next_random();
+	// the first order from p_order on that holds a pattern, before the end
+	// marker; -1 none
+	int first_pattern_order_from(int p_order) const;
+	// The order walk of song play: the next order holding a pattern, skipping
+	// break entries; at the end marker (or the end of the list) it wraps to
+	// the first order. -1 when the list holds no pattern before its end.
 	int next_order_after(int p_order) const;
 	bool use_instruments() const;
 	int row_length() const;
@@ -274,6 +287,12 @@ private:
 	void set_instrument(Channel &p_channel, uint8_t p_instrument);
 	void cut_for_empty_sample(Channel &p_channel);
 	void take_instrument_after_cut(Channel &p_channel, uint8_t p_instrument);
+	void take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_beside_note_off);
+	void take_pending_instrument(Channel &p_channel);
+	void keep_playing_instrument(Channel &p_channel);
+	bool note_sounds(const Channel &p_channel) const;
+	void restart_envelopes(Channel &p_channel);
+	Sample *get_instrument_sample(const Channel &p_channel, uint8_t p_instrument, uint8_t &r_sample_number) const;
 	void release_to_background(Channel &p_channel);
 	void process_new_note_actions();
 	void assign_voices();
@@ -287,6 +306,7 @@ private:
 	void run_effect(Channel &p_channel);
 	void run_volume_column_effect(Channel &p_channel);
 	void run_s_command(Channel &p_channel);
+	void resume_envelope(Channel &p_channel, EnvelopeType p_type, uint8_t &r_on);
 	void end_background_notes(Channel &p_channel, int p_action);
 	void do_volume_slide(Channel &p_channel, uint8_t p_memory);
 	void do_channel_volume_slide(Channel &p_channel);
@@ -295,8 +315,10 @@ private:
 	void do_pitch_slide_down(Channel &p_channel, uint8_t p_value);
 	void do_pitch_slide_up(Channel &p_channel, uint8_t p_value);
 	void slide_period_up(Channel &p_channel, int p_amount);
+	void slide_period_down(Channel &p_channel, int p_amount);
 	void do_tone_portamento(Channel &p_channel);
 	void run_tone_portamento(Channel &p_channel);
+	void take_playing_instrument(Channel &p_channel);
 	void do_vibrato(Channel &p_channel, bool p_fine);
 	void run_vibrato(Channel &p_channel, bool p_fine);
 	void do_tremolo(Channel &p_channel);
@@ -368,8 +390,12 @@ public:
 	void set_fixed_voices(bool p_fixed) { fixed_voices = p_fixed; }
 
 	// the linear or Amiga pair, chosen by the song's linear-slides setting
+	// (and for Amiga periods by its PAL setting)
 	int get_period(int p_note2, int p_c5_rate) const;
 	int get_frequency(int p_period) const;
+	// what the mixer plays a period at: 1/256 Hz relative to the sample's
+	// C-5 rate (Mixer::C5_FREQUENCY plays the sample at that rate)
+	int get_voice_frequency(int p_period, int p_c5_rate) const;
 
 	// read-only views for the screens and tests
 	int get_speed() const { return speed; }

@@ -89,12 +89,24 @@ TEST_F(LoaderITTest, BaseFileLoads) {
 	song->set_portamento_restarts_envelopes(true);
 	song->set_portamento_needs_sound(true);
 	song->set_offset_past_end_stops(true);
+	song->set_lone_instrument_restarts_envelopes(true);
+	song->set_lone_instrument_starts_no_note(true);
+	song->set_note_cut_zeroes_volume(true);
+	song->set_envelope_end_holds(true);
+	song->set_amiga_pal_periods(true); // left by a MOD song before
+	song->set_amiga_slide_limits(true);
 	ASSERT_EQ(load_quiet(base_file(), song.get()), Loader::FILE_OK);
 	EXPECT_STREQ(song->get_name(), "base");
 	EXPECT_FALSE(song->get_instant_key_off());
 	EXPECT_FALSE(song->get_portamento_restarts_envelopes());
 	EXPECT_FALSE(song->get_portamento_needs_sound());
 	EXPECT_FALSE(song->get_offset_past_end_stops());
+	EXPECT_FALSE(song->get_lone_instrument_restarts_envelopes());
+	EXPECT_FALSE(song->get_lone_instrument_starts_no_note());
+	EXPECT_FALSE(song->get_note_cut_zeroes_volume());
+	EXPECT_FALSE(song->get_envelope_end_holds());
+	EXPECT_FALSE(song->get_amiga_pal_periods());
+	EXPECT_FALSE(song->get_amiga_slide_limits());
 	EXPECT_STREQ(song->get_message(), "hello\nworld");
 	EXPECT_EQ(sample_size(*song, 0), 400);
 	EXPECT_EQ(sample_size(*song, 1), 300);
