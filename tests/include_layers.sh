@@ -38,7 +38,6 @@ files=$(
 )
 [ -n "$files" ] || { echo "no source files under $(pwd)"; exit 2; }
 
-# shellcheck disable=SC2086
 report=$(awk '
 function unit_of(path) {
 	if (path ~ /^drivers\/sdl\//) return "drivers/sdl"
