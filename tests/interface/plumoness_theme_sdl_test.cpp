@@ -49,10 +49,20 @@ TEST(PlumonessTheme, LoadsCompletely) {
 			EXPECT_GT(bench.skin.get_font(id), 0) << bench.skin.get_font_name(id);
 		}
 	}
-	for (char16_t c = 32; c < 127; c++) {
-		EXPECT_GT(bench.painter.get_char_width(sans, c), 0) << (int)c;
-		EXPECT_EQ(bench.painter.get_char_width(mono, c), 6) << (int)c;
+	// ASCII, Latin-1 and Latin Extended-A: every printable character has a
+	// glyph of its own in both faces
+	const struct {
+		char16_t first, last;
+	} ranges[] = { { 32, 126 }, { 0xA0, 0xFF }, { 0x100, 0x17F } };
+	for (const auto &r : ranges) {
+		for (char16_t c = r.first; c <= r.last; c++) {
+			EXPECT_TRUE(bench.painter.has_glyph(sans, c)) << (int)c;
+			EXPECT_TRUE(bench.painter.has_glyph(mono, c)) << (int)c;
+			EXPECT_GT(bench.painter.get_char_width(sans, c), 0) << (int)c;
+			EXPECT_EQ(bench.painter.get_char_width(mono, c), 6) << (int)c;
+		}
 	}
+	EXPECT_FALSE(bench.painter.has_glyph(sans, 0x180));
 	EXPECT_EQ(bench.painter.get_font_height(sans), 11);
 	EXPECT_TRUE(bench.skin.get_stylebox(GUI::SB_BUTTON_NORMAL).color_center == Color(250, 248, 250));
 	EXPECT_TRUE(bench.skin.get_color(COLOR_VU_MAX) == Color(200, 70, 140));
