@@ -381,6 +381,7 @@ void PatternScreen::editor_wheel_scrolled(GUI::Direction p_direction) {
 
 void PatternScreen::channel_mute_changed() {
 	pattern_editor->update();
+	pattern_top->update();
 }
 
 void PatternScreen::update_undo_list() {
