@@ -65,6 +65,9 @@ private:
 	void entry_activated(int p_index);
 	void overwrite_confirmed();
 	String current_dir() const;
+	// the first folder among the selected entries becomes the current one;
+	// false when none is selected
+	bool enter_selected_folder();
 
 public:
 	Signal<Method1<String> > file_chosen_signal;
