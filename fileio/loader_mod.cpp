@@ -336,6 +336,8 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 	song->set_old_effects(true);
 	song->set_linear_slides(false);
 	song->set_compatible_gxx(true);
+	song->set_lone_sample_swaps_at_loop_end(true);
+	song->set_note_cut_zeroes_volume(true);
 
 	for (int i = 0; i < SAMPLES; i++) {
 		Sample *smp = song->get_sample(i);

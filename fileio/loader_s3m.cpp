@@ -205,6 +205,9 @@ void Loader_S3M::apply_header() {
 	// volume slide flag says
 	song->set_old_effects(true);
 	song->set_compatible_gxx(true);
+	// a lone sample number sets the volume and serves the next note only
+	song->set_lone_instrument_starts_no_note(true);
+	song->set_note_cut_zeroes_volume(true);
 	if (initial_speed >= Song::MIN_SPEED && initial_speed <= Song::MAX_SPEED)
 		song->set_speed(initial_speed);
 	if (initial_tempo >= Song::MIN_TEMPO && initial_tempo <= Song::MAX_TEMPO)

@@ -41,7 +41,8 @@ public:
 		MIN_PERIOD = 40,
 		MAX_PERIOD = 50000,
 		TREMOR_SILENCE_NEXT = -128, // tremor_counter: the silent phase starts next
-		FADEOUT_FULL = 1024 // a voice's fadeout at note start: no fade
+		FADEOUT_FULL = 32768, // a voice's fadeout at note start: no fade (the instrument's fine steps)
+		MAX_GLOBAL_VOLUME = 128
 	};
 
 	// note_flags bits
@@ -73,6 +74,7 @@ public:
 		uint8_t finished; // the position passed the last node
 		uint8_t enabled;
 		uint8_t ended_at_zero; // finished on a last node of value 0
+		uint8_t paused; // holds its value without stepping
 	};
 
 	struct Voice;
@@ -160,6 +162,11 @@ public:
 		int flags_before_note; // note_flags before the last note read, which a portamento keeps
 		uint8_t note_has_instrument; // the last note read came with an instrument number
 		uint8_t note_without_data; // the cell's note named a sample slot without data
+		uint8_t note_ended_by_cell; // a note cut or note off cell came after the last note
+		uint8_t lone_instrument_pending; // lone_instrument waits for the next note without a number
+		uint8_t lone_instrument; // a lone instrument number the playing note did not take
+		uint8_t lone_instrument_read; // the row's cell held a lone instrument number
+		uint8_t envelopes_paused; // EnvelopeType bits: S77, S79, S7B hold those envelopes
 	};
 
 	struct Voice {
@@ -274,6 +281,12 @@ private:
 	void set_instrument(Channel &p_channel, uint8_t p_instrument);
 	void cut_for_empty_sample(Channel &p_channel);
 	void take_instrument_after_cut(Channel &p_channel, uint8_t p_instrument);
+	void take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_beside_note_off);
+	void take_pending_instrument(Channel &p_channel);
+	void keep_playing_instrument(Channel &p_channel);
+	bool note_sounds(const Channel &p_channel) const;
+	void restart_envelopes(Channel &p_channel);
+	Sample *get_instrument_sample(const Channel &p_channel, uint8_t p_instrument, uint8_t &r_sample_number) const;
 	void release_to_background(Channel &p_channel);
 	void process_new_note_actions();
 	void assign_voices();
@@ -287,6 +300,7 @@ private:
 	void run_effect(Channel &p_channel);
 	void run_volume_column_effect(Channel &p_channel);
 	void run_s_command(Channel &p_channel);
+	void resume_envelope(Channel &p_channel, EnvelopeType p_type, uint8_t &r_on);
 	void end_background_notes(Channel &p_channel, int p_action);
 	void do_volume_slide(Channel &p_channel, uint8_t p_memory);
 	void do_channel_volume_slide(Channel &p_channel);
@@ -297,6 +311,7 @@ private:
 	void slide_period_up(Channel &p_channel, int p_amount);
 	void do_tone_portamento(Channel &p_channel);
 	void run_tone_portamento(Channel &p_channel);
+	void take_playing_instrument(Channel &p_channel);
 	void do_vibrato(Channel &p_channel, bool p_fine);
 	void run_vibrato(Channel &p_channel, bool p_fine);
 	void do_tremolo(Channel &p_channel);

@@ -224,7 +224,10 @@ void Player::run_effect(Channel &p_channel) {
 			}
 		} break;
 		case CMD_V: {
-			global_volume = p > 128 ? 128 : p;
+			// a value above the maximum is ignored
+			if (p <= MAX_GLOBAL_VOLUME) {
+				global_volume = p;
+			}
 		} break;
 		case CMD_W: {
 			recall(c.global_volume_slide_memory, p);
@@ -344,6 +347,11 @@ void Player::do_pattern_loop(Channel &p_channel, int p_value) {
 	}
 }
 
+void Player::resume_envelope(Channel &p_channel, EnvelopeType p_type, uint8_t &r_on) {
+	p_channel.envelopes_paused &= (uint8_t)~(1 << p_type);
+	r_on = 1;
+}
+
 // S70, S71, S72: the notes this channel left playing in the background are
 // cut, released or faded.
 void Player::end_background_notes(Channel &p_channel, int p_action) {
@@ -409,12 +417,14 @@ void Player::run_s_command(Channel &p_channel) {
 				case 4: c.nna = 1; break;
 				case 5: c.nna = 2; break;
 				case 6: c.nna = 3; break;
-				case 7: c.volume_envelope_on = 0; break;
-				case 8: c.volume_envelope_on = 1; break;
-				case 9: c.pan_envelope_on = 0; break;
-				case 10: c.pan_envelope_on = 1; break;
-				case 11: c.pitch_envelope_on = 0; break;
-				case 12: c.pitch_envelope_on = 1; break;
+				// 7, 9, 11 hold an envelope where it is; 8, 10, 12 let it run
+				// on from there, and switch it on
+				case 7: c.envelopes_paused |= 1 << ENVELOPE_VOLUME; break;
+				case 8: resume_envelope(c, ENVELOPE_VOLUME, c.volume_envelope_on); break;
+				case 9: c.envelopes_paused |= 1 << ENVELOPE_PAN; break;
+				case 10: resume_envelope(c, ENVELOPE_PAN, c.pan_envelope_on); break;
+				case 11: c.envelopes_paused |= 1 << ENVELOPE_PITCH; break;
+				case 12: resume_envelope(c, ENVELOPE_PITCH, c.pitch_envelope_on); break;
 				default: break;
 			}
 		} break;
@@ -441,7 +451,9 @@ void Player::run_s_command(Channel &p_channel) {
 		case 0xC: {
 			// cuts the note as a note-cut cell does
 			if (effect_tick >= y) {
-				c.note_volume = 0;
+				if (song->get_note_cut_zeroes_volume()) {
+					c.note_volume = 0;
+				}
 				c.note_flags |= FLAG_KEY_OFF | FLAG_CUT;
 			}
 		} break;
@@ -694,7 +706,11 @@ void Player::run_tone_portamento(Channel &p_channel) {
 			c.note_state = NOTE_STATE_NONE;
 			c.note_flags |= c.flags_before_note & (FLAG_KEY_OFF | FLAG_FADE_OUT);
 		}
-		if (!song->get_compatible_gxx()) {
+		if (c.note_has_instrument && song->get_portamento_restarts_envelopes() && c.voice->sample) {
+			// the number names the playing instrument whatever it says: its
+			// sample goes on, at its own default volume and panning
+			take_playing_instrument(c);
+		} else if (!song->get_compatible_gxx()) {
 			// a note with an instrument number that brings another sample
 			// starts that sample, at the pitch the portamento slides from
 			if (c.note_has_instrument && c.voice->sample != c.sample) {
@@ -711,6 +727,24 @@ void Player::run_tone_portamento(Channel &p_channel) {
 	}
 	do_tone_portamento(c);
 	c.period_changed = 1;
+}
+
+void Player::take_playing_instrument(Channel &p_channel) {
+	Channel &c = p_channel;
+	Voice &v = *c.voice;
+	if (v.instrument == c.instrument && v.sample == c.sample) {
+		return;
+	}
+	c.instrument = v.instrument;
+	c.instrument_index = (uint8_t)v.instrument_index;
+	c.sample = v.sample;
+	c.sample_index = (uint8_t)v.sample_index;
+	int volume = c.sample->get_default_volume();
+	c.note_volume = (int16_t)clamp_int(volume, 0, 64);
+	if (c.sample->get_pan_enabled()) {
+		c.note_pan = (int16_t)clamp_int(c.sample->get_pan() * 255 >> 6, 0, 255);
+	}
+	c.porta_target = (uint16_t)clamp_int(get_period(c.real_note * 2, get_sample_c5_rate(c.sample)), 0, 0xFFFF);
 }
 
 void Player::do_tone_portamento(Channel &p_channel) {

@@ -44,6 +44,15 @@ const float player_cutoff_table[256] = {
 
 namespace {
 
+// A voice's volume is the product of its fadeout (FADEOUT_FULL, 2^15),
+// channel volume (64), note volume (256) and envelope (64) brought down to
+// 0..256; the mixer's 0..512 takes the mixing and global volumes (128 each)
+// in as well.
+const int VOLUME_SHIFT = 27;
+const int MIXER_VOLUME_SHIFT = 40;
+static_assert(Player::FADEOUT_FULL == 1 << 15, "the shifts above count the fadeout's bits");
+static_assert(Player::FADEOUT_FULL == Instrument::MAX_FADEOUT_FINE, "an instrument's largest fade silences in one tick");
+
 int clamp_int(int p_value, int p_min, int p_max) {
 	return p_value < p_min ? p_min : (p_value > p_max ? p_max : p_value);
 }
@@ -57,9 +66,11 @@ int envelope_node_tick(Envelope *p_envelope, int p_index) {
 void Player::start_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState &p_state, const EnvelopeState *p_carried) {
 	(void)p_voice;
 	uint8_t enabled = p_state.enabled;
+	uint8_t paused = p_state.paused;
 	if (p_envelope && p_carried && p_envelope->is_carry_enabled() && !p_carried->finished) {
 		p_state = *p_carried;
-		p_state.enabled = enabled; // the switch of this note
+		p_state.enabled = enabled; // the switches of this note
+		p_state.paused = paused;
 		return;
 	}
 	p_state.position = 0;
@@ -74,6 +85,9 @@ void Player::start_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState 
 bool Player::step_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState &p_state) {
 	if (!p_state.enabled || !p_envelope) {
 		return false;
+	}
+	if (p_state.paused) {
+		return p_state.value != Envelope::NO_VALUE;
 	}
 	if (p_voice.flags & FLAG_KEY_OFF) {
 		p_state.sustain_active = 0;
@@ -202,7 +216,9 @@ void Player::update_voice(int p_index) {
 		if (step_envelope(v, v.instrument->get_pitch_filter_envelope(), v.pitch_envelope)) {
 			pitch_env = clamp_int(v.pitch_envelope.value, -32, 32);
 		}
-		if (v.volume_envelope.finished) {
+		// where the song holds an ended envelope the note plays on, silent
+		// at a last value of 0, until an instrument number restarts it
+		if (v.volume_envelope.finished && !song->get_envelope_end_holds()) {
 			if (v.volume_envelope.ended_at_zero) {
 				v.fadeout = 0;
 			} else {
@@ -215,10 +231,10 @@ void Player::update_voice(int p_index) {
 	int channel_volume = clamp_int(v.channel_volume, 0, 64);
 	int final_volume = clamp_int(v.final_volume, 0, 256);
 	uint64_t product = (uint64_t)v.fadeout * (uint64_t)channel_volume * (uint64_t)final_volume * (uint64_t)volume_env;
-	v.volume = (uint16_t)(product >> 22);
+	v.volume = (uint16_t)(product >> VOLUME_SHIFT);
 	int mixing_volume = clamp_int(song->get_mixing_volume(), 0, 0xFFFF);
 	int global = clamp_int(global_volume, 0, 128);
-	uint64_t mixed = (product * (uint64_t)mixing_volume * (uint64_t)global) >> 35;
+	uint64_t mixed = (product * (uint64_t)mixing_volume * (uint64_t)global) >> MIXER_VOLUME_SHIFT;
 	v.mixer_volume = mixed > 512 ? 512 : (int)mixed;
 
 	bool muted = false;
@@ -303,7 +319,7 @@ void Player::update_voice(int p_index) {
 
 	// fade out
 	if (instruments && (v.flags & FLAG_FADE_OUT)) {
-		int fade = v.instrument->get_volume_fadeout();
+		int fade = v.instrument->get_volume_fadeout_fine();
 		v.fadeout = v.fadeout < fade ? 0 : (uint16_t)(v.fadeout - fade);
 	}
 

@@ -11,6 +11,10 @@ int clamp_int(int p_value, int p_min, int p_max) {
 	return p_value < p_min ? p_min : (p_value > p_max ? p_max : p_value);
 }
 
+// the note that chooses an instrument's sample for a lone instrument number
+// on a channel that has played no note
+const uint8_t LONE_INSTRUMENT_NOTE = 60;
+
 bool sample_has_data(const Sample *p_sample) {
 	SampleManager *sm = SampleManager::get_singleton();
 	return p_sample && sm && sm->check(p_sample->get_sample_id());
@@ -118,12 +122,18 @@ void Player::read_row() {
 void Player::process_cell(int p_channel, const Note &p_cell) {
 	Channel &c = channels[p_channel];
 	c.note_without_data = 0;
+	c.lone_instrument_read = 0;
 	int cutoff = c.cutoff;
 	int resonance = c.resonance;
 	process_note(p_channel, p_cell.note, p_cell.instrument);
 	process_volume_column(p_channel, p_cell.volume);
 	c.command = p_cell.command;
 	c.parameter = p_cell.parameter;
+	if (c.lone_instrument_read && c.command == CMD_Q && song->get_lone_sample_swaps_at_loop_end()) {
+		// a retrigger beside a lone sample number swaps the sample at once,
+		// at the pitch the note has
+		take_pending_instrument(c);
+	}
 	bool porta = c.command == CMD_G || c.command == CMD_L ||
 			(p_cell.volume >= VolumeColumn::TONE_FIRST && p_cell.volume < VolumeColumn::TONE_FIRST + VolumeColumn::STEPS);
 	if (porta) {
@@ -146,6 +156,7 @@ void Player::set_note(Channel &p_channel, uint8_t p_note) {
 	p_channel.note_state = NOTE_STATE_START;
 	p_channel.sample_offset = -1;
 	p_channel.note_started = 1;
+	p_channel.note_ended_by_cell = 0;
 	if (p_channel.panbrello_waveform != 0) {
 		p_channel.panbrello_position = 0;
 	}
@@ -175,6 +186,165 @@ void Player::take_instrument_after_cut(Channel &p_channel, uint8_t p_instrument)
 	if (p_channel.sample) {
 		int v = p_channel.sample->get_default_volume();
 		p_channel.note_volume = (int16_t)(v > 64 ? 64 : v);
+	}
+}
+
+// The sample instrument (or, in sample mode, sample) p_instrument plays for
+// the channel's last note; null when it names none with data.
+Sample *Player::get_instrument_sample(const Channel &p_channel, uint8_t p_instrument, uint8_t &r_sample_number) const {
+	if (!use_instruments()) {
+		r_sample_number = p_instrument;
+		Sample *s = song->get_sample(p_instrument);
+		return sample_has_data(s) ? s : nullptr;
+	}
+	const Instrument *ins = song->get_instrument(p_instrument);
+	uint8_t note = p_channel.note < Note::NOTES ? p_channel.note : LONE_INSTRUMENT_NOTE;
+	r_sample_number = ins->get_sample_number(note);
+	if (r_sample_number >= Song::MAX_SAMPLES) {
+		return nullptr;
+	}
+	Sample *s = song->get_sample(r_sample_number);
+	return sample_has_data(s) ? s : nullptr;
+}
+
+// The channel's note still plays: it has a voice the mixer plays, not cut
+// and not faded out.
+bool Player::note_sounds(const Channel &p_channel) const {
+	const Voice *v = p_channel.voice;
+	return v && !(v->flags & FLAG_CUT) && v->fadeout > 0 && mixer->is_voice_active(p_channel.voice_index);
+}
+
+// The playing note's envelopes start again from their first tick and its
+// fade goes back to full.
+void Player::restart_envelopes(Channel &p_channel) {
+	Channel &c = p_channel;
+	c.note_flags &= ~FLAG_FADE_OUT;
+	if (!c.instrument || !note_sounds(c)) {
+		return;
+	}
+	Voice &v = *c.voice;
+	start_envelope(v, c.instrument->get_volume_envelope(), v.volume_envelope, nullptr);
+	start_envelope(v, c.instrument->get_pan_envelope(), v.pan_envelope, nullptr);
+	start_envelope(v, c.instrument->get_pitch_filter_envelope(), v.pitch_envelope, nullptr);
+	v.fadeout = FADEOUT_FULL;
+}
+
+// An instrument that plays nothing for a note leaves the playing note its
+// own instrument; the notes after it take the new number.
+void Player::keep_playing_instrument(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (!c.voice || !c.voice->instrument || c.voice->instrument == c.instrument) {
+		return;
+	}
+	c.lone_instrument = c.instrument_index;
+	c.lone_instrument_pending = 1;
+	c.instrument = c.voice->instrument;
+	c.instrument_index = (uint8_t)c.voice->instrument_index;
+}
+
+// A note without an instrument number takes the one a lone number named
+// while the note before played on.
+void Player::take_pending_instrument(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (!c.lone_instrument_pending) {
+		return;
+	}
+	c.lone_instrument_pending = 0;
+	set_instrument(c, c.lone_instrument);
+	if (!use_instruments()) {
+		Sample *s = song->get_sample(c.lone_instrument);
+		c.sample = sample_has_data(s) ? s : nullptr;
+		c.sample_index = c.lone_instrument;
+	}
+}
+
+// An instrument number without a note (p_beside_note_off: beside a note
+// off) brings back the default volume of the sample it names for the
+// channel's note and serves the notes after it. What it does to the
+// playing note depends on the song's rules: in sample mode the note plays
+// on with its own sample; an instrument of another sample swaps it in;
+// where the note has stopped by itself the number starts it again.
+void Player::take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_beside_note_off) {
+	Channel &c = channels[p_channel];
+	if (p_instrument >= Song::MAX_INSTRUMENTS) {
+		set_instrument(c, p_instrument); // reports the bad number
+		return;
+	}
+	bool instruments = use_instruments();
+	c.lone_instrument_read = 1;
+	if (song->get_lone_instrument_restarts_envelopes()) {
+		// the playing note starts over on its own sample; the number is
+		// the next note's
+		c.lone_instrument = p_instrument;
+		c.lone_instrument_pending = 1;
+		if (c.sample) {
+			int v = c.sample->get_default_volume();
+			c.note_volume = (int16_t)(v > 64 ? 64 : v);
+			if (c.sample->get_pan_enabled()) {
+				c.note_pan = (int16_t)clamp_int(c.sample->get_pan() * 255 >> 6, 0, 255);
+			}
+		}
+		if (!p_beside_note_off) {
+			restart_envelopes(c);
+			c.note_flags &= ~FLAG_KEY_OFF;
+		}
+		return;
+	}
+
+	uint8_t sample_number = 0;
+	Sample *s = get_instrument_sample(c, p_instrument, sample_number);
+	if (!instruments && !s) {
+		// in sample mode a lone number of a sample without data stops the
+		// channel's sound, and the notes after it play that empty sample
+		if (c.voice) {
+			mixer->stop_voice(c.voice_index);
+		}
+		c.sample = nullptr;
+		c.lone_instrument_pending = 0;
+		set_instrument(c, p_instrument);
+		return;
+	}
+
+	bool sounds = note_sounds(c);
+	if (instruments && !s) {
+		// an instrument without a sample for the note plays nothing: the
+		// playing note keeps its own
+		set_instrument(c, p_instrument);
+		keep_playing_instrument(c);
+		return;
+	}
+	bool restarts = !sounds && !p_beside_note_off && !c.note_ended_by_cell && c.note < Note::NOTES &&
+			!song->get_lone_instrument_starts_no_note() &&
+			(!song->get_lone_sample_swaps_at_loop_end() || sample_loops(s));
+	if (restarts) {
+		// the note stopped by itself (a cut command, an envelope that
+		// ended): the number starts it again
+		process_note(p_channel, c.note, p_instrument);
+		return;
+	}
+
+	// another instrument brings its own envelopes
+	bool new_instrument = instruments && sounds && c.voice->instrument != song->get_instrument(p_instrument);
+	if (instruments) {
+		set_instrument(c, p_instrument);
+		c.lone_instrument_pending = 0;
+	} else {
+		c.lone_instrument = p_instrument;
+		c.lone_instrument_pending = 1;
+	}
+	if (s) {
+		int v = s->get_default_volume();
+		c.note_volume = (int16_t)(v > 64 ? 64 : v);
+	}
+	if (instruments && s && s != c.sample && sounds && !p_beside_note_off) {
+		// the new instrument's sample goes on from where the old one was
+		c.sample = s;
+		c.sample_index = sample_number;
+		c.sample_offset = mixer->get_voice_sample_pos(c.voice_index);
+		c.note_state = NOTE_STATE_RETRIGGER;
+	}
+	if ((new_instrument && !p_beside_note_off) || (instruments && song->get_old_effects())) {
+		restart_envelopes(c);
 	}
 }
 
@@ -247,29 +417,26 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 	}
 	if (p_note >= Note::NOTES) {
 		if (p_note == Note::CUT) {
-			c.note_volume = 0;
+			// the cut stops the sample; the volume stays for the next note
+			// unless the song says otherwise
+			if (song->get_note_cut_zeroes_volume()) {
+				c.note_volume = 0;
+			}
 			c.note_flags |= FLAG_KEY_OFF | FLAG_CUT;
+			c.note_ended_by_cell = 1;
+			c.lone_instrument_pending = 0;
 			if (p_instrument < Song::MAX_INSTRUMENTS) {
 				take_instrument_after_cut(c, p_instrument);
 			}
 		} else if (p_note == Note::OFF) {
 			key_off(c);
-			// after an instant key off an instrument number brings the
-			// sample's volume back; the note stays released
-			if (song->get_instant_key_off() && p_instrument != 255 && c.sample) {
-				int v = c.sample->get_default_volume();
-				c.note_volume = (int16_t)(v > 64 ? 64 : v);
+			c.note_ended_by_cell = 1;
+			if (p_instrument != 255) {
+				take_lone_instrument(p_channel, p_instrument, true);
 			}
-		} else if (p_note == Note::EMPTY && !use_instruments() &&
-				!sample_has_data(p_instrument < Song::MAX_SAMPLES ? song->get_sample(p_instrument) : nullptr)) {
-			// in sample mode a lone number of a sample without data stops the
-			// channel's sound, and the notes after it play that empty sample
-			if (c.voice) {
-				mixer->stop_voice(c.voice_index);
-			}
-			c.sample = nullptr;
+		} else if (p_note == Note::EMPTY) {
+			take_lone_instrument(p_channel, p_instrument, false);
 		}
-		// note cut, note off and a lone instrument number start nothing
 		return;
 	}
 
@@ -277,6 +444,11 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 	bool instruments = use_instruments();
 	bool has_instrument_number = p_instrument != 255;
 	c.note_has_instrument = has_instrument_number ? 1 : 0;
+	if (has_instrument_number) {
+		c.lone_instrument_pending = 0;
+	} else {
+		take_pending_instrument(c);
+	}
 
 	if (has_instrument_number && p_instrument < Song::MAX_INSTRUMENTS) {
 		set_instrument(c, p_instrument);
@@ -289,11 +461,13 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 			sample_number = c.instrument->get_sample_number(p_note);
 			if (sample_number >= Song::MAX_SAMPLES) {
 				c.note_state = NOTE_STATE_NONE;
+				keep_playing_instrument(c);
 				return;
 			}
 			int mapped = c.instrument->get_note_number(p_note);
 			if (mapped >= Note::NOTES) {
 				c.note_state = NOTE_STATE_NONE; // the note map plays nothing for this note
+				keep_playing_instrument(c);
 				return;
 			}
 			c.real_note = (uint8_t)mapped;
@@ -327,6 +501,8 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 				c.note_state = NOTE_STATE_NONE;
 				if (s && mapped < Note::NOTES) {
 					c.note_without_data = 1;
+				} else {
+					keep_playing_instrument(c);
 				}
 				return;
 			}
@@ -374,6 +550,7 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 		if (ins->get_filter_use_default_resonance()) {
 			c.resonance = (ins->get_filter_default_resonance() & 0x7F) * 2;
 		}
+		c.envelopes_paused = 0;
 		c.volume_envelope_on = ins->get_volume_envelope()->is_enabled() ? 1 : 0;
 		c.pan_envelope_on = ins->get_pan_envelope()->is_enabled() ? 1 : 0;
 		c.pitch_envelope_on = ins->get_pitch_filter_envelope()->is_enabled() ? 1 : 0;
@@ -495,6 +672,9 @@ void Player::copy_channel_to_voice(Channel &p_channel, Voice &p_voice) {
 	p_voice.volume_envelope.enabled = p_channel.volume_envelope_on;
 	p_voice.pan_envelope.enabled = p_channel.pan_envelope_on;
 	p_voice.pitch_envelope.enabled = p_channel.pitch_envelope_on;
+	p_voice.volume_envelope.paused = (p_channel.envelopes_paused >> ENVELOPE_VOLUME) & 1;
+	p_voice.pan_envelope.paused = (p_channel.envelopes_paused >> ENVELOPE_PAN) & 1;
+	p_voice.pitch_envelope.paused = (p_channel.envelopes_paused >> ENVELOPE_PITCH) & 1;
 }
 
 void Player::assign_voices() {

@@ -56,6 +56,17 @@ public:
 		bool portamento_restarts_envelopes; // a tone portamento note with an instrument number restarts its envelopes (XM)
 		bool portamento_needs_sound; // a tone portamento note starts no sound where none plays or its sample ran out (XM)
 		bool offset_past_end_stops; // a sample offset past the end plays nothing, also in a looped sample (XM)
+		// a lone instrument number restarts the playing note's envelopes and
+		// fade, takes back its key off and brings back its sample's volume and
+		// panning; the next note without a number takes the instrument (XM)
+		bool lone_instrument_restarts_envelopes;
+		bool lone_instrument_starts_no_note; // a lone instrument number never starts a stopped note again (XM, S3M)
+		// a lone sample number would swap the sample at the end of its loop:
+		// on a stopped channel a looped sample starts at once, a retrigger
+		// beside the number swaps at once (MOD)
+		bool lone_sample_swaps_at_loop_end;
+		bool note_cut_zeroes_volume; // a note cut also sets the note's volume to 0 (XM, S3M, MOD)
+		bool envelope_end_holds; // a volume envelope that ends holds its last value, also 0, and the note plays on; only a key off fades (XM)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -138,6 +149,16 @@ public:
 	bool get_portamento_needs_sound() const { return variables.portamento_needs_sound; }
 	void set_offset_past_end_stops(bool p_stops) { variables.offset_past_end_stops = p_stops; }
 	bool get_offset_past_end_stops() const { return variables.offset_past_end_stops; }
+	void set_lone_instrument_restarts_envelopes(bool p_restarts) { variables.lone_instrument_restarts_envelopes = p_restarts; }
+	bool get_lone_instrument_restarts_envelopes() const { return variables.lone_instrument_restarts_envelopes; }
+	void set_lone_instrument_starts_no_note(bool p_starts_none) { variables.lone_instrument_starts_no_note = p_starts_none; }
+	bool get_lone_instrument_starts_no_note() const { return variables.lone_instrument_starts_no_note; }
+	void set_lone_sample_swaps_at_loop_end(bool p_swaps) { variables.lone_sample_swaps_at_loop_end = p_swaps; }
+	bool get_lone_sample_swaps_at_loop_end() const { return variables.lone_sample_swaps_at_loop_end; }
+	void set_note_cut_zeroes_volume(bool p_zeroes) { variables.note_cut_zeroes_volume = p_zeroes; }
+	bool get_note_cut_zeroes_volume() const { return variables.note_cut_zeroes_volume; }
+	void set_envelope_end_holds(bool p_holds) { variables.envelope_end_holds = p_holds; }
+	bool get_envelope_end_holds() const { return variables.envelope_end_holds; }
 
 	void set_restart_order(int p_order) { variables.restart_order = p_order; }
 	int get_restart_order() const { return variables.restart_order; }

@@ -68,6 +68,9 @@ private:
 	// the first folder among the selected entries becomes the current one;
 	// false when none is selected
 	bool enter_selected_folder();
+	// the path the name field names: itself when it starts at the root,
+	// else below the current directory
+	String chosen_path() const;
 
 public:
 	Signal<Method1<String> > file_chosen_signal;
@@ -80,8 +83,13 @@ public:
 	virtual void file_selected(const String &p_entry);
 
 	using Window::show;
+	// a save opens with the focus in the name field, the other modes in the
+	// list; the name field starts empty
 	void show(int p_mode);
 	int get_mode() const;
+	// the text of the name field, given selected, so that typing replaces it
+	void set_file_name(const String &p_name);
+	String get_file_name() const;
 
 	void set_dir(const String &p_path);
 	// re-reads the current directory through the file system

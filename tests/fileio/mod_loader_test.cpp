@@ -203,6 +203,10 @@ TEST_F(MODLoaderTest, LoadsSongPatternsAndSamples) {
 	EXPECT_TRUE(song->get_compatible_gxx());
 	EXPECT_FALSE(song->get_instant_key_off());
 	EXPECT_FALSE(song->get_portamento_restarts_envelopes());
+	EXPECT_TRUE(song->get_lone_sample_swaps_at_loop_end());
+	EXPECT_FALSE(song->get_lone_instrument_starts_no_note());
+	EXPECT_TRUE(song->get_note_cut_zeroes_volume());
+	EXPECT_FALSE(song->get_envelope_end_holds());
 
 	const int orders[] = { 0, 1, 0, 255, 255 };
 	for (int i = 0; i < 5; i++)

@@ -137,6 +137,9 @@ TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 		EXPECT_TRUE(song->get_compatible_gxx());
 		EXPECT_FALSE(song->get_instant_key_off());
 		EXPECT_FALSE(song->get_portamento_restarts_envelopes());
+		EXPECT_TRUE(song->get_lone_instrument_starts_no_note());
+		EXPECT_FALSE(song->get_lone_sample_swaps_at_loop_end());
+		EXPECT_TRUE(song->get_note_cut_zeroes_volume());
 		EXPECT_FALSE(song->get_use_instruments());
 	}
 }

@@ -65,12 +65,20 @@ TEST_F(PlayerEffects, TempoCommand) {
 }
 
 TEST_F(PlayerEffects, GlobalVolumeCommands) {
-	effect(cmd('V'), 0x90);
+	effect(cmd('V'), 0x20);
+	run_ticks(1);
+	EXPECT_EQ(player->get_global_volume(), 32);
+	// above the maximum the command is ignored
+	for (int p : { 0x81, 0x90, 0xFF }) {
+		effect(cmd('V'), (uint8_t)p);
+		run_ticks(1);
+		EXPECT_EQ(player->get_global_volume(), 32) << p;
+	}
+	effect(cmd('V'), 0x80);
 	run_ticks(1);
 	EXPECT_EQ(player->get_global_volume(), 128);
 	effect(cmd('V'), 0x20);
 	run_ticks(1);
-	EXPECT_EQ(player->get_global_volume(), 32);
 	struct {
 		int parameter;
 		int after_tick0;
@@ -259,13 +267,16 @@ TEST_F(PlayerEffects, NoteCutCommand) {
 	EXPECT_EQ(channel(0).note_volume, 64);
 	EXPECT_TRUE(mixer.voices[0].active);
 	run_ticks(1);
-	// a cut, as a note-cut cell: the voice stops on that tick
-	EXPECT_EQ(channel(0).note_volume, 0);
+	// a cut, as a note-cut cell: the voice stops on that tick and the
+	// volume stays, unless the song drops it too
+	EXPECT_EQ(channel(0).note_volume, 64);
 	EXPECT_EQ(channel(0).note_flags & 5, 5);
 	EXPECT_FALSE(mixer.voices[0].active);
+	song->set_note_cut_zeroes_volume(true);
 	start(cmd('S'), 0xC0);
 	run_ticks(1);
 	EXPECT_EQ(channel(0).note_volume, 0);
+	EXPECT_FALSE(mixer.voices[0].active);
 }
 
 TEST_F(PlayerEffects, NoteDelay) {
@@ -661,6 +672,76 @@ TEST_F(PlayerEffects, NewNoteActionCommands) {
 		run_ticks(1);
 		EXPECT_EQ(channel(0).nna, c.nna) << std::hex << c.parameter;
 		EXPECT_EQ(channel(0).volume_envelope_on, c.volume_env) << std::hex << c.parameter;
+	}
+}
+
+TEST_F(PlayerEffects, EnvelopePauseHoldsTheValueAndResumeGoesOnFromThere) {
+	// S77/S79/S7B hold the volume, pan and pitch envelope where they are; the
+	// note keeps sounding at the held value. S78/S7A/S7C run them on from
+	// the same position
+	song->set_use_instruments(true);
+	player->reset();
+	Instrument *ins = make_instrument(0, 0);
+	Envelope *envs[] = { ins->get_volume_envelope(), ins->get_pan_envelope(), ins->get_pitch_filter_envelope() };
+	for (Envelope *env : envs) {
+		env->reset();
+		env->add_node(0, 0, false);
+		env->add_node(64, 32, false);
+		env->set_enabled(true);
+	}
+	auto state = [&](int p_type) -> const Player::EnvelopeState & {
+		const Player::Voice &v = voice(0);
+		return p_type == 0 ? v.volume_envelope : (p_type == 1 ? v.pan_envelope : v.pitch_envelope);
+	};
+	const uint8_t pause[3] = { 0x77, 0x79, 0x7B };
+	for (int type = 0; type < 3; type++) {
+		player->stop();
+		start(cmd('X'), 0x80);
+		run_ticks(20);
+		effect(cmd('S'), pause[type]);
+		run_ticks(1);
+		int position = state(type).position;
+		int value = state(type).value;
+		run_ticks(10);
+		EXPECT_EQ(state(type).position, position) << type;
+		EXPECT_EQ(state(type).value, value) << type;
+		EXPECT_TRUE(state(type).enabled) << type;
+		EXPECT_GT(state((type + 1) % 3).position, position) << type; // the others run
+		if (type == 0) {
+			EXPECT_GT(mixer.voices[0].volume, 0); // held, not switched off to full level
+			EXPECT_LT(mixer.voices[0].volume, 512 * 48 / 128 / 2);
+		}
+		effect(cmd('S'), (uint8_t)(pause[type] + 1));
+		run_ticks(1);
+		EXPECT_EQ(state(type).position, position + 1) << type;
+	}
+	// a new note lets them run again
+	effect(cmd('S'), 0x77);
+	run_ticks(1);
+	start(cmd('X'), 0x80);
+	run_ticks(2);
+	EXPECT_EQ(voice(0).volume_envelope.position, 2);
+}
+
+TEST_F(PlayerEffects, XMPortamentoNumberNamesThePlayingInstrument) {
+	// beside a tone portamento an XM instrument number means the playing
+	// instrument: its sample slides on at its own default volume
+	song->set_use_instruments(true);
+	make_sample(1, 100000, 44100, true);
+	song->get_sample(0)->set_default_volume(60);
+	song->get_sample(1)->set_default_volume(8);
+	make_instrument(0, 0);
+	make_instrument(1, 1);
+	for (bool xm : { false, true }) {
+		song->set_portamento_restarts_envelopes(xm);
+		player->stop();
+		player->play_event(0, Note(C5, 0, 20), true);
+		run_ticks(6);
+		player->play_event(0, Note(C5 + 12, 1, 255, cmd('G'), 0x10), true);
+		run_ticks(2);
+		EXPECT_EQ(mixer.voices[0].sample, sample_id(xm ? 0 : 1)) << xm;
+		EXPECT_EQ(channel(0).note_volume, xm ? 60 : 8) << xm;
+		EXPECT_EQ(channel(0).instrument_index, xm ? 0 : 1) << xm;
 	}
 }
 

@@ -57,23 +57,115 @@ TEST_F(PlayerRows, InstrumentNumberBesideANoteCutServesTheNextNote) {
 	EXPECT_TRUE(mixer.voices[0].active);
 	EXPECT_EQ(mixer.voices[0].sample, sample_id(1));
 	EXPECT_EQ(channel(0).note_volume, 40);
-	// a cut alone leaves the volume at 0 for such a note
+	// a cut alone leaves the volume for such a note
 	play_cell(Note(Note::CUT));
 	play_cell(Note(C5));
-	EXPECT_EQ(channel(0).note_volume, 0);
+	EXPECT_EQ(channel(0).note_volume, 40);
 }
 
-TEST_F(PlayerRows, InstrumentOnlyCellChangesNothing) {
+TEST_F(PlayerRows, LoneNumberBringsBackTheDefaultVolumeAndServesTheNextNote) {
+	// sample mode: the playing note keeps its sample at the new number's
+	// default volume; the next note without a number takes that sample
 	make_sample(0);
 	make_sample(1);
-	song->get_sample(1)->set_default_volume(10);
-	play_cell(Note(C5, 0, 30));
-	EXPECT_EQ(channel(0).note_volume, 30);
+	song->get_sample(0)->set_default_volume(50);
+	song->get_sample(1)->set_default_volume(40);
+	play_cell(Note(C5, 0, 10));
+	EXPECT_EQ(channel(0).note_volume, 10);
+	int quiet = mixer.voices[0].volume;
 	play_cell(Note(Note::EMPTY, 1));
-	EXPECT_EQ(channel(0).note_volume, 30);
+	EXPECT_EQ(channel(0).note_volume, 40);
 	EXPECT_EQ(channel(0).sample_index, 0);
-	EXPECT_EQ(channel(0).instrument_index, 0);
 	EXPECT_EQ(mixer.voices[0].setups, 1);
+	EXPECT_NEAR(mixer.voices[0].volume, 4 * quiet, 3); // the note heard 4x louder
+	// a volume beside the number wins, and the next note keeps it
+	play_cell(Note(Note::EMPTY, 0, 20));
+	EXPECT_EQ(channel(0).note_volume, 20);
+	play_cell(Note(Note::EMPTY, 1, 20));
+	play_cell(Note(C5 + 2));
+	EXPECT_EQ(channel(0).sample_index, 1);
+	EXPECT_EQ(mixer.voices[0].sample, sample_id(1));
+	EXPECT_EQ(channel(0).note_volume, 20);
+	// a note with a number of its own drops the waiting one
+	play_cell(Note(Note::EMPTY, 0));
+	play_cell(Note(C5, 1));
+	play_cell(Note(C5));
+	EXPECT_EQ(mixer.voices[0].sample, sample_id(1));
+}
+
+TEST_F(PlayerRows, LoneNumberStartsAgainANoteThatStoppedByItself) {
+	// IT rules start the channel's last note again where it stopped by a cut
+	// command; a note cut or note off cell, or the song's rules, leave it
+	make_sample(0, 1000, 44100, false);
+	make_sample(1, 1000, 44100, true);
+	struct Case {
+		const char *name;
+		bool starts_no_note;
+		bool swaps_at_loop_end;
+		Note stop; // the cell after the note that stops it
+		uint8_t number; // the lone number
+		bool restarts;
+	} cases[] = {
+		{ "SCx cut", false, false, Note(Note::EMPTY, 255, 255, cmd('S'), 0xC0), 0, true },
+		{ "note cut cell", false, false, Note(Note::CUT), 0, false },
+		{ "song starts no note", true, false, Note(Note::EMPTY, 255, 255, cmd('S'), 0xC0), 0, false },
+		{ "loop-end swap, one-shot sample", false, true, Note(Note::EMPTY, 255, 255, cmd('S'), 0xC0), 0, false },
+		{ "loop-end swap, looped sample", false, true, Note(Note::EMPTY, 255, 255, cmd('S'), 0xC0), 1, true },
+	};
+	for (const Case &c : cases) {
+		song->set_lone_instrument_starts_no_note(c.starts_no_note);
+		song->set_lone_sample_swaps_at_loop_end(c.swaps_at_loop_end);
+		player->stop();
+		mixer.voices[0] = RecordingMixer::VoiceState();
+		play_cell(Note(C5, 0, 10));
+		play_cell(c.stop);
+		ASSERT_FALSE(mixer.voices[0].active) << c.name;
+		play_cell(Note(Note::EMPTY, c.number));
+		EXPECT_EQ(mixer.voices[0].active, c.restarts) << c.name;
+		EXPECT_EQ(mixer.voices[0].setups, c.restarts ? 2 : 1) << c.name;
+		if (c.restarts) {
+			EXPECT_EQ(mixer.voices[0].sample, sample_id(c.number)) << c.name;
+			EXPECT_EQ(mixer.voices[0].start, 0) << c.name;
+			EXPECT_EQ(channel(0).note_volume, 64) << c.name;
+		}
+	}
+}
+
+TEST_F(PlayerRows, NoteCutKeepsTheVolumeWhereTheSongSays) {
+	// IT: the cut stops the sample and the next note plays at its volume;
+	// other formats drop the volume to 0 as well
+	make_sample(0);
+	for (bool zeroes : { false, true }) {
+		song->set_note_cut_zeroes_volume(zeroes);
+		player->stop();
+		play_cell(Note(C5, 0, 30));
+		play_cell(Note(Note::EMPTY, 255, 255, cmd('S'), 0xC0));
+		EXPECT_FALSE(mixer.voices[0].active);
+		play_cell(Note(Note::CUT));
+		play_cell(Note(C5));
+		EXPECT_TRUE(mixer.voices[0].active);
+		EXPECT_EQ(channel(0).note_volume, zeroes ? 0 : 30) << zeroes;
+	}
+}
+
+TEST_F(PlayerRows, RetriggerBesideALoneNumberSwapsTheSampleWhereTheSongSays) {
+	// MOD: the retrigger starts the new sample at once, at the note's period
+	make_sample(0, 1000, 8363, true);
+	make_sample(1, 1000, 16726, true);
+	song->get_sample(1)->set_default_volume(16);
+	song->set_linear_slides(false);
+	for (bool swaps : { false, true }) {
+		song->set_lone_sample_swaps_at_loop_end(swaps);
+		player->stop();
+		mixer.voices[0] = RecordingMixer::VoiceState();
+		play_cell(Note(C5, 0));
+		int period = channel(0).period;
+		play_cell(Note(Note::EMPTY, 1, 255, cmd('Q'), 0x0F));
+		EXPECT_EQ(mixer.voices[0].setups, 2) << swaps;
+		EXPECT_EQ(mixer.voices[0].sample, sample_id(swaps ? 1 : 0)) << swaps;
+		EXPECT_EQ(channel(0).period, period) << swaps;
+		EXPECT_EQ(channel(0).note_volume, 16) << swaps;
+	}
 }
 
 TEST_F(PlayerRows, SampleWithoutDataCancelsNote) {
@@ -234,10 +326,10 @@ TEST_F(PlayerRows, NoteCutAndNoteOff) {
 	EXPECT_TRUE(mixer.voices[0].active);
 	EXPECT_EQ(channel(0).note_flags, 0);
 	EXPECT_EQ(channel(0).note, C5); // 253/254 never become the channel's note
-	// note cut stops the voice on the same tick
+	// note cut stops the voice on the same tick; the volume stays
 	play_cell(Note(Note::CUT));
 	EXPECT_FALSE(mixer.voices[0].active);
-	EXPECT_EQ(channel(0).note_volume, 0);
+	EXPECT_EQ(channel(0).note_volume, 64);
 	EXPECT_EQ(channel(0).note, C5);
 	EXPECT_GT(channel(0).period, 0);
 }
@@ -296,10 +388,11 @@ TEST_F(PlayerRows, InstantKeyOff) {
 	const Case cases[] = {
 		// row 1 off, row 2 set volume 48, row 4 off on tick 3 of the row,
 		// row 6 note without number, row 7 off with an instrument number
+		// (which brings back the sample's volume)
 		{ "instant", true, false, { 40, 0, 48, 48, 0, 0, 0, 56 }, released },
 		{ "instant, envelope", true, true, { 40, 40, 48, 48, 48, 48, 48, 56 }, released },
-		{ "not instant", false, false, { 40, 40, 48, 48, 48, 48, 48, 48 }, released },
-		{ "not instant, envelope", false, true, { 40, 40, 48, 48, 48, 48, 48, 48 }, Player::FLAG_KEY_OFF },
+		{ "not instant", false, false, { 40, 40, 48, 48, 48, 48, 48, 56 }, released },
+		{ "not instant, envelope", false, true, { 40, 40, 48, 48, 48, 48, 48, 56 }, Player::FLAG_KEY_OFF },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -373,7 +466,7 @@ TEST_F(PlayerRows, XMKeyOffOnALaterTickBesideAVolumeOrANumber) {
 	};
 	const Case cases[] = {
 		{ "volume column", 0, XM_SET_VOLUME_32, 32 },
-		{ "instrument number", 1, 0, 40 },
+		{ "instrument number", 1, 0, 56 }, // the sample's default volume
 		{ "both", 1, XM_SET_VOLUME_32, 32 },
 	};
 	for (const Case &c : cases) {
@@ -536,6 +629,103 @@ protected:
 		ins->set_volume_fadeout(128);
 	}
 };
+
+TEST_F(PlayerNewNoteActions, LoneNumberOnAPlayingNoteFollowsTheSongsRules) {
+	// instrument 0 plays sample 0 (volume 50), instrument 1 sample 1 (30);
+	// both volume envelopes fall over 100 ticks
+	Instrument *other = make_instrument(1, 1);
+	for (Instrument *i : { ins, other }) {
+		i->get_volume_envelope()->set_enabled(true);
+		i->get_volume_envelope()->add_node(100, 0, false);
+	}
+	song->get_sample(0)->set_default_volume(50);
+	song->get_sample(1)->set_default_volume(30);
+	struct Case {
+		const char *name;
+		bool xm_rules; // lone_instrument_restarts_envelopes
+		bool old_effects;
+		uint8_t number;
+		int volume;
+		int sample; // the sample the voice plays afterwards
+		bool swapped; // the new sample starts where the old one was
+		bool envelopes_restart;
+	} cases[] = {
+		{ "IT, the same instrument", false, false, 0, 50, 0, false, false },
+		{ "IT, another instrument", false, false, 1, 30, 1, true, true },
+		{ "IT old effects, the same instrument", false, true, 0, 50, 0, false, true },
+		{ "XM, another instrument", true, true, 1, 50, 0, false, true },
+	};
+	for (const Case &c : cases) {
+		song->set_lone_instrument_restarts_envelopes(c.xm_rules);
+		song->set_old_effects(c.old_effects);
+		player->stop();
+		mixer.voices[0] = RecordingMixer::VoiceState();
+		play_cell(Note(C5, 0, 10));
+		run_ticks(9);
+		mixer.voices[0].position = 777;
+		play_cell(Note(Note::EMPTY, c.number));
+		EXPECT_EQ(channel(0).note_volume, c.volume) << c.name;
+		EXPECT_EQ(mixer.voices[0].sample, sample_id(c.sample)) << c.name;
+		EXPECT_EQ(mixer.voices[0].setups, c.swapped ? 2 : 1) << c.name;
+		if (c.swapped) {
+			EXPECT_EQ(mixer.voices[0].start, 777) << c.name;
+		}
+		EXPECT_EQ(voice(0).volume_envelope.position, c.envelopes_restart ? 1 : 11) << c.name;
+		// the next note without a number plays the new instrument
+		play_cell(Note(C5));
+		EXPECT_EQ(mixer.voices[0].sample, sample_id(c.number)) << c.name;
+	}
+}
+
+TEST_F(PlayerNewNoteActions, LoneNumberAfterAKeyOff) {
+	// XM rules take the key off back; beside the note off the note stays
+	// released. IT's old effects stop the fade; otherwise it goes on
+	ins->set_volume_fadeout(64);
+	struct Case {
+		const char *name;
+		bool xm_rules;
+		bool old_effects;
+		bool beside_note_off;
+		bool released;
+		bool fading;
+	} cases[] = {
+		{ "XM, lone after the note off", true, true, false, false, false },
+		{ "XM, beside the note off", true, true, true, true, true },
+		{ "IT, beside the note off", false, false, true, true, true },
+		{ "IT old effects, beside the note off", false, true, true, true, false },
+	};
+	for (const Case &c : cases) {
+		song->set_lone_instrument_restarts_envelopes(c.xm_rules);
+		song->set_old_effects(c.old_effects);
+		player->stop();
+		play_cell(Note(C5, 0));
+		if (c.beside_note_off) {
+			play_cell(Note(Note::OFF, 0));
+		} else {
+			play_cell(Note(Note::OFF));
+			play_cell(Note(Note::EMPTY, 0));
+		}
+		run_ticks(2);
+		EXPECT_EQ((voice(0).flags & Player::FLAG_KEY_OFF) != 0, c.released) << c.name;
+		EXPECT_EQ(voice(0).fadeout < Player::FADEOUT_FULL, c.fading) << c.name;
+		EXPECT_EQ(channel(0).note_volume, 64) << c.name;
+	}
+}
+
+TEST_F(PlayerNewNoteActions, AnInstrumentWithoutASampleLeavesThePlayingNoteItsOwn) {
+	// instrument 5 maps no note to a sample: its number, lone or beside a
+	// note, leaves the note playing with instrument 0's envelope
+	ins->get_volume_envelope()->set_enabled(true);
+	ins->get_volume_envelope()->add_node(100, 0, false);
+	play_cell(Note(C5, 0));
+	for (const Note &cell : { Note(Note::EMPTY, 5), Note(C5), Note(C5, 5) }) {
+		play_cell(cell);
+		EXPECT_EQ(voice(0).instrument, ins);
+		EXPECT_TRUE(voice(0).volume_envelope.enabled);
+		EXPECT_EQ(mixer.voices[0].setups, 1);
+	}
+	EXPECT_EQ(voice(0).volume_envelope.position, 4);
+}
 
 TEST_F(PlayerNewNoteActions, CutRestartsSameVoice) {
 	play_cell(Note(C5, 0));
@@ -784,7 +974,8 @@ TEST_F(PlayerNewNoteActions, PortamentoRestartsEnvelopesOnlyWithAnInstrumentNumb
 		}
 		ASSERT_EQ(positions(0), std::vector<int>({ 10, 10, 10 }));
 		int fadeout = voice(0).fadeout;
-		ASSERT_EQ(fadeout, c.released ? 1024 - 9 * fade : 1024);
+		const int step = fade * Instrument::FADEOUT_FINE_STEPS;
+		ASSERT_EQ(fadeout, c.released ? Player::FADEOUT_FULL - 9 * step : Player::FADEOUT_FULL);
 		int setups = mixer.voices[0].setups;
 		play_cell(Note(C5 + 12, c.instrument, 255, cmd('G'), 0x10));
 		EXPECT_EQ(player->get_channel_voice(0), 0);
@@ -796,7 +987,7 @@ TEST_F(PlayerNewNoteActions, PortamentoRestartsEnvelopesOnlyWithAnInstrumentNumb
 			EXPECT_EQ(positions(0), std::vector<int>({ p, p, p }));
 			EXPECT_EQ(voice(0).flags & (Player::FLAG_KEY_OFF | Player::FLAG_FADE_OUT),
 					released ? Player::FLAG_KEY_OFF | Player::FLAG_FADE_OUT : 0);
-			EXPECT_EQ(voice(0).fadeout, c.restarted ? 1024 : (released ? fadeout - tick * fade : fadeout));
+			EXPECT_EQ(voice(0).fadeout, c.restarted ? Player::FADEOUT_FULL : (released ? fadeout - tick * step : fadeout));
 			run_ticks(1);
 		}
 	}

@@ -115,7 +115,7 @@ void RecordingMixer::set_chorus_params(int p_delay_ms, int p_separation_ms, int 
 }
 
 int RecordingMixer::get_voice_sample_pos(int p_voice) {
-	return valid(p_voice) && voices[p_voice].active ? 0 : -1;
+	return valid(p_voice) && voices[p_voice].active ? voices[p_voice].position : -1;
 }
 
 int RecordingMixer::get_voice_panning(int p_voice) {

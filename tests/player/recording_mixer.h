@@ -19,6 +19,7 @@ public:
 		bool active = false;
 		Sample_ID sample;
 		int start = -1;
+		int position = 0; // what get_voice_sample_pos reports while active
 		int setups = 0;
 		int stops = 0;
 		int frequency = -1;

@@ -81,6 +81,11 @@ void expect_default_variables(const Song &p_song) {
 	EXPECT_FALSE(p_song.get_portamento_restarts_envelopes());
 	EXPECT_FALSE(p_song.get_portamento_needs_sound());
 	EXPECT_FALSE(p_song.get_offset_past_end_stops());
+	EXPECT_FALSE(p_song.get_lone_instrument_restarts_envelopes());
+	EXPECT_FALSE(p_song.get_lone_instrument_starts_no_note());
+	EXPECT_FALSE(p_song.get_lone_sample_swaps_at_loop_end());
+	EXPECT_FALSE(p_song.get_note_cut_zeroes_volume());
+	EXPECT_FALSE(p_song.get_envelope_end_holds());
 	EXPECT_EQ(p_song.get_global_volume(), 128);
 	EXPECT_EQ(p_song.get_speed(), 6);
 	EXPECT_EQ(p_song.get_tempo(), 125);
@@ -142,6 +147,11 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 		song.set_portamento_restarts_envelopes(true);
 		song.set_portamento_needs_sound(true);
 		song.set_offset_past_end_stops(true);
+		song.set_lone_instrument_restarts_envelopes(true);
+		song.set_lone_instrument_starts_no_note(true);
+		song.set_lone_sample_swaps_at_loop_end(true);
+		song.set_note_cut_zeroes_volume(true);
+		song.set_envelope_end_holds(true);
 
 		song.clear(part == PATTERNS, part == SAMPLES, part == INSTRUMENTS, part == VARIABLES);
 
@@ -162,6 +172,11 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 			EXPECT_TRUE(song.get_portamento_restarts_envelopes());
 			EXPECT_TRUE(song.get_portamento_needs_sound());
 			EXPECT_TRUE(song.get_offset_past_end_stops());
+			EXPECT_TRUE(song.get_lone_instrument_restarts_envelopes());
+			EXPECT_TRUE(song.get_lone_instrument_starts_no_note());
+			EXPECT_TRUE(song.get_lone_sample_swaps_at_loop_end());
+			EXPECT_TRUE(song.get_note_cut_zeroes_volume());
+			EXPECT_TRUE(song.get_envelope_end_holds());
 		}
 		// clearing the variables alone keeps instrument mode
 		EXPECT_TRUE(song.get_use_instruments());
