@@ -80,6 +80,12 @@ void InterfaceSettingsDialog::add_local_theme_dir(const GUI::String &p_dir) {
 		local_theme_dir = p_dir;
 }
 
+void InterfaceSettingsDialog::add_installed_theme_dir(const GUI::String &p_dir) {
+
+	if (!p_dir.empty() && scan_theme_dir(p_dir))
+		installed_theme_dir = p_dir;
+}
+
 void InterfaceSettingsDialog::load_theme(const GUI::String &p_name) {
 
 	if (!skin_loader)
@@ -88,9 +94,10 @@ void InterfaceSettingsDialog::load_theme(const GUI::String &p_name) {
 	if (!fs.get())
 		return;
 
-	// the user's folder first; a folder never entered is not looked in
+	// the user's folder first, the installed themes last; a folder never
+	// entered is not looked in
 	GUI::String base;
-	const GUI::String *dirs[] = { &user_theme_dir, &local_theme_dir };
+	const GUI::String *dirs[] = { &user_theme_dir, &local_theme_dir, &installed_theme_dir };
 	for (const GUI::String *dir : dirs) {
 		if (!dir->empty() && fs.get()->file_exists(*dir + "/" + p_name + "/" + THEME_FILE)) {
 			base = *dir;

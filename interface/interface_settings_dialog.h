@@ -19,7 +19,8 @@ class SkinLoader;
 
 // "UI Settings": fullscreen mode and switch, the indicators' repaint
 // interval and the theme. Owns the theme list (the themes of the user's
-// folder and of the local folder, the user's first), theme loading, the
+// folder, of the local folder and of the folder installed with the
+// program, looked in in that order), theme loading, the
 // "Interface" section of the configuration and the key that toggles
 // fullscreen wherever the focus is.
 class InterfaceSettingsDialog : public GUI::Window {
@@ -39,6 +40,7 @@ class InterfaceSettingsDialog : public GUI::Window {
 	GUI::String refused_theme; // the last theme refused, empty for none
 	GUI::String local_theme_dir;
 	GUI::String user_theme_dir;
+	GUI::String installed_theme_dir;
 	GUI::Button *load_button;
 	GUI::MessageBox *refusal_box;
 
@@ -74,6 +76,8 @@ public:
 
 	void add_user_theme_dir(const GUI::String &p_dir);
 	void add_local_theme_dir(const GUI::String &p_dir);
+	// the themes installed with the program, looked in after the other two
+	void add_installed_theme_dir(const GUI::String &p_dir);
 	// a theme whose main window does not fit USABLE_WIDTH x USABLE_HEIGHT
 	// is refused with a message; the theme before stays
 	void load_theme(const GUI::String &p_name);
@@ -84,6 +88,7 @@ public:
 	const GUI::String &get_theme_name() const { return theme_name; }
 	const GUI::String &get_user_theme_dir() const { return user_theme_dir; }
 	const GUI::String &get_local_theme_dir() const { return local_theme_dir; }
+	const GUI::String &get_installed_theme_dir() const { return installed_theme_dir; }
 	GUI::ComboBox *get_mode_combo() const { return mode_combo; }
 	GUI::CheckButton *get_enabled_check() const { return enabled_check; }
 	GUI::ComboBox *get_theme_combo() const { return theme_combo; }

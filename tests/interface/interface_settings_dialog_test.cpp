@@ -264,6 +264,25 @@ TEST_F(InterfaceSettingsTest, ThemeListIsTheSortedUnionOfBothFolders) {
 	EXPECT_EQ(text(dialog->get_theme_name()), list[0]);
 }
 
+// The themes installed with the tracker are listed with the others and
+// looked in last: the same name in the user's or the local folder wins.
+TEST_F(InterfaceSettingsTest, InstalledThemesAreListedAndLookedInLast) {
+	TempDir installed;
+	installed.write("Plumoness/skin.cfg", theme_cfg("7"));
+	installed.write("extra/skin.cfg", theme_cfg("8"));
+	local.write("Plumoness/skin.cfg", theme_cfg("200"));
+	add_dirs();
+	dialog->add_installed_theme_dir(text_of(installed.get_path()));
+	dialog->add_installed_theme_dir(GUI::String()); // none found: nothing changes
+	EXPECT_EQ(text(dialog->get_installed_theme_dir()), installed.get_path());
+	EXPECT_EQ(items(dialog->get_theme_combo()), (std::vector<std::string>{ "extra", "Plumoness" }));
+
+	dialog->load_theme("extra");
+	EXPECT_TRUE(vu_bg() == GUI::Color(8, 8, 8));
+	dialog->load_theme("Plumoness");
+	EXPECT_TRUE(vu_bg() == GUI::Color(200, 200, 200));
+}
+
 TEST_F(InterfaceSettingsTest, AFolderThatCannotBeEnteredAddsNothing) {
 	local.write("Plumoness/skin.cfg", theme_cfg("200"));
 	dialog->add_user_theme_dir(text_of(user.file("missing")));
