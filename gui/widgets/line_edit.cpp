@@ -535,6 +535,9 @@ void LineEdit::draw(const Point &, const Point &p_size, const Rect &p_exposed) {
 	const Color &selected_color = get_color(COLOR_LINE_EDIT_FONT_SELECTED);
 	const Color &selection_color = get_color(COLOR_LINE_EDIT_SELECTION);
 	const Color &cursor_color = get_color(COLOR_LINE_EDIT_CURSOR);
+	// the cursor shows where typing goes: a field nothing can be typed into
+	// (a status, a read-only choice) shows none
+	bool cursor_shown = focused && editable;
 
 	int x = l + m;
 	int i = scroll_pos;
@@ -547,11 +550,11 @@ void LineEdit::draw(const Point &, const Point &p_size, const Rect &p_exposed) {
 		if (selected)
 			p->draw_fill_rect(Point(x, y0), Point(cw, ih), selection_color);
 		p->draw_text(font, Point(x, y0 + asc), String(text[i]), selected ? selected_color : font_color);
-		if (i == cursor_pos && focused)
+		if (i == cursor_pos && cursor_shown)
 			p->draw_fill_rect(Point(x - CURSOR_GAP, y0), Point(1, ih), cursor_color);
 		x += cw;
 	}
-	if (i == cursor_pos && focused)
+	if (i == cursor_pos && cursor_shown)
 		p->draw_fill_rect(Point(x - CURSOR_GAP, y0), Point(1, ih), cursor_color);
 }
 

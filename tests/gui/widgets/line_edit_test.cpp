@@ -571,6 +571,15 @@ TEST_F(LineEditFixture, DrawsTextSelectionAndCursor) {
 	ASSERT_TRUE(r->color_at(Point(10 + 4 + GLYPH_W + 3, 16), &c));
 	EXPECT_EQ(c, selection);
 
+	// a field nothing can be typed into shows no cursor, focused or not
+	edit->set_editable(false);
+	redraw();
+	EXPECT_TRUE(r->fills_at(Rect(10 + 4 + 3 * GLYPH_W - 1, 14, 1, FONT_H)).empty());
+	EXPECT_EQ(r->fills_at(Rect(10 + 4 + GLYPH_W, 14, GLYPH_W, FONT_H)).size(), 1u);
+	edit->set_editable(true);
+	redraw();
+	EXPECT_EQ(r->fills_at(Rect(10 + 4 + 3 * GLYPH_W - 1, 14, 1, FONT_H)).size(), 1u);
+
 	// without the focus: the selection stays, no cursor
 	h.window->set_focus(nullptr);
 	redraw();
