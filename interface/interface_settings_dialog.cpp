@@ -122,6 +122,11 @@ void InterfaceSettingsDialog::load_theme(const GUI::String &p_name) {
 		}
 		get_root()->skin_changed();
 		refused_theme = p_name;
+		// the list shows the theme in use
+		for (int i = 0; i < theme_combo->get_string_count(); i++) {
+			if (theme_combo->get_string(i) == theme_name)
+				theme_combo->select(i);
+		}
 		redraw_screen();
 		refusal_box->show("Theme \"" + p_name + "\" not loaded: its window needs " + mode_text(needed) +
 				" pixels, more than " + mode_text(GUI::Point(USABLE_WIDTH, USABLE_HEIGHT)) + ".");

@@ -375,6 +375,8 @@ TEST_F(ThemeRefusalTest, AThemeThatLeavesNoUsableWindowIsRefused) {
 	load("plum");
 	load("tall");
 	EXPECT_EQ(text(settings->get_theme_name()), "plum");
+	GUI::ComboBox *list = settings->get_theme_combo();
+	EXPECT_EQ(text(list->get_string(list->get_selected())), "plum");
 	EXPECT_EQ(bench.h.skin->get_constant(GUI::C_LABEL_MARGIN), 4);
 	EXPECT_TRUE(bench.h.skin->get_color(COLOR_VU_BG) == GUI::Color(1, 2, 3));
 	ASSERT_TRUE(settings->get_refusal_box()->is_visible());
