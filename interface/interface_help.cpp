@@ -289,9 +289,10 @@ void InterfaceHelp::set_theme_folders(const GUI::String &p_user, const GUI::Stri
 		return;
 	GUI::String text = GUI::String(SKINS_TEXT) + FOLDERS_HEADING;
 	const GUI::String *folders[] = { &p_user, &p_local, &p_installed };
-	for (int i = 0; i < 3; i++) {
-		GUI::String shown = folders[i]->empty() ? GUI::String(FOLDER_NOT_FOUND) : absolute_folder(*folders[i]);
-		text += GUI::String::num(i + 1) + ". " + shown + "\n";
+	int number = 0;
+	for (const GUI::String *folder : folders) {
+		GUI::String shown = folder->empty() ? GUI::String(FOLDER_NOT_FOUND) : absolute_folder(*folder);
+		text += GUI::String::num(++number) + ". " + shown + "\n";
 	}
 	text_edit->set_text(text);
 	text_edit->set_cursor_row(0);

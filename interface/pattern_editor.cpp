@@ -423,7 +423,7 @@ void PatternEditor::draw_row(int p_visible_row) {
 
 		int fg = selected ? COLOR_PATTERN_EDITOR_FONT_SELECTED :
 				(song->get_channel_mute(channel) ? COLOR_PATTERN_EDITOR_FONT_MUTE : COLOR_PATTERN_EDITOR_FONT);
-		draw_cell_text(text, Point(x + FOCUS_OUTLINE_WIDTH, y + g.font_ascent), font, get_color(fg));
+		draw_cell_text(g, text, Point(x + FOCUS_OUTLINE_WIDTH, y + g.font_ascent), font, get_color(fg));
 
 		p->draw_fill_rect(Point(x + g.column_width - g.column_separation, y), Point(g.column_separation, g.row_height),
 				get_color(COLOR_PATTERN_EDITOR_SEPARATOR));
@@ -453,10 +453,9 @@ void PatternEditor::draw_cursor() {
 				get_color(COLOR_PATTERN_EDITOR_FONT_SELECTED));
 }
 
-void PatternEditor::draw_cell_text(const char *p_text, const Point &p_pos, GUI::FontID p_font, const GUI::Color &p_color) {
+void PatternEditor::draw_cell_text(const PatternGeometry &p_geometry, const char *p_text, const Point &p_pos, GUI::FontID p_font, const GUI::Color &p_color) {
 
 	GUI::Painter *p = get_painter();
-	PatternGeometry g = PatternGeometry::of(this);
 	// in pieces at their character places: the volume column stands apart
 	const int pieces[][2] = {
 		{ 0, PatternGeometry::VOLUME_FIRST_CHAR },
@@ -467,7 +466,7 @@ void PatternEditor::draw_cell_text(const char *p_text, const Point &p_pos, GUI::
 		GUI::String text;
 		for (int i = piece[0]; i < piece[1] && p_text[i]; i++)
 			text += GUI::String(p_text[i]);
-		p->draw_text(p_font, p_pos + Point(g.char_x(piece[0]), 0), text, p_color);
+		p->draw_text(p_font, p_pos + Point(p_geometry.char_x(piece[0]), 0), text, p_color);
 	}
 }
 
