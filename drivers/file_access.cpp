@@ -1,7 +1,7 @@
 #include "drivers/file_access.h"
 
 #include "core/error_macros.h"
-#include "gui/base/regular_file.h"
+#include "drivers/regular_file.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -19,7 +19,7 @@ void FileAccess::make_default() {
 
 bool FileAccess::exists(const char *p_filename) {
 	// only what open would read counts: a FIFO or a device is no file
-	int fd = GUI::RegularFile::open_for_reading(p_filename, nullptr);
+	int fd = RegularFile::open_for_reading(p_filename, nullptr);
 	if (fd < 0)
 		return false;
 	::close(fd);
@@ -52,11 +52,11 @@ int FileAccess::open(const char *p_filename, int p_mode_flags) {
 	ERR_FAIL_COND_V(in_use, ERR_IN_USE);
 	if (p_mode_flags == READ) {
 		// a FIFO would block the open and a device never ends: refused
-		GUI::RegularFile::Error why;
-		int fd = GUI::RegularFile::open_for_reading(p_filename, &why);
+		RegularFile::Error why;
+		int fd = RegularFile::open_for_reading(p_filename, &why);
 		if (fd < 0) {
-			if (why == GUI::RegularFile::ERR_NOT_REGULAR)
-				GUI::RegularFile::report(p_filename, why, 0);
+			if (why == RegularFile::ERR_NOT_REGULAR)
+				RegularFile::report(p_filename, why, 0);
 			return ERR_CANT_OPEN;
 		}
 		f = fdopen(fd, mode);

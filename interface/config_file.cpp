@@ -6,7 +6,7 @@
 #include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/save_target.h"
-#include "gui/base/regular_file.h"
+#include "drivers/regular_file.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ bool ConfigFile::load() {
 	uint32_t size = file->get_pos();
 	file->seek(0);
 	if (size > size_limit) {
-		GUI::RegularFile::report(file_path.get_data(), GUI::RegularFile::ERR_TOO_LARGE, size_limit);
+		RegularFile::report(file_path.get_data(), RegularFile::ERR_TOO_LARGE, size_limit);
 		file->close();
 		return true;
 	}

@@ -23,6 +23,10 @@ class Painter {
 
 	Font *get_valid_font(FontID p_font) const;
 	static Glyph *find_glyph(const Font *p_font, char16_t p_char);
+	// advance of the box drawn for a character the font lacks
+	static int get_missing_advance(const Font *p_font);
+	// the box in place of a missing character, at its baseline position
+	void draw_missing_char(const Font *p_font, const Point &p_pos, Direction p_dir, const Color &p_color);
 	static void free_glyphs(Font *p_font);
 	Rect get_current_local_rect() const;
 
@@ -53,6 +57,8 @@ public:
 	/* bitmaps (driver, except the tiled region and the tiled form without origin) */
 
 	virtual BitmapID load_bitmap(const String &p_path) = 0;
+	// the same from the bytes of an image file a caller has read
+	virtual BitmapID load_bitmap_from_memory(const uint8_t *p_data, int p_size) = 0;
 	// mode 0: 8-bit alpha mask; mode 1: colour bitmap (with alpha when p_alpha)
 	virtual BitmapID create_bitmap(const Point &p_size, int p_mode, bool p_alpha) = 0;
 	virtual Color get_bitmap_pixel(BitmapID p_bitmap, const Point &p_pos) const = 0;
@@ -78,6 +84,8 @@ public:
 	virtual void draw_char(FontID p_font, const Point &p_pos, const char16_t &p_char, const Color &p_color);
 	// RIGHT or DOWN (read downwards, tops of the letters to the right)
 	virtual void draw_text(FontID p_font, const Point &p_pos, const String &p_text, Direction p_dir, const Color &p_color, int p_clip_width = -1);
+	// the glyph's advance; a character the font lacks is drawn as a box and
+	// measures that box's advance
 	virtual int get_char_width(FontID p_font, char16_t p_char) const;
 	virtual int get_text_width(FontID p_font, const String &p_text) const;
 	virtual int get_font_height(FontID p_font) const;
@@ -108,6 +116,10 @@ public:
 	virtual ~Painter();
 
 	/* clip and local rect stacks (rects in local coordinates) */
+
+	// whether the font has a glyph of its own for the character (false for
+	// an invalid font)
+	bool has_glyph(FontID p_font, char16_t p_char) const;
 
 	void push_clip_rect(const Rect &p_rect);
 	void pop_clip_rect();

@@ -1,7 +1,5 @@
 #include "gui/drivers/painter_sdl.h"
 
-#include "gui/base/regular_file.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -381,20 +379,22 @@ BitmapID PainterSDL::add_surface(SDL_Surface *p_surface) {
 
 BitmapID PainterSDL::load_bitmap(const String &p_path) {
 
-	// read whole and checked first: SDL's own file reading would wait on a
-	// FIFO and never end on a device
 	ByteString path = p_path.utf8();
-	std::vector<uint8_t> bytes;
-	RegularFile::Error read = RegularFile::read_all(path.get_data(), BITMAP_FILE_MAX, &bytes);
-	if (read != RegularFile::OK) {
-		if (read != RegularFile::ERR_CANT_OPEN)
-			RegularFile::report(path.get_data(), read, BITMAP_FILE_MAX);
+	return load_bitmap_stream(SDL_RWFromFile(path.get_data(), "rb"));
+}
+
+BitmapID PainterSDL::load_bitmap_from_memory(const uint8_t *p_data, int p_size) {
+
+	if (!p_data || p_size <= 0)
 		return -1;
-	}
-	SDL_RWops *rw = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
-	if (!rw)
+	return load_bitmap_stream(SDL_RWFromConstMem(p_data, p_size));
+}
+
+BitmapID PainterSDL::load_bitmap_stream(SDL_RWops *p_stream) {
+
+	if (!p_stream)
 		return -1;
-	SDL_Surface *surface = SDL_LoadBMP_RW(rw, 1);
+	SDL_Surface *surface = SDL_LoadBMP_RW(p_stream, 1);
 	if (!surface)
 		return -1;
 
@@ -638,6 +638,7 @@ void PainterSDL::erase_bitmap(BitmapID p_bitmap) {
 void PainterSDL::set_screen(SDL_Surface *p_screen) {
 
 	screen = p_screen;
+	mode_changes++;
 	apply_clip_to_screen();
 }
 
@@ -724,6 +725,7 @@ bool PainterSDL::set_video_mode(int p_width, int p_height, int p_bpp, Uint32 p_f
 	int old_bpp = screen ? screen->format->BitsPerPixel : 0;
 	Uint32 old_flags = screen ? (screen->flags & VIDEO_MODE_FLAGS) : 0;
 
+	mode_changes++; // also when it fails: SDL has reset its keyboard state
 	SDL_Surface *s = SDL_SetVideoMode(p_width, p_height, p_bpp, p_flags & VIDEO_MODE_FLAGS);
 	if (s) {
 		screen = s;
@@ -835,7 +837,8 @@ PainterSDL::PainterSDL(SDL_Surface *p_screen) :
 		windowed_width(0),
 		windowed_height(0),
 		key_repeat_interval(0),
-		key_repeat_delay(0) {
+		key_repeat_delay(0),
+		mode_changes(0) {
 
 	for (int i = 0; i < MAX_BITMAPS; i++)
 		bitmaps[i] = nullptr;

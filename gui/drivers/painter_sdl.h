@@ -29,8 +29,7 @@ public:
 		FONT_FIRST_CHAR = 32,
 		FONT_CHAR_COUNT = 96,
 		KEY_REPEAT_DELAY = 500,
-		KEY_REPEAT_INTERVAL = 30,
-		BITMAP_FILE_MAX = 64 << 20 // bytes of a bitmap file load_bitmap reads
+		KEY_REPEAT_INTERVAL = 30
 	};
 
 	// 768 by 13 bytes, row after row, 0 (empty) or 255 (ink): 96 cells of
@@ -47,8 +46,11 @@ private:
 	int windowed_height;
 	int key_repeat_interval;
 	int key_repeat_delay;
+	unsigned int mode_changes;
 
 	BitmapID add_surface(SDL_Surface *p_surface);
+	// a BMP read from the stream, which it closes; -1 when none loads
+	BitmapID load_bitmap_stream(SDL_RWops *p_stream);
 	void apply_clip_to_screen();
 	void blit_color_bitmap(SDL_Surface *p_bitmap, const Point &p_pos, const Rect &p_source);
 	void draw_alpha_mask(SDL_Surface *p_mask, const Point &p_pos, const Rect &p_source, Direction p_dir, const Color &p_tint);
@@ -72,6 +74,7 @@ public:
 	void draw_fill_rect(const Point &p_pos, const Point &p_size, const Color &p_color) override;
 
 	BitmapID load_bitmap(const String &p_path) override;
+	BitmapID load_bitmap_from_memory(const uint8_t *p_data, int p_size) override;
 	BitmapID create_bitmap(const Point &p_size, int p_mode, bool p_alpha) override;
 	Color get_bitmap_pixel(BitmapID p_bitmap, const Point &p_pos) const override;
 	void set_bitmap_pixel(BitmapID p_bitmap, const Point &p_pos, const Color &p_color, int p_alpha) override;
@@ -101,6 +104,9 @@ public:
 	// draws into another surface from now on (the new video surface after
 	// a mode change); bitmaps and fonts stay
 	void set_screen(SDL_Surface *p_screen);
+	// how many times the video mode was set or the screen replaced; the
+	// main loop takes the keyboard state again when it changed
+	unsigned int get_mode_change_count() const { return mode_changes; }
 
 	explicit PainterSDL(SDL_Surface *p_screen);
 	~PainterSDL() override; // frees every bitmap surface (never the screen)

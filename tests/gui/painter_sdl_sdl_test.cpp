@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "gui/drivers/painter_sdl.h"
-#include "tests/hostile_files.h"
 
 using namespace GUI;
 
@@ -145,8 +145,9 @@ TEST_P(PainterSDLColorTest, BuiltInFontAndStartState) {
 	EXPECT_EQ(p->get_font_descent(0), 2);
 	for (char16_t c = 32; c < 128; c++)
 		EXPECT_EQ(p->get_char_width(0, c), 8) << (int)c;
-	EXPECT_EQ(p->get_char_width(0, 31), 0);
-	EXPECT_EQ(p->get_char_width(0, 128), 0);
+	EXPECT_FALSE(p->has_glyph(0, 31));
+	EXPECT_FALSE(p->has_glyph(0, 128));
+	EXPECT_TRUE(p->has_glyph(0, 127));
 	EXPECT_EQ(p->get_text_width(0, String("Hello")), 40);
 
 	// bitmap 0 is the glyph image: a mask, blank for the space, inked for the rest
@@ -479,25 +480,26 @@ TEST_P(PainterSDLColorTest, LoadedBitmaps) {
 	EXPECT_EQ(p->load_bitmap(String(junk.c_str())), -1);
 	std::remove(junk.c_str());
 
-	// a FIFO or a device is no bitmap: refused at once, neither waited for
-	// nor read; nor is a file longer than a bitmap may be (a sparse one)
-	HostileFiles files;
-	std::string huge = files.path("huge.bmp");
-	f = fopen(huge.c_str(), "wb");
+	// the same from the bytes of the file, read by the caller
+	std::string bytes_path = temp_path("from_bytes.bmp");
+	SDL_Surface *small = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, 24, 0xff0000, 0xff00, 0xff, 0);
+	ASSERT_NE(small, nullptr);
+	ASSERT_EQ(SDL_SaveBMP(small, bytes_path.c_str()), 0);
+	SDL_FreeSurface(small);
+	std::vector<uint8_t> bytes;
+	f = fopen(bytes_path.c_str(), "rb");
 	ASSERT_NE(f, nullptr);
+	for (int c; (c = fgetc(f)) != EOF;)
+		bytes.push_back((uint8_t)c);
 	fclose(f);
-	ASSERT_EQ(truncate(huge.c_str(), (off_t)PainterSDL::BITMAP_FILE_MAX + 1), 0);
-	std::vector<std::string> refused = files.refused();
-	refused.push_back(huge);
-	for (const std::string &path : refused) {
-		int status = run_within(10, [&]() {
-			testing::internal::CaptureStdout();
-			BitmapID id = p->load_bitmap(String(path.c_str()));
-			std::string out = testing::internal::GetCapturedStdout();
-			return id == -1 && out.find("Not read: " + path) == 0 ? 0 : 1;
-		});
-		EXPECT_EQ(status, 0) << path;
-	}
+	std::remove(bytes_path.c_str());
+	BitmapID from_bytes = p->load_bitmap_from_memory(bytes.data(), (int)bytes.size());
+	ASSERT_GE(from_bytes, 0);
+	EXPECT_EQ(p->get_bitmap_size(from_bytes), Point(2, 2));
+	const uint8_t junk_bytes[] = "BM this is not an image";
+	EXPECT_EQ(p->load_bitmap_from_memory(junk_bytes, sizeof(junk_bytes)), -1);
+	EXPECT_EQ(p->load_bitmap_from_memory(bytes.data(), 10), -1); // cut short
+	EXPECT_EQ(p->load_bitmap_from_memory(nullptr, 0), -1);
 }
 
 TEST_P(PainterSDLDepthTest, GlyphMasksBlendTheTint) {

@@ -1,12 +1,10 @@
-#include "gui/base/regular_file.h"
+#include "drivers/regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace GUI {
 
 namespace {
 
@@ -108,5 +106,3 @@ void RegularFile::report(const char *p_path, Error p_error, size_t p_limit) {
 			break;
 	}
 }
-
-} // namespace GUI

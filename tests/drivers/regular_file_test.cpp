@@ -1,4 +1,4 @@
-#include "gui/base/regular_file.h"
+#include "drivers/regular_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,6 @@
 #include "tests/hostile_files.h"
 
 namespace {
-
-using GUI::RegularFile;
 
 void put(const std::string &p_path, const std::string &p_bytes) {
 	FILE *f = fopen(p_path.c_str(), "wb");

@@ -1,16 +1,14 @@
-#ifndef GUI_REGULAR_FILE_H
-#define GUI_REGULAR_FILE_H
+#ifndef REGULAR_FILE_H
+#define REGULAR_FILE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace GUI {
-
 // Opens for reading a path that may name anything. Opening a FIFO would wait
 // for a writer and a device such as /dev/zero never ends, so the open never
 // blocks and only a regular file is taken; a whole-file read stops at a
-// limit. Plain C runtime: the engine's file access is built on it too.
+// limit. FileAccess opens every file it reads through here.
 class RegularFile {
 public:
 	enum Error {
@@ -30,7 +28,5 @@ public:
 	// One line on standard output: the path and why it is not read.
 	static void report(const char *p_path, Error p_error, size_t p_limit);
 };
-
-} // namespace GUI
 
 #endif
