@@ -57,7 +57,8 @@ public:
 		NOTE_STATE_NONE = 0,
 		NOTE_STATE_START = 1,
 		NOTE_STATE_RETRIGGER = 2,
-		NOTE_STATE_PORTA = 3
+		NOTE_STATE_PORTA = 3,
+		NOTE_STATE_SAMPLE_AGAIN = 4 // the sample starts again; envelopes and fade go on
 	};
 
 	enum EnvelopeType {
@@ -167,6 +168,8 @@ public:
 		uint8_t lone_instrument; // a lone instrument number the playing note did not take
 		uint8_t lone_instrument_read; // the row's cell held a lone instrument number
 		uint8_t envelopes_paused; // EnvelopeType bits: S77, S79, S7B hold those envelopes
+		uint8_t holds_cell; // held_cell waits for the tick of its note delay
+		Note held_cell;
 	};
 
 	struct Voice {
@@ -274,6 +277,10 @@ private:
 	void read_row();
 	void process_cell(int p_channel, const Note &p_cell);
 	void process_note(int p_channel, uint8_t p_note, uint8_t p_instrument);
+	bool holds_back(const Note &p_cell) const;
+	void hold_cell(int p_channel, const Note &p_cell);
+	void play_held_cell(int p_channel);
+	void keep_playing_envelopes(Channel &p_channel);
 	void key_off(Channel &p_channel);
 	void release_voice(Voice &p_voice, const Instrument *p_instrument);
 	void process_volume_column(int p_channel, uint8_t p_volume);

@@ -78,6 +78,9 @@ void Player::process_effects() {
 			effect_tick = current_tick;
 			run_volume_column_effect(c);
 			effect_tick = repetition_tick;
+			if (c.holds_cell && c.note_delay == 0) {
+				play_held_cell(i);
+			}
 		}
 		if (!c.period_changed) {
 			c.effective_period = c.period;
@@ -178,7 +181,8 @@ void Player::run_effect(Channel &p_channel) {
 			do_channel_volume_slide(c);
 		} break;
 		case CMD_O: {
-			if (tick0) {
+			bool beside_portamento = c.volume_command == VolumeColumn::SLIDE_COMMANDS;
+			if (tick0 && !(beside_portamento && song->get_portamento_ignores_offset())) {
 				if (p) {
 					c.offset_low = p << 8;
 				}
