@@ -42,7 +42,8 @@ public:
 		MAX_PERIOD = 50000,
 		TREMOR_SILENCE_NEXT = -128, // tremor_counter: the silent phase starts next
 		FADEOUT_FULL = 1024, // a voice's fadeout at note start: no fade
-		MAX_GLOBAL_VOLUME = 128
+		MAX_GLOBAL_VOLUME = 128,
+		NO_PASSES_COUNTED = 0x7FFFFFFF // render_waiting_passes before the song first went round again
 	};
 
 	// note_flags bits
@@ -158,6 +159,7 @@ public:
 		int offset_high;
 		int loop_start_row;
 		int8_t loop_count;
+		uint8_t loop_went_on; // the loop's start lay after its end row: its passes go on past it
 
 		uint8_t audible_when_muted;
 		int flags_before_note; // note_flags before the last note read, which a portamento keeps
@@ -256,12 +258,14 @@ private:
 	LoopStates loop_states;
 	int64_t render_tick_frame; // mixed frame at which the current tick started
 	int64_t render_end_frame; // frame of the tick that ended the song, -1 before
+	int render_waiting_passes; // loop passes that waited when the song last went round again
 
 	static void tick_callback(void *p_userdata);
 
 	// render mode (player_render.cpp)
 	void render_play_started();
 	void render_row_read();
+	bool render_new_pass();
 	void render_loop_back(int p_from_row, int p_to_row);
 	void render_tick_done(int p_interval_usec);
 
@@ -327,6 +331,7 @@ private:
 	void do_arpeggio(Channel &p_channel);
 	void do_retrigger(Channel &p_channel);
 	void do_pattern_break(Channel &p_channel);
+	void break_to_next_order(int p_row);
 	void do_order_jump(Channel &p_channel);
 	void do_pattern_loop(Channel &p_channel, int p_value);
 
