@@ -1,4 +1,5 @@
 #include "fileio/loader_xm.h"
+#include "fileio/loader_xm_bytes.h"
 
 #include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
@@ -26,14 +27,6 @@ bool same_text_nocase(const char *p_a, const char *p_b, int p_len) {
 			return false;
 	}
 	return true;
-}
-
-uint16_t le16(const uint8_t *p_data) {
-	return (uint16_t)(p_data[0] | (p_data[1] << 8));
-}
-
-uint32_t le32(const uint8_t *p_data) {
-	return (uint32_t)le16(p_data) | ((uint32_t)le16(p_data + 2) << 16);
 }
 
 // XM slides up by the high nibble when it is set, else down by the low one;
@@ -68,8 +61,6 @@ Loader_XM::Loader_XM(FileAccessWrapper *p_file) {
 	file = p_file;
 	song = nullptr;
 	file_size = 0;
-	sample_header_size = SAMPLE_HEADER_LEN;
-	body_end = 0;
 	for (int i = 0; i < Song::MAX_SAMPLES; i++)
 		slot_taken[i] = false;
 }
@@ -395,11 +386,35 @@ Loader::Error Loader_XM::load_song(const char *p_path, Song *p_song) {
 		slot_taken[i] = false;
 
 	Error err = load_header();
-	uint64_t pos = 0;
-	if (err == FILE_OK)
+	std::vector<InstrumentRecord> records;
+	uint64_t pos = HEADER_SIZE_POS + (uint64_t)header_size;
+	if (err == FILE_OK && has_late_sample_data()) {
+		// instrument and sample headers, the patterns, then every sample's data
+		err = read_instruments(pos, false, records, &pos);
+		if (err == FILE_OK)
+			err = load_patterns(&pos);
+		for (size_t i = 0; i < records.size() && err == FILE_OK; i++) {
+			err = place_sample_data(records[i], &pos);
+			if (err != FILE_OK)
+				ERR_PRINT("Error loading instrument");
+		}
+	} else if (err == FILE_OK) {
+		// the patterns, then each instrument with its sample headers and data
 		err = load_patterns(&pos);
-	if (err == FILE_OK)
-		err = load_instruments(pos);
+		if (err == FILE_OK)
+			err = read_instruments(pos, true, records, &pos);
+	}
+	if (err == FILE_OK) {
+		assign_song_slots(records);
+		for (size_t i = 0; i < records.size() && err == FILE_OK; i++) {
+			// an instrument without samples holds its name alone
+			if (records[i].samples.empty())
+				continue;
+			err = load_instrument_body(song->get_instrument((int)i), records[i]);
+			if (err != FILE_OK)
+				ERR_PRINT("Error loading instrument");
+		}
+	}
 	file->close();
 	song = nullptr;
 	if (err != FILE_OK)
@@ -416,16 +431,16 @@ Loader::Error Loader_XM::load_header() {
 		return FILE_CORRUPTED;
 	copy_text(tracker_name, fields, TRACKER_NAME_LEN);
 	const uint8_t *f = fields + TRACKER_NAME_LEN;
-	version = le16(f);
-	header_size = le32(f + 2);
-	song_length = le16(f + 6);
-	restart_position = le16(f + 8);
-	channel_count = le16(f + 10);
-	pattern_count = le16(f + 12);
-	instrument_count = le16(f + 14);
-	uint16_t flags = le16(f + 16);
-	uint16_t speed = le16(f + 18);
-	uint16_t tempo = le16(f + 20);
+	version = xm_le16(f);
+	header_size = xm_le32(f + 2);
+	song_length = xm_le16(f + 6);
+	restart_position = xm_le16(f + 8);
+	channel_count = xm_le16(f + 10);
+	pattern_count = xm_le16(f + 12);
+	instrument_count = xm_le16(f + 14);
+	uint16_t flags = xm_le16(f + 16);
+	uint16_t speed = xm_le16(f + 18);
+	uint16_t tempo = xm_le16(f + 20);
 
 	// a header size too small for its own fields is taken as the usual one
 	if (header_size < HEADER_FIELDS_LEN)
@@ -434,7 +449,7 @@ Loader::Error Loader_XM::load_header() {
 	if (order_bytes > ORDER_TABLE_LEN)
 		order_bytes = ORDER_TABLE_LEN;
 	memset(order_table, 0, sizeof(order_table));
-	if (!read_at(80, order_bytes, order_table))
+	if (!read_at(ORDER_TABLE_POS, order_bytes, order_table))
 		return FILE_CORRUPTED;
 
 	song->set_name_field(name, NAME_LEN);
@@ -489,17 +504,24 @@ Loader::Error Loader_XM::load_header() {
 	return FILE_OK;
 }
 
+bool Loader_XM::has_late_sample_data() const {
+	return version == VERSION_1_02 || version == VERSION_1_03;
+}
+
 Loader::Error Loader_XM::load_patterns(uint64_t *r_pos) {
-	uint64_t pos = 60 + (uint64_t)header_size;
+	// version 1.02 counts rows in one byte, less one
+	bool byte_rows = version == VERSION_1_02;
+	uint32_t least_head = byte_rows ? (uint32_t)OLD_PATTERN_HEADER_LEN : (uint32_t)PATTERN_HEADER_LEN;
+	uint64_t pos = *r_pos;
 	for (int p = 0; p < pattern_count; p++) {
 		uint8_t head[PATTERN_HEADER_LEN];
-		if (!read_at(pos, PATTERN_HEADER_LEN, head))
+		if (!read_at(pos, least_head, head))
 			return FILE_CORRUPTED;
-		uint32_t head_len = le32(head);
-		if (head_len < PATTERN_HEADER_LEN)
-			head_len = PATTERN_HEADER_LEN;
-		uint16_t rows = le16(head + 5);
-		uint16_t packed = le16(head + 7);
+		uint32_t head_len = xm_le32(head);
+		if (head_len < least_head)
+			head_len = least_head;
+		uint16_t rows = byte_rows ? (uint16_t)(head[5] + 1) : xm_le16(head + 5);
+		uint16_t packed = xm_le16(head + (byte_rows ? 6 : 7));
 		uint64_t data_pos = pos + head_len;
 		if (data_pos + packed > file_size)
 			return FILE_CORRUPTED;
@@ -553,57 +575,6 @@ Loader::Error Loader_XM::load_pattern(Pattern *p_pattern, uint16_t p_rows, uint6
 			if (!cell.is_empty())
 				p_pattern->set_note((uint8_t)channel, (uint16_t)row, cell);
 		}
-	}
-	return FILE_OK;
-}
-
-/* instruments */
-
-Loader::Error Loader_XM::load_instruments(uint64_t p_pos) {
-	int count = instrument_count < Song::MAX_INSTRUMENTS ? (int)instrument_count : (int)Song::MAX_INSTRUMENTS;
-	uint64_t pos = p_pos;
-	for (int i = 0; i < count; i++) {
-		uint8_t head[INSTRUMENT_BASE_LEN + 4];
-		memset(head, 0, sizeof(head));
-		// some trackers end the file inside the header of the last, empty
-		// instrument (short of its sample count) or leave the last ones out
-		if (pos + INSTRUMENT_BASE_LEN > file_size)
-			break;
-		if (!read_at(pos, INSTRUMENT_BASE_LEN, head))
-			return FILE_CORRUPTED;
-		uint32_t size = le32(head);
-		uint16_t samples = le16(head + 27);
-		if (size < INSTRUMENT_BASE_LEN)
-			size = samples ? (uint32_t)INSTRUMENT_HEADER_LEN : (uint32_t)INSTRUMENT_BASE_LEN;
-		if (pos + size > file_size) {
-			if (samples != 0)
-				return FILE_CORRUPTED;
-			size = (uint32_t)(file_size - pos);
-		}
-
-		Instrument *ins = song->get_instrument(i);
-		char ins_name[INSTRUMENT_NAME_LEN + 1];
-		copy_text(ins_name, head + 4, INSTRUMENT_NAME_LEN);
-		ins->set_name_field(ins_name, INSTRUMENT_NAME_LEN);
-
-		if (samples == 0) {
-			pos += size;
-			continue;
-		}
-		sample_header_size = SAMPLE_HEADER_LEN;
-		if (size >= INSTRUMENT_BASE_LEN + 4) {
-			if (!read_at(pos + INSTRUMENT_BASE_LEN, 4, head + INSTRUMENT_BASE_LEN))
-				return FILE_CORRUPTED;
-			sample_header_size = le32(head + INSTRUMENT_BASE_LEN);
-			if (sample_header_size == 0)
-				sample_header_size = SAMPLE_HEADER_LEN;
-		}
-		Error err = load_instrument_body(ins, false, (uint32_t)pos, size, samples);
-		if (err != FILE_OK) {
-			ERR_PRINT("Error loading instrument");
-			return err;
-		}
-		pos = body_end;
 	}
 	return FILE_OK;
 }

@@ -6,6 +6,7 @@
 #include "song/song.h"
 
 #include <cstdint>
+#include <vector>
 
 class FileAccessWrapper;
 class Instrument;
@@ -16,7 +17,8 @@ class Instrument;
 // length, so damaged files are refused, never read out of bounds. The song
 // is built in a scratch object and replaces the target only when the whole
 // file was read; an instrument file fills its instrument and free sample
-// slots only on success.
+// slots only on success. Versions 1.02 and 1.03 put the instruments before
+// the patterns and all sample data after them.
 class Loader_XM : public Loader {
 public:
 	enum {
@@ -25,7 +27,12 @@ public:
 		TRACKER_NAME_LEN = 20,
 		ORDER_TABLE_LEN = 256,
 		HEADER_FIELDS_LEN = 20, // header size field to the order table
+		HEADER_SIZE_POS = 60, // the header size counts from its own field on
+		ORDER_TABLE_POS = 80,
 		PATTERN_HEADER_LEN = 9,
+		OLD_PATTERN_HEADER_LEN = 8, // version 1.02: the row count is one byte, less one
+		VERSION_1_02 = 0x0102,
+		VERSION_1_03 = 0x0103, // 1.02 and 1.03: all sample data after the patterns
 		INSTRUMENT_NAME_LEN = 22,
 		INSTRUMENT_BASE_LEN = 29, // size, name, type, sample count
 		INSTRUMENT_HEADER_LEN = 263, // what a full instrument header holds
@@ -102,27 +109,56 @@ private:
 	Song *song; // the scratch song samples and patterns go into
 
 	uint32_t file_size;
-	uint32_t sample_header_size; // of the instrument being read
-	uint64_t body_end; // file position after the instrument's sample data
 	bool slot_taken[Song::MAX_SAMPLES];
+
+	// One sample header as the file holds it, with where its data lies.
+	struct SampleRecord {
+		uint8_t header[SAMPLE_HEADER_LEN] = {};
+		uint64_t data_pos = 0;
+		uint32_t stored = 0; // bytes of data in the file
+		bool packed = false; // 4-bit deltas
+		int slot = -1; // the song's sample slot; -1: not loaded
+
+		bool holds_data() const;
+		bool has_name() const;
+	};
+	// An instrument's body (note table to fadeout) and its sample headers,
+	// read before any sample data.
+	struct InstrumentRecord {
+		uint8_t body[INSTRUMENT_BODY_LEN];
+		std::vector<SampleRecord> samples;
+
+		InstrumentRecord();
+		bool note_table_names(int p_sample) const;
+	};
 
 	bool open_file(const char *p_path); // true = failed; measures the file
 	// p_len bytes at p_pos into p_dest; false when they are not all inside the file
 	bool read_at(uint64_t p_pos, uint32_t p_len, uint8_t *p_dest);
 
+	bool has_late_sample_data() const; // versions 1.02 and 1.03
 	Error load_header(); // reads the header after the signature
-	Error load_patterns(uint64_t *r_pos);
+	Error load_patterns(uint64_t *r_pos); // from *r_pos on; *r_pos ends after them
 	Error load_pattern(Pattern *p_pattern, uint16_t p_rows, uint64_t p_pos, uint32_t p_size);
-	Error load_instruments(uint64_t p_pos);
+	// The instrument headers from p_pos, each with its sample headers and,
+	// when p_with_data, the sample data after them. Names go to the song;
+	// r_records gets the song's instruments.
+	Error read_instruments(uint64_t p_pos, bool p_with_data, std::vector<InstrumentRecord> &r_records, uint64_t *r_end);
+	Error read_sample_headers(InstrumentRecord &r_record, uint64_t p_pos, uint32_t p_header_len, int p_count);
+	// the data of r_record's samples one after the other from *r_pos
+	Error place_sample_data(InstrumentRecord &r_record, uint64_t *r_pos);
+	// Slots for a song's sample headers: those with data first, then empty
+	// ones that hold a name or that the note table names, then the rest,
+	// each in file order while slots remain. What holds something and gets
+	// no slot marks the song as not fitting.
+	void assign_song_slots(std::vector<InstrumentRecord> &r_records);
 	Error load_sample_data(Sample *p_sample, uint64_t p_pos, uint32_t p_bytes, bool p_16bits, uint32_t p_loop_start, uint32_t p_loop_length, uint8_t p_type, int p_c5_freq);
 	Error load_packed_sample_data(Sample *p_sample, uint64_t p_pos, uint32_t p_frames, uint32_t p_available, uint32_t p_loop_start, uint32_t p_loop_length, uint8_t p_type, int p_c5_freq);
 	void set_sample_loop(Sample_ID p_id, uint32_t p_frames, uint32_t p_loop_start, uint32_t p_loop_length, uint8_t p_type, int p_c5_freq);
 	int take_free_slot(); // -1 when none is left
-	// The instrument body shared by songs and instrument files: note table,
-	// envelopes, fadeout, then the sample headers and their data. In a song
-	// the body starts after the 33-byte start of the header; in an .xi file
-	// at its fixed place, followed by its own sample count.
-	Error load_instrument_body(Instrument *p_instrument, bool p_is_xi, uint32_t p_start, uint32_t p_header_size, int p_sample_count);
+	// The instrument body shared by songs and instrument files: envelopes,
+	// fadeout, the samples that have slots with their data, the note table.
+	Error load_instrument_body(Instrument *p_instrument, const InstrumentRecord &p_record);
 
 	Loader_XM(const Loader_XM &) = delete;
 	Loader_XM &operator=(const Loader_XM &) = delete;

@@ -1,7 +1,9 @@
 #include "fileio/loader_xm.h"
+#include "fileio/loader_xm_bytes.h"
 
 #include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
+#include "fileio/packed_deltas.h"
 
 #include <cstring>
 #include <memory>
@@ -10,14 +12,6 @@
 namespace {
 
 const char XI_ID[] = "Extended Instrument: ";
-
-uint16_t le16(const uint8_t *p_data) {
-	return (uint16_t)(p_data[0] | (p_data[1] << 8));
-}
-
-uint32_t le32(const uint8_t *p_data) {
-	return (uint32_t)le16(p_data) | ((uint32_t)le16(p_data + 2) << 16);
-}
 
 // offsets inside the instrument body (from the note table on)
 enum {
@@ -47,7 +41,7 @@ void load_envelope(Envelope *p_envelope, const uint8_t *p_points, int p_count, i
 	if (p_count > Loader_XM::ENVELOPE_POINTS)
 		p_count = Loader_XM::ENVELOPE_POINTS;
 	for (int i = 0; i < p_count; i++)
-		p_envelope->add_node(le16(p_points + i * 4), (int)le16(p_points + i * 4 + 2) + p_offset, true);
+		p_envelope->add_node(xm_le16(p_points + i * 4), (int)xm_le16(p_points + i * 4 + 2) + p_offset, true);
 	while (p_envelope->get_node_count() < 2) {
 		if (p_envelope->add_node(p_envelope->get_node_count() * 20, p_fill, true) < 0)
 			break;
@@ -95,75 +89,36 @@ int Loader_XM::take_free_slot() {
 	return -1;
 }
 
-Loader::Error Loader_XM::load_instrument_body(Instrument *p_instrument, bool p_is_xi, uint32_t p_start, uint32_t p_header_size, int p_sample_count) {
+bool Loader_XM::InstrumentRecord::note_table_names(int p_sample) const {
+	for (int n = 0; n < XM_NOTES; n++) {
+		if (body[BODY_NOTE_TABLE + n] == p_sample)
+			return true;
+	}
+	return false;
+}
+
+Loader::Error Loader_XM::load_instrument_body(Instrument *p_instrument, const InstrumentRecord &p_record) {
 	ERR_FAIL_COND_V(!p_instrument, FILE_CORRUPTED);
 	ERR_FAIL_COND_V(!song, FILE_CORRUPTED);
-
-	int map[MAX_SAMPLES_PER_INSTRUMENT];
-	for (int i = 0; i < MAX_SAMPLES_PER_INSTRUMENT; i++)
-		map[i] = -1;
-
-	// the body, as far as the header holds it; the rest reads as 0
-	uint8_t body[INSTRUMENT_BODY_LEN];
-	memset(body, 0, sizeof(body));
-	uint64_t headers_pos;
-	uint32_t header_len;
-	int count = p_sample_count;
-	if (p_is_xi) {
-		uint8_t count_field[2];
-		if (!read_at(XI_BODY_POS, INSTRUMENT_BODY_LEN, body) || !read_at(XI_SAMPLE_COUNT_POS, 2, count_field))
-			return FILE_CORRUPTED;
-		count = le16(count_field);
-		headers_pos = XI_SAMPLE_HEADERS_POS;
-		header_len = SAMPLE_HEADER_LEN;
-	} else {
-		uint32_t body_pos = INSTRUMENT_BASE_LEN + 4;
-		uint32_t len = p_header_size > body_pos ? p_header_size - body_pos : 0;
-		if (len > INSTRUMENT_BODY_LEN)
-			len = INSTRUMENT_BODY_LEN;
-		if (!read_at((uint64_t)p_start + body_pos, len, body))
-			return FILE_CORRUPTED;
-		headers_pos = (uint64_t)p_start + p_header_size;
-		header_len = sample_header_size;
-	}
+	const uint8_t *body = p_record.body;
 
 	load_envelope(p_instrument->get_volume_envelope(), body + BODY_VOLUME_POINTS, body[BODY_VOLUME_COUNT], 0, 64,
 			body[BODY_VOLUME_TYPE], body[BODY_VOLUME_SUSTAIN], body[BODY_VOLUME_LOOP_START], body[BODY_VOLUME_LOOP_END]);
 	load_envelope(p_instrument->get_pan_envelope(), body + BODY_PAN_POINTS, body[BODY_PAN_COUNT], -32, 0,
 			body[BODY_PAN_TYPE], body[BODY_PAN_SUSTAIN], body[BODY_PAN_LOOP_START], body[BODY_PAN_LOOP_END]);
-	// the file's fade counts down from 32768 each tick, the program's from
-	// 1024; a slow fade stays a fade
-	uint16_t fadeout = (uint16_t)((le16(body + BODY_FADEOUT) + 31) >> 5);
-	p_instrument->set_volume_fadeout(fadeout > Instrument::MAX_FADEOUT ? (uint16_t)Instrument::MAX_FADEOUT : fadeout);
+	// the file's fade counts down from 32768 each tick, as the model's does
+	uint16_t fadeout = xm_le16(body + BODY_FADEOUT);
+	p_instrument->set_volume_fadeout_fine(fadeout > Instrument::MAX_FADEOUT_FINE ? (uint16_t)Instrument::MAX_FADEOUT_FINE : fadeout);
 
-	// sample headers, then the data of each in the same order
-	uint64_t data_pos = headers_pos + (uint64_t)count * header_len;
-	if (data_pos > file_size)
-		return FILE_CORRUPTED;
-	uint32_t read_len = header_len < SAMPLE_HEADER_LEN ? header_len : (uint32_t)SAMPLE_HEADER_LEN;
-	for (int s = 0; s < count; s++) {
-		uint8_t h[SAMPLE_HEADER_LEN];
-		memset(h, 0, sizeof(h));
-		if (!read_at(headers_pos + (uint64_t)s * header_len, read_len, h))
-			return FILE_CORRUPTED;
-		uint32_t bytes = le32(h);
-		uint64_t this_data = data_pos;
-		// 4-bit delta packed 8-bit data: a table of 16 steps, then two frames a byte
-		bool packed = h[17] == SAMPLE_PACKED_MARK && !(h[14] & 0x10);
-		uint32_t stored = packed ? PACKED_TABLE_LEN + (uint32_t)(((uint64_t)bytes + 1) / 2) : bytes;
-		if (this_data + stored > file_size)
-			return FILE_CORRUPTED;
-		data_pos += stored;
-
-		// the note table names samples 0..15 only; more than fit the song are skipped
-		int slot = s < MAX_SAMPLES_PER_INSTRUMENT ? take_free_slot() : -1;
-		if (slot < 0) {
-			if (!p_is_xi)
-				note_does_not_fit("samples");
+	int map[MAX_SAMPLES_PER_INSTRUMENT];
+	for (int i = 0; i < MAX_SAMPLES_PER_INSTRUMENT; i++)
+		map[i] = -1;
+	for (int s = 0; s < (int)p_record.samples.size(); s++) {
+		const SampleRecord &rec = p_record.samples[s];
+		if (rec.slot < 0 || s >= MAX_SAMPLES_PER_INSTRUMENT)
 			continue;
-		}
-
-		Sample *smp = song->get_sample(slot);
+		const uint8_t *h = rec.header;
+		Sample *smp = song->get_sample(rec.slot);
 		uint8_t volume = h[12];
 		smp->set_default_volume(volume > 64 ? 64 : volume);
 		smp->set_pan_enabled(true);
@@ -172,16 +127,16 @@ Loader::Error Loader_XM::load_instrument_body(Instrument *p_instrument, bool p_i
 		memcpy(sample_name, h + 18, SAMPLE_NAME_LEN);
 		sample_name[SAMPLE_NAME_LEN] = 0;
 		smp->set_name_field(sample_name, SAMPLE_NAME_LEN);
-		map[s] = slot;
+		map[s] = rec.slot;
 		vibrato_from_file(body + BODY_VIBRATO, smp);
 
+		uint32_t bytes = xm_le32(h);
 		int c5 = c5_freq_from_file((int8_t)h[16], (int8_t)h[13]);
-		Error err = packed ? load_packed_sample_data(smp, this_data, bytes, stored, le32(h + 4), le32(h + 8), h[14], c5)
-						   : load_sample_data(smp, this_data, bytes, (h[14] & 0x10) != 0, le32(h + 4), le32(h + 8), h[14], c5);
+		Error err = rec.packed ? load_packed_sample_data(smp, rec.data_pos, bytes, rec.stored, xm_le32(h + 4), xm_le32(h + 8), h[14], c5)
+							   : load_sample_data(smp, rec.data_pos, bytes, (h[14] & 0x10) != 0, xm_le32(h + 4), xm_le32(h + 8), h[14], c5);
 		if (err != FILE_OK)
 			return err;
 	}
-	body_end = data_pos;
 
 	for (int n = 0; n < XM_NOTES; n++) {
 		uint8_t s = body[BODY_NOTE_TABLE + n];
@@ -228,7 +183,7 @@ Loader::Error Loader_XM::load_sample_data(Sample *p_sample, uint64_t p_pos, uint
 		if (p_16bits) {
 			words.resize(n);
 			for (uint32_t i = 0; i < n; i++) {
-				sum16 = (int16_t)(uint16_t)(sum16 + le16(&raw[(size_t)i * 2]));
+				sum16 = (int16_t)(uint16_t)(sum16 + xm_le16(&raw[(size_t)i * 2]));
 				words[i] = sum16;
 			}
 			sm->store_data(id, (int)done, words.data(), (int)n);
@@ -279,11 +234,7 @@ Loader::Error Loader_XM::load_packed_sample_data(Sample *p_sample, uint64_t p_po
 		if (!read_at(p_pos + PACKED_TABLE_LEN + done / 2, (uint32_t)raw.size(), raw.data()))
 			return FILE_CORRUPTED;
 		out.resize(n);
-		for (uint32_t i = 0; i < n; i++) {
-			uint8_t b = raw[i / 2];
-			value = (int8_t)(uint8_t)(value + table[(i & 1) ? b >> 4 : b & 0x0F]);
-			out[i] = value;
-		}
+		unpack_deltas(table, raw.data(), n, value, out.data());
 		sm->store_data(id, (int)done, out.data(), (int)n);
 		done += n;
 	}
@@ -333,7 +284,23 @@ Loader::Error Loader_XM::load_instrument(const char *p_path, Song *p_song, int p
 	ins_name[INSTRUMENT_NAME_LEN] = 0;
 	ins->set_name_field(ins_name, INSTRUMENT_NAME_LEN);
 
-	Error err = load_instrument_body(ins, true, 0, XI_SAMPLE_HEADERS_POS, 0);
+	// the body at its fixed place, its own sample count, the sample headers and their data
+	InstrumentRecord record;
+	uint8_t count_field[2];
+	Error err = FILE_OK;
+	if (!read_at(XI_BODY_POS, INSTRUMENT_BODY_LEN, record.body) || !read_at(XI_SAMPLE_COUNT_POS, 2, count_field))
+		err = FILE_CORRUPTED;
+	int count = err == FILE_OK ? xm_le16(count_field) : 0;
+	uint64_t pos = XI_SAMPLE_HEADERS_POS + (uint64_t)count * SAMPLE_HEADER_LEN;
+	if (err == FILE_OK)
+		err = read_sample_headers(record, XI_SAMPLE_HEADERS_POS, SAMPLE_HEADER_LEN, count);
+	if (err == FILE_OK)
+		err = place_sample_data(record, &pos);
+	// the note table names samples 0..15 only; more than the free slots are skipped
+	for (int s = 0; s < (int)record.samples.size() && s < MAX_SAMPLES_PER_INSTRUMENT && err == FILE_OK; s++)
+		record.samples[s].slot = take_free_slot();
+	if (err == FILE_OK)
+		err = load_instrument_body(ins, record);
 	file->close();
 	song = nullptr;
 	if (err != FILE_OK)

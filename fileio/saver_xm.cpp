@@ -28,7 +28,7 @@ enum {
 	FLAG_PARAMETER = 0x10,
 	FLAG_PACKED = 0x80,
 	ALL_FIELDS = 0x1F,
-	XM_MAX_FADEOUT = 0x7FFF // the file's fade counter starts at 32768
+	XM_MAX_FADEOUT = 0x7FFF // the largest fadeout written, one short of the full 32768
 };
 
 bool sample_holds_data(const Song *p_song, int p_sample) {
@@ -259,8 +259,8 @@ void store_instrument(FileAccessWrapper *p_file, const Song *p_song, const Instr
 	uint8_t vibrato[4];
 	Saver_XM::vibrato_to_file(p_song->get_sample(list[0]), vibrato);
 	p_file->store_buffer(vibrato, 4);
-	// counted down from 32768 each tick in the file, from 1024 here
-	int fadeout = p_instrument->get_volume_fadeout() << 5;
+	// the file's fade counts down from 32768 each tick, as the model's does
+	int fadeout = p_instrument->get_volume_fadeout_fine();
 	p_file->store_16((uint16_t)(fadeout > XM_MAX_FADEOUT ? XM_MAX_FADEOUT : fadeout));
 	p_file->store_16(0);
 	store_zeros(p_file, 20);

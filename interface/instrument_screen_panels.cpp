@@ -250,7 +250,10 @@ void InstrumentScreen::apply_parameters() {
 
 	ins->set_volume_global_amount((uint8_t)slider_int(global_volume_slider));
 	ins->set_volume_random_variation((uint8_t)slider_int(volume_random_slider));
-	ins->set_volume_fadeout((uint16_t)kept_or_slider_value(ins->get_volume_fadeout(), fadeout_slider));
+	// the slider shows the fade in whole steps: a finer one stays while it shows that step
+	int fadeout = kept_or_slider_value(ins->get_volume_fadeout(), fadeout_slider);
+	if (fadeout != ins->get_volume_fadeout())
+		ins->set_volume_fadeout((uint16_t)fadeout);
 
 	ins->set_pan_default_enabled(default_pan_check->is_checked());
 	ins->set_pan_default_amount((uint8_t)(slider_int(default_pan_slider) + PAN_CENTER));

@@ -44,6 +44,15 @@ const float player_cutoff_table[256] = {
 
 namespace {
 
+// A voice's volume is the product of its fadeout (FADEOUT_FULL, 2^15),
+// channel volume (64), note volume (256) and envelope (64) brought down to
+// 0..256; the mixer's 0..512 takes the mixing and global volumes (128 each)
+// in as well.
+const int VOLUME_SHIFT = 27;
+const int MIXER_VOLUME_SHIFT = 40;
+static_assert(Player::FADEOUT_FULL == 1 << 15, "the shifts above count the fadeout's bits");
+static_assert(Player::FADEOUT_FULL == Instrument::MAX_FADEOUT_FINE, "an instrument's largest fade silences in one tick");
+
 int clamp_int(int p_value, int p_min, int p_max) {
 	return p_value < p_min ? p_min : (p_value > p_max ? p_max : p_value);
 }
@@ -141,6 +150,19 @@ void Player::update_filter(int p_index, Voice &p_voice) {
 	}
 }
 
+int Player::get_voice_frequency(int p_period, int p_c5_rate) const {
+	if (!song->get_linear_slides() && song->get_amiga_pal_periods()) {
+		return get_amiga_pal_frequency(p_period, p_c5_rate, Mixer::C5_FREQUENCY);
+	}
+	// frequency relative to C-5, in 1/256 Hz
+	uint64_t reference = (uint64_t)(uint32_t)get_frequency(get_period(120, p_c5_rate));
+	if (reference == 0) {
+		reference = 1;
+	}
+	uint64_t frequency = (uint64_t)(uint32_t)get_frequency(p_period) * (uint64_t)Mixer::C5_FREQUENCY / reference;
+	return frequency > 0x7FFFFFFF ? 0x7FFFFFFF : (int)frequency;
+}
+
 void Player::update_voice(int p_index) {
 	Voice &v = voices[p_index];
 	SampleManager *sm = SampleManager::get_singleton();
@@ -225,10 +247,10 @@ void Player::update_voice(int p_index) {
 	int channel_volume = clamp_int(v.channel_volume, 0, 64);
 	int final_volume = clamp_int(v.final_volume, 0, 256);
 	uint64_t product = (uint64_t)v.fadeout * (uint64_t)channel_volume * (uint64_t)final_volume * (uint64_t)volume_env;
-	v.volume = (uint16_t)(product >> 22);
+	v.volume = (uint16_t)(product >> VOLUME_SHIFT);
 	int mixing_volume = clamp_int(song->get_mixing_volume(), 0, 0xFFFF);
 	int global = clamp_int(global_volume, 0, 128);
-	uint64_t mixed = (product * (uint64_t)mixing_volume * (uint64_t)global) >> 35;
+	uint64_t mixed = (product * (uint64_t)mixing_volume * (uint64_t)global) >> MIXER_VOLUME_SHIFT;
 	v.mixer_volume = mixed > 512 ? 512 : (int)mixed;
 
 	bool muted = false;
@@ -303,17 +325,11 @@ void Player::update_voice(int p_index) {
 		return;
 	}
 
-	// frequency relative to C-5, in 1/256 Hz
-	uint64_t reference = (uint64_t)(uint32_t)get_frequency(get_period(120, c5_rate));
-	if (reference == 0) {
-		reference = 1;
-	}
-	uint64_t frequency = (uint64_t)(uint32_t)get_frequency(period) * (uint64_t)Mixer::C5_FREQUENCY / reference;
-	mixer->set_voice_frequency(p_index, frequency > 0x7FFFFFFF ? 0x7FFFFFFF : (int)frequency);
+	mixer->set_voice_frequency(p_index, get_voice_frequency(period, c5_rate));
 
 	// fade out
 	if (instruments && (v.flags & FLAG_FADE_OUT)) {
-		int fade = v.instrument->get_volume_fadeout();
+		int fade = v.instrument->get_volume_fadeout_fine();
 		v.fadeout = v.fadeout < fade ? 0 : (uint16_t)(v.fadeout - fade);
 	}
 

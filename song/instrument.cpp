@@ -39,6 +39,15 @@ void Instrument::set_volume_global_amount(uint8_t p_amount) {
 
 void Instrument::set_volume_fadeout(uint16_t p_amount) {
 	ERR_FAIL_COND(p_amount>MAX_FADEOUT);
+	volume.fadeout = (uint16_t)(p_amount * FADEOUT_FINE_STEPS);
+}
+
+uint16_t Instrument::get_volume_fadeout() const {
+	return (uint16_t)((volume.fadeout + FADEOUT_FINE_STEPS - 1) / FADEOUT_FINE_STEPS);
+}
+
+void Instrument::set_volume_fadeout_fine(uint16_t p_amount) {
+	ERR_FAIL_COND(p_amount>MAX_FADEOUT_FINE);
 	volume.fadeout = p_amount;
 }
 

@@ -33,8 +33,12 @@ public:
 	};
 
 	static constexpr int MAX_VOLUME = 128;
-	// the fade counts down from 1024: 1024 silences a note in one tick
+	// The fade takes its amount from a note's level every tick. The level
+	// counts from MAX_FADEOUT_FINE down; the tracker's own fadeout steps are
+	// FADEOUT_FINE_STEPS of those (1024 of them silence a note in one tick).
 	static constexpr int MAX_FADEOUT = 1024;
+	static constexpr int FADEOUT_FINE_STEPS = 32;
+	static constexpr int MAX_FADEOUT_FINE = MAX_FADEOUT * FADEOUT_FINE_STEPS;
 	static constexpr int MAX_VOLUME_RANDOM = 100;
 	static constexpr int MAX_PAN = 128;
 	static constexpr int MAX_PAN_RANDOM = 64;
@@ -53,7 +57,7 @@ private:
 	struct Volume {
 		Envelope envelope;
 		uint8_t global_amount;
-		uint16_t fadeout;
+		uint16_t fadeout; // fine steps
 		uint8_t random_variation;
 	} volume;
 
@@ -92,8 +96,12 @@ public:
 
 	void set_volume_global_amount(uint8_t p_amount);
 	uint8_t get_volume_global_amount() const { return volume.global_amount; }
+	// in the tracker's steps; a fade finer than a step reads as one step
 	void set_volume_fadeout(uint16_t p_amount);
-	uint16_t get_volume_fadeout() const { return volume.fadeout; }
+	uint16_t get_volume_fadeout() const;
+	// in fine steps, exactly as the player fades
+	void set_volume_fadeout_fine(uint16_t p_amount);
+	uint16_t get_volume_fadeout_fine() const { return volume.fadeout; }
 	void set_volume_random_variation(uint8_t p_amount);
 	uint8_t get_volume_random_variation() const { return volume.random_variation; }
 

@@ -188,6 +188,8 @@ void Song::clear(bool p_patterns_and_orders, bool p_samples, bool p_instruments,
 		variables.note_delay_holds_cell = false;
 		variables.note_keeps_envelopes = false;
 		variables.portamento_ignores_offset = false;
+		variables.amiga_pal_periods = false;
+		variables.amiga_slide_limits = false;
 		variables.global_volume = 128;
 		variables.speed = 6;
 		variables.tempo = 125;

@@ -75,6 +75,8 @@ public:
 		bool note_delay_holds_cell;
 		bool note_keeps_envelopes; // a note without an instrument number starts its sample again under the playing note's envelopes, fade and key off (XM)
 		bool portamento_ignores_offset; // a sample offset beside a tone portamento is ignored and not remembered (XM)
+		bool amiga_pal_periods; // Amiga periods tuned to the PAL clock, the pitch computed from them exactly (MOD)
+		bool amiga_slide_limits; // pitch slides hold the period inside the hardware's range (MOD of the Amiga's own trackers)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -173,6 +175,10 @@ public:
 	bool get_note_keeps_envelopes() const { return variables.note_keeps_envelopes; }
 	void set_portamento_ignores_offset(bool p_ignores) { variables.portamento_ignores_offset = p_ignores; }
 	bool get_portamento_ignores_offset() const { return variables.portamento_ignores_offset; }
+	void set_amiga_pal_periods(bool p_amiga) { variables.amiga_pal_periods = p_amiga; }
+	bool get_amiga_pal_periods() const { return variables.amiga_pal_periods; }
+	void set_amiga_slide_limits(bool p_limits) { variables.amiga_slide_limits = p_limits; }
+	bool get_amiga_slide_limits() const { return variables.amiga_slide_limits; }
 
 	void set_restart_order(int p_order) { variables.restart_order = p_order; }
 	int get_restart_order() const { return variables.restart_order; }

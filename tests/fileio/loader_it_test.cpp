@@ -96,6 +96,8 @@ TEST_F(LoaderITTest, BaseFileLoads) {
 	song->set_note_delay_holds_cell(true);
 	song->set_note_keeps_envelopes(true);
 	song->set_portamento_ignores_offset(true);
+	song->set_amiga_pal_periods(true); // left by a MOD song before
+	song->set_amiga_slide_limits(true);
 	ASSERT_EQ(load_quiet(base_file(), song.get()), Loader::FILE_OK);
 	EXPECT_STREQ(song->get_name(), "base");
 	EXPECT_FALSE(song->get_instant_key_off());
@@ -109,6 +111,8 @@ TEST_F(LoaderITTest, BaseFileLoads) {
 	EXPECT_FALSE(song->get_note_delay_holds_cell());
 	EXPECT_FALSE(song->get_note_keeps_envelopes());
 	EXPECT_FALSE(song->get_portamento_ignores_offset());
+	EXPECT_FALSE(song->get_amiga_pal_periods());
+	EXPECT_FALSE(song->get_amiga_slide_limits());
 	EXPECT_STREQ(song->get_message(), "hello\nworld");
 	EXPECT_EQ(sample_size(*song, 0), 400);
 	EXPECT_EQ(sample_size(*song, 1), 300);

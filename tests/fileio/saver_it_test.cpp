@@ -72,6 +72,26 @@ TEST_F(SaverITTest, HeaderFieldsOfTheRichSong) {
 	EXPECT_EQ(b.data[i2 + 0x19], 64 | 0x80);
 }
 
+// IT keeps the fade in steps of 1/1024: a finer fade (an XM song's) is
+// written as the step above it, so that it still fades, in songs and in
+// instrument files
+TEST_F(SaverITTest, FineFadeoutIsWrittenInTheFilesSteps) {
+	auto song = new_song();
+	build_rich_song(song.get());
+	song->get_instrument(0)->set_volume_fadeout_fine(174);
+	ITBytes b = save_bytes(song.get());
+	uint32_t i0 = b.get32(0xC0 + 6);
+	EXPECT_EQ(b.get16(i0 + 0x14), 6u);
+	auto loaded = new_song();
+	ASSERT_EQ(load_bytes(b, loaded.get()), Loader::FILE_OK);
+	EXPECT_EQ(loaded->get_instrument(0)->get_volume_fadeout_fine(), 6 * Instrument::FADEOUT_FINE_STEPS);
+
+	std::string p = path("fade.iti");
+	ASSERT_EQ(saver->save_instrument(p.c_str(), song.get(), 0), Saver::SAVE_OK);
+	ITBytes iti{ it_read_file(p) };
+	EXPECT_EQ(iti.get16(0x14), 6u);
+}
+
 TEST_F(SaverITTest, EmptySongCounts) {
 	auto song = new_song();
 	ITBytes b = save_bytes(song.get());

@@ -127,10 +127,10 @@ TEST_F(XMFidelityTest, SlideRepeatsKeepTheirKind) {
 		EXPECT_EQ(cells[r * 2], rows[r]) << "row " << r;
 }
 
-// Fades faster than 256 steps of 32 are the file's own: a note of fadeout
-// 0x7FFF stops within one tick, not four.
-TEST_F(XMFidelityTest, FastFadeoutsSurvive) {
-	for (int fadeout : { 0x20, 0x2000, 0x4000, 0x7FE0, 0x7FFF }) {
+// The file's fadeout is kept to the step, slow or fast: 174 stays 174 (not
+// 192), and a note of fadeout 0x7FFF stops within one tick, not four.
+TEST_F(XMFidelityTest, FadeoutsSurviveExactly) {
+	for (int fadeout : { 1, 0x20, 174, 0x2000, 0x4000, 0x7FE0, 0x7FFF }) {
 		XMSongDesc desc = one_instrument_song();
 		XMPatternDesc pat;
 		pat.rows = 1;
@@ -139,7 +139,7 @@ TEST_F(XMFidelityTest, FastFadeoutsSurvive) {
 		desc.instruments[0].fadeout = (uint16_t)fadeout;
 		auto song = xm_new_song();
 		ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
-		EXPECT_EQ(song->get_instrument(0)->get_volume_fadeout(), (fadeout + 31) >> 5) << fadeout;
+		EXPECT_EQ(song->get_instrument(0)->get_volume_fadeout_fine(), fadeout) << fadeout;
 		ITBytes out = save(song.get());
 		size_t ins = 60 + out.get32(60);
 		for (uint32_t p = 0; p < out.get16(70); p++)

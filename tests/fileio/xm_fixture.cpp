@@ -92,7 +92,7 @@ ITBytes xm_song_bytes(const XMSongDesc &p_song) {
 	b.text(p_song.name.c_str(), 20);
 	b.u8(0x1A);
 	b.text("FastTracker v2.00   ", 20);
-	b.u16(0x0104);
+	b.u16(p_song.version);
 	b.u32(p_song.header_size);
 	size_t fields = b.size();
 	b.u16(p_song.song_length >= 0 ? p_song.song_length : (int)p_song.orders.size());
@@ -108,34 +108,57 @@ ITBytes xm_song_bytes(const XMSongDesc &p_song) {
 	// the header ends where its size says
 	b.data.resize(fields - 4 + p_song.header_size, 0);
 
-	for (const XMPatternDesc &p : p_song.patterns) {
-		b.u32(p.header_length);
-		b.u8(0);
-		b.u16(p.rows);
-		b.u16(p.packed_size >= 0 ? p.packed_size : (int)p.packed.size());
-		if (p.header_length > 9)
-			b.zeros(p.header_length - 9);
-		b.raw(p.packed);
-	}
-
-	for (const XMInstrumentDesc &ins : p_song.instruments) {
-		size_t start = b.size();
-		uint32_t size = ins.header_size ? ins.header_size : (ins.samples.empty() ? 29 : 263);
-		b.u32(size);
-		b.text(ins.name.c_str(), 22);
-		b.u8(0);
-		b.u16((uint32_t)ins.samples.size());
-		if (!ins.samples.empty()) {
-			b.u32(ins.sample_header_size);
-			xm_instrument_body(b, ins, false);
+	bool late_data = p_song.version == 0x0102 || p_song.version == 0x0103;
+	auto patterns = [&] {
+		for (const XMPatternDesc &p : p_song.patterns) {
+			bool byte_rows = p_song.version == 0x0102;
+			uint32_t head = byte_rows ? 8 : 9;
+			uint32_t length = p.header_length ? p.header_length : head;
+			b.u32(length);
+			b.u8(0);
+			if (byte_rows)
+				b.u8((uint8_t)(p.rows - 1));
+			else
+				b.u16(p.rows);
+			b.u16(p.packed_size >= 0 ? p.packed_size : (int)p.packed.size());
+			if (length > head)
+				b.zeros(length - head);
+			b.raw(p.packed);
 		}
-		b.data.resize(start + size, 0);
-		for (XMSampleDesc s : ins.samples) {
-			s.header_size = ins.sample_header_size;
-			sample_header(b, s);
+	};
+	auto instruments = [&](bool p_with_data) {
+		for (const XMInstrumentDesc &ins : p_song.instruments) {
+			size_t start = b.size();
+			uint32_t size = ins.header_size ? ins.header_size : (ins.samples.empty() ? 29 : 263);
+			b.u32(size);
+			b.text(ins.name.c_str(), 22);
+			b.u8(0);
+			b.u16((uint32_t)ins.samples.size());
+			if (!ins.samples.empty()) {
+				b.u32(ins.sample_header_size);
+				xm_instrument_body(b, ins, false);
+			}
+			b.data.resize(start + size, 0);
+			for (XMSampleDesc s : ins.samples) {
+				s.header_size = ins.sample_header_size;
+				sample_header(b, s);
+			}
+			if (!p_with_data)
+				continue;
+			for (const XMSampleDesc &s : ins.samples)
+				sample_data(b, s);
 		}
-		for (const XMSampleDesc &s : ins.samples)
-			sample_data(b, s);
+	};
+	if (late_data) {
+		instruments(false);
+		patterns();
+		for (const XMInstrumentDesc &ins : p_song.instruments) {
+			for (const XMSampleDesc &s : ins.samples)
+				sample_data(b, s);
+		}
+	} else {
+		patterns();
+		instruments(true);
 	}
 	return b;
 }
@@ -276,7 +299,7 @@ std::string xm_song_digest(Song &p_song) {
 		Instrument *ins = p_song.get_instrument(i);
 		if (ins->is_empty() && ins->get_name()[0] == 0)
 			continue;
-		o << "instrument " << i << " '" << ins->get_name() << "' fadeout " << ins->get_volume_fadeout() << "\n map";
+		o << "instrument " << i << " '" << ins->get_name() << "' fadeout " << ins->get_volume_fadeout_fine() << "\n map";
 		for (int n = 0; n < Note::NOTES; n++)
 			o << " " << (int)ins->get_sample_number(n);
 		o << "\n vol";

@@ -54,12 +54,15 @@ struct XMInstrumentDesc {
 struct XMPatternDesc {
 	uint16_t rows = 64;
 	std::vector<uint8_t> packed;
-	uint32_t header_length = 9;
+	uint32_t header_length = 0; // 0: the version's own (9, 8 for 0x0102)
 	int packed_size = -1; // -1: the size of packed
 };
 
 struct XMSongDesc {
 	std::string name = "test";
+	// 0x0102 and 0x0103 put every sample's data after the patterns, which
+	// follow the instruments; 0x0102 counts pattern rows in a byte, less one
+	uint16_t version = 0x0104;
 	uint16_t channels = 4;
 	uint16_t flags = 1;
 	uint16_t speed = 6;

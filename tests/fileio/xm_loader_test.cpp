@@ -6,6 +6,7 @@
 #include "xm_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -338,9 +339,141 @@ TEST_F(XMLoaderHostileTest, SamplesBeyondWhatFits) {
 			s.push_back(sample8({ i, j }));
 		desc.instruments.push_back(instrument("full", s));
 	}
+	testing::internal::CaptureStdout();
 	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
+	testing::internal::GetCapturedStdout();
 	expect_data(song->get_sample(98), { 6, 2 }, false);
 	EXPECT_EQ(song->get_instrument(6)->get_sample_number(12), 96);
+	EXPECT_TRUE(loader->get_song_does_not_fit());
+}
+
+// More sample headers than the song has slots, most of them empty: the
+// samples with data get slots first, empty ones only while slots remain.
+// The song fits unless something it holds is left out: sample data, a name,
+// or an empty sample its note table plays.
+TEST_F(XMLoaderHostileTest, SlotsGoToSamplesWithDataFirst) {
+	// 8 instruments of 16 headers, the last of each with data and played
+	// by every note: 128 headers, the data of the seventh at header 111
+	auto padded = [](int p_instrument) {
+		std::vector<XMSampleDesc> s(16);
+		s[15] = sample8({ p_instrument, p_instrument + 1 });
+		XMInstrumentDesc ins = instrument(("i" + std::to_string(p_instrument)).c_str(), s);
+		memset(ins.note_map, 15, sizeof(ins.note_map));
+		return ins;
+	};
+	auto all_data_loaded = [&](Song *p_song, int p_instruments) {
+		for (int i = 0; i < p_instruments; i++) {
+			SCOPED_TRACE(i);
+			int slot = p_song->get_instrument(i)->get_sample_number(60);
+			ASSERT_LT(slot, Song::MAX_SAMPLES);
+			expect_data(p_song->get_sample(slot), { i, i + 1 }, false);
+		}
+	};
+	struct Case {
+		const char *name;
+		std::function<void(XMSongDesc &)> build;
+		bool fits;
+		std::function<void(Song *)> check;
+	} cases[] = {
+		{ "empty headers dropped", [&](XMSongDesc &d) {
+			 for (int i = 0; i < 8; i++)
+				 d.instruments.push_back(padded(i));
+		 },
+				true, [&](Song *p_song) { all_data_loaded(p_song, 8); } },
+		{ "a name and a played empty sample kept", [&](XMSongDesc &d) {
+			 for (int i = 0; i < 8; i++)
+				 d.instruments.push_back(padded(i));
+			 d.instruments[7].samples[3].name = "text";
+			 d.instruments[7].note_map[0] = 4; // note 12: an empty sample
+		 },
+				true, [&](Song *p_song) {
+					all_data_loaded(p_song, 8);
+					Instrument *last = p_song->get_instrument(7);
+					int played = last->get_sample_number(12);
+					ASSERT_LT(played, Song::MAX_SAMPLES);
+					EXPECT_TRUE(p_song->get_sample(played)->get_sample_id().is_null() ||
+							SampleManager::get_singleton()->get_size(p_song->get_sample(played)->get_sample_id()) == 0);
+					bool named = false;
+					for (int s = 0; s < Song::MAX_SAMPLES; s++)
+						named = named || strcmp(p_song->get_sample(s)->get_name(), "text") == 0;
+					EXPECT_TRUE(named);
+				} },
+		{ "a name past the last slot", [&](XMSongDesc &d) {
+			 for (int i = 0; i < 7; i++) {
+				 std::vector<XMSampleDesc> s;
+				 for (int j = 0; j < (i < 6 ? 16 : 3); j++)
+					 s.push_back(sample8({ j }));
+				 d.instruments.push_back(instrument("full", s));
+			 }
+			 d.instruments[6].samples.push_back(XMSampleDesc());
+			 d.instruments[6].samples.back().name = "left out";
+		 },
+				false, [&](Song *p_song) { expect_data(p_song->get_sample(98), { 2 }, false); } },
+		{ "an empty 17th header", [&](XMSongDesc &d) {
+			 d.instruments.push_back(padded(0));
+			 d.instruments[0].samples.push_back(XMSampleDesc());
+		 },
+				true, [&](Song *p_song) { all_data_loaded(p_song, 1); } },
+		{ "a 17th header with data", [&](XMSongDesc &d) {
+			 d.instruments.push_back(padded(0));
+			 d.instruments[0].samples.push_back(sample8({ 5 }));
+		 },
+				false, [&](Song *p_song) { all_data_loaded(p_song, 1); } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		XMSongDesc desc = basic_song();
+		desc.instruments.clear();
+		c.build(desc);
+		auto song = xm_new_song();
+		testing::internal::CaptureStdout();
+		ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
+		std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(!loader->get_song_does_not_fit(), c.fits);
+		EXPECT_EQ(out.find("(samples)") == std::string::npos, c.fits) << out;
+		c.check(song.get());
+	}
+}
+
+// Versions 1.02 and 1.03 hold every instrument with its sample headers
+// before the patterns and all sample data after them, in instrument order;
+// 1.02's pattern header counts the rows in a byte, less one.
+TEST_F(XMLoaderTest, OlderVersionsLoad) {
+	XMSongDesc desc = basic_song();
+	XMPatternDesc tall;
+	tall.rows = 256;
+	tall.packed.assign(255 * 4, 0x80);
+	std::vector<uint8_t> last = xm_cell(61, 2, 0x40, 0x0F, 0x03);
+	tall.packed.insert(tall.packed.end(), last.begin(), last.end());
+	tall.packed.insert(tall.packed.end(), 3, 0x80);
+	desc.patterns.push_back(tall);
+	desc.orders = { 0, 1 };
+	desc.instruments.push_back(instrument("empty", {}));
+	desc.instruments.push_back(instrument("two", { sample16(ramp(40, 300, -6000)), sample8(ramp(9, 5)) }));
+	desc.instruments.back().note_map[60] = 1;
+	desc.instruments.back().fadeout = 174;
+	auto current = xm_new_song();
+	ASSERT_EQ(load(xm_song_bytes(desc), current.get()), Loader::FILE_OK);
+
+	for (uint16_t version : { 0x0102, 0x0103 }) {
+		SCOPED_TRACE(version);
+		desc.version = version;
+		ITBytes bytes = xm_song_bytes(desc);
+		auto song = xm_new_song();
+		ASSERT_EQ(load(bytes, song.get()), Loader::FILE_OK);
+		EXPECT_EQ(song->get_pattern(1)->get_length(), 256);
+		EXPECT_EQ(song->get_pattern(1)->get_note(0, 255), Note(61 + 11, 1, 0x30, CMD_A, 0x03));
+		EXPECT_STREQ(song->get_instrument(2)->get_name(), "two");
+		expect_data(song->get_sample(1), ramp(40, 300, -6000), true);
+		expect_data(song->get_sample(song->get_instrument(2)->get_sample_number(60 + 12)), ramp(9, 5), false);
+		xm_expect_songs_equal(*current, *song);
+
+		// the last sample's data cut short
+		bytes.data.pop_back();
+		auto user = user_song();
+		EXPECT_EQ(load(bytes, user.get()), Loader::FILE_CORRUPTED);
+		expect_user_song(user.get());
+	}
 }
 
 TEST_F(XMLoaderHostileTest, OddSixteenBitLengthKeepsLaterSamplesInPlace) {
@@ -457,7 +590,8 @@ TEST_F(XMLoaderTest, Envelopes) {
 	ASSERT_EQ(p0->get_node_count(), 2);
 	EXPECT_EQ(p0->get_node(0)->value, 0);
 	EXPECT_EQ(p0->get_node(1)->tick, 20);
-	// the file fades from 32768 per tick, the program from 1024
+	// the file's fade counts from 32768, as the model's fine steps do
+	EXPECT_EQ(i0->get_volume_fadeout_fine(), 0x800);
 	EXPECT_EQ(i0->get_volume_fadeout(), 0x40);
 
 	Instrument *i1 = song->get_instrument(1);
@@ -479,7 +613,7 @@ TEST_F(XMLoaderTest, Envelopes) {
 	EXPECT_EQ(pan1->get_node(2)->value, 0);
 	EXPECT_TRUE(pan1->is_enabled());
 	EXPECT_FALSE(pan1->is_loop_enabled());
-	EXPECT_EQ(i1->get_volume_fadeout(), Instrument::MAX_FADEOUT);
+	EXPECT_EQ(i1->get_volume_fadeout_fine(), Instrument::MAX_FADEOUT_FINE);
 	// the instrument's auto-vibrato goes to its sample
 	Sample *s1 = song->get_sample(i1->get_sample_number(60));
 	EXPECT_EQ(s1->get_vibrato_type(), 2);
@@ -489,7 +623,8 @@ TEST_F(XMLoaderTest, Envelopes) {
 	EXPECT_EQ(song->get_sample(i0->get_sample_number(60))->get_vibrato_depth(), 0);
 
 	Instrument *i2 = song->get_instrument(2);
-	EXPECT_EQ(i2->get_volume_fadeout(), 1);
+	EXPECT_EQ(i2->get_volume_fadeout_fine(), 0x10);
+	EXPECT_EQ(i2->get_volume_fadeout(), 1); // shown as a fade, not none
 	ASSERT_EQ(i2->get_volume_envelope()->get_node_count(), 12);
 	EXPECT_EQ(i2->get_volume_envelope()->get_node(11)->tick, 33);
 	EXPECT_EQ(i2->get_pan_envelope()->get_node_count(), 12);

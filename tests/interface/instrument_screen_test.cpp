@@ -425,6 +425,21 @@ TEST_F(InstrumentScreenTest, FadeoutBeyondTheSliderSurvivesOtherChanges) {
 	EXPECT_EQ(ins->get_volume_fadeout(), 100);
 }
 
+// an XM fade finer than the slider's steps shows as the step above it and
+// stays exact through a change of another control
+TEST_F(InstrumentScreenTest, FineFadeoutSurvivesOtherChanges) {
+
+	Instrument *ins = song.get_instrument(2);
+	ins->set_volume_fadeout_fine(174);
+	screen->set_current_instrument(2);
+	show_tab(1);
+	EXPECT_EQ(value(screen->get_fadeout_slider()), 6);
+	set(screen->get_global_volume_slider(), 70);
+	EXPECT_EQ(ins->get_volume_fadeout_fine(), 174);
+	set(screen->get_fadeout_slider(), 7);
+	EXPECT_EQ(ins->get_volume_fadeout_fine(), 7 * Instrument::FADEOUT_FINE_STEPS);
+}
+
 TEST_F(InstrumentScreenTest, SelectingShowsTheInstrumentAndWritesNothing) {
 
 	Instrument *ins = song.get_instrument(5);

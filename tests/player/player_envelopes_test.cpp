@@ -184,7 +184,7 @@ TEST_F(PlayerOutput, VolumeEnvelopeTickByTickWithSustain) {
 	EXPECT_TRUE(voice(0).volume_envelope.finished);
 	EXPECT_EQ(player->get_voice_envelope_pos(0, 0), -1);
 	EXPECT_EQ(voice(0).flags & 2, 2);
-	EXPECT_LT(voice(0).fadeout, 1024);
+	EXPECT_LT(voice(0).fadeout, Player::FADEOUT_FULL);
 	run_ticks(20);
 	EXPECT_FALSE(mixer.voices[0].active);
 }
@@ -223,11 +223,16 @@ TEST_F(PlayerOutput, FadeoutLength) {
 	use_instruments();
 	struct {
 		int fadeout;
+		bool fine; // in the instrument's fine steps (an XM file's)
 		int ticks_to_zero;
-	} cases[] = { { 256, 4 }, { 128, 8 }, { 100, 11 }, { 1, 1024 } };
+	} cases[] = { { 256, false, 4 }, { 128, false, 8 }, { 100, false, 11 }, { 1, false, 1024 },
+		{ 174, true, 189 }, { 32, true, 1024 }, { 32768, true, 1 } };
 	for (auto &c : cases) {
 		player->stop();
-		ins->set_volume_fadeout((uint16_t)c.fadeout);
+		if (c.fine)
+			ins->set_volume_fadeout_fine((uint16_t)c.fadeout);
+		else
+			ins->set_volume_fadeout((uint16_t)c.fadeout);
 		play(Note(C5, 0));
 		player->play_event(0, Note(Note::OFF), true);
 		int ticks = 0;
@@ -250,12 +255,13 @@ TEST_F(PlayerOutput, FadeAfterEnvelopeEndGoesOnWhenEnvelopeSwitchedOff) {
 	run_ticks(2);
 	// the envelope passed its last node (value 32): the fade started
 	EXPECT_EQ(voice(0).volume_envelope.finished, 1);
-	EXPECT_EQ(voice(0).fadeout, 1024 - 64);
+	const int step = 64 * Instrument::FADEOUT_FINE_STEPS;
+	EXPECT_EQ(voice(0).fadeout, Player::FADEOUT_FULL - step);
 	// S77 holds the envelope; the finished envelope keeps the note fading
 	player->play_event(0, Note(Note::EMPTY, 255, 255, cmd('S'), 0x77), true);
 	run_ticks(3);
 	EXPECT_EQ(voice(0).volume_envelope.paused, 1);
-	EXPECT_EQ(voice(0).fadeout, 1024 - 4 * 64);
+	EXPECT_EQ(voice(0).fadeout, Player::FADEOUT_FULL - 4 * step);
 }
 
 TEST_F(PlayerOutput, EndedEnvelopeHoldsWhereTheSongSays) {

@@ -564,6 +564,30 @@ TEST_F(PlayerRows, OrderJumpBeyondListWraps) {
 	EXPECT_EQ(player->get_current_pattern(), 1);
 }
 
+// A jump to an order behind the end marker plays it; the walk then wraps at
+// the next marker. A jump to the marker itself starts the list again.
+TEST_F(PlayerRows, OrderJumpBehindTheEndMarker) {
+	song->set_order(0, 0);
+	song->set_order(1, 255);
+	song->set_order(2, 1);
+	song->set_order(3, 255);
+	song->set_order(4, 2);
+	for (int p = 0; p < 3; p++)
+		song->get_pattern(p)->set_length(2);
+	set_cell(0, 0, 0, Note(Note::EMPTY, 255, 255, cmd('B'), 2));
+	player->play_song();
+	run_ticks(7);
+	EXPECT_EQ(player->get_current_order(), 2);
+	EXPECT_EQ(player->get_current_pattern(), 1);
+	run_ticks(6 * 2);
+	EXPECT_EQ(player->get_current_order(), 0);
+	set_cell(0, 0, 0, Note(Note::EMPTY, 255, 255, cmd('B'), 3));
+	player->play_song();
+	run_ticks(7);
+	EXPECT_EQ(player->get_current_order(), 0);
+	EXPECT_EQ(player->get_current_row(), 0);
+}
+
 TEST_F(PlayerRows, OrderJumpBackLoopsWithoutSongEnd) {
 	song->set_order(0, 0);
 	song->set_order(1, 1);
@@ -974,7 +998,8 @@ TEST_F(PlayerNewNoteActions, PortamentoRestartsEnvelopesOnlyWithAnInstrumentNumb
 		}
 		ASSERT_EQ(positions(0), std::vector<int>({ 10, 10, 10 }));
 		int fadeout = voice(0).fadeout;
-		ASSERT_EQ(fadeout, c.released ? 1024 - 9 * fade : 1024);
+		const int step = fade * Instrument::FADEOUT_FINE_STEPS;
+		ASSERT_EQ(fadeout, c.released ? Player::FADEOUT_FULL - 9 * step : Player::FADEOUT_FULL);
 		int setups = mixer.voices[0].setups;
 		play_cell(Note(C5 + 12, c.instrument, 255, cmd('G'), 0x10));
 		EXPECT_EQ(player->get_channel_voice(0), 0);
@@ -986,7 +1011,7 @@ TEST_F(PlayerNewNoteActions, PortamentoRestartsEnvelopesOnlyWithAnInstrumentNumb
 			EXPECT_EQ(positions(0), std::vector<int>({ p, p, p }));
 			EXPECT_EQ(voice(0).flags & (Player::FLAG_KEY_OFF | Player::FLAG_FADE_OUT),
 					released ? Player::FLAG_KEY_OFF | Player::FLAG_FADE_OUT : 0);
-			EXPECT_EQ(voice(0).fadeout, c.restarted ? 1024 : (released ? fadeout - tick * fade : fadeout));
+			EXPECT_EQ(voice(0).fadeout, c.restarted ? Player::FADEOUT_FULL : (released ? fadeout - tick * step : fadeout));
 			run_ticks(1);
 		}
 	}

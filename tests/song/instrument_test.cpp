@@ -127,6 +127,7 @@ TEST(Instrument, RangeCheckedSetters) {
 	Case cases[] = {
 		{ "global", [&](int v) { ins.set_volume_global_amount(v); }, [&] { return (int)ins.get_volume_global_amount(); }, 128, 129, "p_amount>MAX_VOLUME" },
 		{ "fadeout", [&](int v) { ins.set_volume_fadeout(v); }, [&] { return (int)ins.get_volume_fadeout(); }, 1024, 1025, "p_amount>MAX_FADEOUT" },
+		{ "fine fadeout", [&](int v) { ins.set_volume_fadeout_fine(v); }, [&] { return (int)ins.get_volume_fadeout_fine(); }, 32768, 32769, "p_amount>MAX_FADEOUT_FINE" },
 		{ "vol random", [&](int v) { ins.set_volume_random_variation(v); }, [&] { return (int)ins.get_volume_random_variation(); }, 100, 101, "p_amount>MAX_VOLUME_RANDOM" },
 		{ "pan 100", [&](int v) { ins.set_pan_default_amount(v); }, [&] { return (int)ins.get_pan_default_amount(); }, 100, 129, "p_amount>MAX_PAN" },
 		{ "pan 128", [&](int v) { ins.set_pan_default_amount(v); }, [&] { return (int)ins.get_pan_default_amount(); }, 128, 255, "p_amount>MAX_PAN" },
@@ -145,6 +146,25 @@ TEST(Instrument, RangeCheckedSetters) {
 		EXPECT_NE(out.find(std::string("COND FAILED: ") + c.report), std::string::npos) << c.name << ": " << out;
 		EXPECT_EQ(c.get(), c.good) << c.name << " kept";
 	}
+}
+
+// the fade is kept in fine steps; the tracker's own steps are 32 of them,
+// and a fade finer than one step still reads as a fade
+TEST(Instrument, FadeoutInBothSteps) {
+	Instrument ins;
+	struct {
+		int fine;
+		int coarse;
+	} cases[] = { { 0, 0 }, { 1, 1 }, { 31, 1 }, { 32, 1 }, { 33, 2 }, { 174, 6 }, { 32767, 1024 }, { 32768, 1024 } };
+	for (auto &c : cases) {
+		ins.set_volume_fadeout_fine((uint16_t)c.fine);
+		EXPECT_EQ(ins.get_volume_fadeout(), c.coarse) << c.fine;
+		EXPECT_EQ(ins.get_volume_fadeout_fine(), c.fine) << c.fine;
+	}
+	ins.set_volume_fadeout(5);
+	EXPECT_EQ(ins.get_volume_fadeout_fine(), 160);
+	ins.set_volume_fadeout(1024);
+	EXPECT_EQ(ins.get_volume_fadeout_fine(), Instrument::MAX_FADEOUT_FINE);
 }
 
 TEST(Instrument, NameIsCutAndNullEmpties) {

@@ -89,6 +89,8 @@ void expect_default_variables(const Song &p_song) {
 	EXPECT_FALSE(p_song.get_note_delay_holds_cell());
 	EXPECT_FALSE(p_song.get_note_keeps_envelopes());
 	EXPECT_FALSE(p_song.get_portamento_ignores_offset());
+	EXPECT_FALSE(p_song.get_amiga_pal_periods());
+	EXPECT_FALSE(p_song.get_amiga_slide_limits());
 	EXPECT_EQ(p_song.get_global_volume(), 128);
 	EXPECT_EQ(p_song.get_speed(), 6);
 	EXPECT_EQ(p_song.get_tempo(), 125);
@@ -158,6 +160,8 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 		song.set_note_delay_holds_cell(true);
 		song.set_note_keeps_envelopes(true);
 		song.set_portamento_ignores_offset(true);
+		song.set_amiga_pal_periods(true);
+		song.set_amiga_slide_limits(true);
 
 		song.clear(part == PATTERNS, part == SAMPLES, part == INSTRUMENTS, part == VARIABLES);
 
@@ -186,6 +190,8 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 			EXPECT_TRUE(song.get_note_delay_holds_cell());
 			EXPECT_TRUE(song.get_note_keeps_envelopes());
 			EXPECT_TRUE(song.get_portamento_ignores_offset());
+			EXPECT_TRUE(song.get_amiga_pal_periods());
+			EXPECT_TRUE(song.get_amiga_slide_limits());
 		}
 		// clearing the variables alone keeps instrument mode
 		EXPECT_TRUE(song.get_use_instruments());
