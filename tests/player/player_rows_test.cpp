@@ -1420,16 +1420,19 @@ TEST_F(PlayerXMCells, NoteWithoutANumberKeepsTheEnvelopes) {
 		song->set_note_keeps_envelopes(c.keeps);
 		play_first_note();
 		play_cell(Note(Note::OFF));
-		run_ticks(4);
+		run_ticks(3);
+		int fade_before = voice(0).fadeout;
+		run_ticks(1);
 		int fadeout = voice(0).fadeout;
-		ASSERT_LT(fadeout, Player::FADEOUT_FULL);
+		int step = fade_before - fadeout; // one tick of the instrument's fade
+		ASSERT_GT(step, 0);
 		play_cell(Note(C5 + 2, c.instrument));
 		EXPECT_EQ(mixer.voices[0].setups, 2);
 		EXPECT_EQ(mixer.voices[0].start, 0);
 		EXPECT_EQ(voice(0).real_note, C5 + 2);
 		EXPECT_EQ(voice(0).volume_envelope.position, c.restarted ? 1 : 16);
 		EXPECT_EQ((voice(0).flags & Player::FLAG_KEY_OFF) != 0, !c.restarted);
-		EXPECT_EQ(voice(0).fadeout, c.restarted ? Player::FADEOUT_FULL : fadeout - 16);
+		EXPECT_EQ(voice(0).fadeout, c.restarted ? Player::FADEOUT_FULL : fadeout - step);
 	}
 	// another instrument's note starts its own envelopes
 	song->set_note_keeps_envelopes(true);
