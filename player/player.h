@@ -344,7 +344,7 @@ private:
 
 	// envelopes and voice output
 	void update_mixer();
-	void update_voice(int p_index);
+	void update_voice(int p_index); // a voice that starts or sounds
 	void start_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState &p_state, const EnvelopeState *p_carried);
 	bool step_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState &p_state);
 	void update_filter(int p_index, Voice &p_voice);

@@ -168,9 +168,6 @@ void Player::update_voice(int p_index) {
 	SampleManager *sm = SampleManager::get_singleton();
 	bool again = v.note_state == NOTE_STATE_SAMPLE_AGAIN;
 	bool starting = v.note_state == NOTE_STATE_START || v.note_state == NOTE_STATE_RETRIGGER || again;
-	if (!starting && !mixer->is_voice_active(p_index)) {
-		return;
-	}
 	if (!v.sample || !sm || !sm->check(v.sample->get_sample_id())) {
 		if (starting) {
 			v.note_state = NOTE_STATE_NONE; // nothing to start: free the voice
@@ -342,7 +339,11 @@ void Player::update_voice(int p_index) {
 
 void Player::update_mixer() {
 	for (int i = 0; i < voice_limit; i++) {
-		update_voice(i);
+		// only a voice that starts or sounds has anything to update
+		const Voice &v = voices[i];
+		if (v.note_state == NOTE_STATE_START || v.note_state == NOTE_STATE_RETRIGGER || mixer->is_voice_active(i)) {
+			update_voice(i);
+		}
 	}
 	int reverb_mode = song->get_reverb_mode();
 	if (reverb_mode >= 0 && reverb_mode < Song::REVERB_MODE_MAX) {
