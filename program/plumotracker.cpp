@@ -6,7 +6,7 @@
 #include "drivers/file_access.h"
 #include "drivers/file_access_wrapper.h"
 #include "drivers/mempool_malloc.h"
-#include "drivers/sound_driver_sdl.h"
+#include "drivers/sdl/sound_driver_sdl.h"
 #include "editing/tracker_core.h"
 #include "gui/base/file_system.h"
 #include "gui/base/window.h"
