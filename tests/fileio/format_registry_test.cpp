@@ -6,15 +6,11 @@
 
 namespace {
 
+// Counts how deep the audio lock is held; registered for its life.
 class CountingDriver : public SoundDriver {
 public:
 	int depth = 0;
-	int max_depth = 0;
-	void lock() override {
-		depth++;
-		if (depth > max_depth)
-			max_depth = depth;
-	}
+	void lock() override { depth++; }
 	void unlock() override { depth--; }
 	const char *get_name() override { return "counting"; }
 	int get_output_peak_left() override { return 0; }
@@ -23,17 +19,12 @@ public:
 	bool init() override { return false; }
 	void finish() override {}
 	void set_params(SoundDriverParams *) override {}
+
+	CountingDriver() { SoundDriverManager::register_driver(this); }
+	~CountingDriver() override { SoundDriverManager::unregister_driver(this); }
 };
 
-CountingDriver *driver() {
-	static CountingDriver d;
-	static bool registered = false;
-	if (!registered) {
-		SoundDriverManager::register_driver(&d);
-		registered = true;
-	}
-	return &d;
-}
+CountingDriver *current_driver = nullptr;
 
 // Records the lock depth seen inside each call.
 class DepthLoader : public Loader {
@@ -48,7 +39,7 @@ public:
 	Error load_sample(const char *, Sample *) override { return record(); }
 	Error load_instrument(const char *, Song *, int) override { return record(); }
 	Error record() {
-		*seen = driver()->depth;
+		*seen = current_driver->depth;
 		return FILE_CORRUPTED;
 	}
 };
@@ -62,29 +53,32 @@ public:
 	Error save_sample(const char *, Sample *) override { return record(); }
 	Error save_instrument(const char *, Song *, int) override { return record(); }
 	Error record() {
-		*seen = driver()->depth;
+		*seen = current_driver->depth;
 		return SAVE_ERROR;
 	}
 };
 
-TEST(FormatRegistryTest, LoadsHoldTheAudioLockAndSavesTakeNone) {
-	CountingDriver *d = driver();
-	ASSERT_EQ(SoundDriverManager::get_driver(), d);
+// A load reads its file apart and takes the lock only to put what it read
+// in place; a save only reads what the audio thread only reads too: neither
+// holds the audio lock around the loader or saver.
+TEST(FormatRegistryTest, NeitherLoadsNorSavesHoldTheAudioLockAroundTheFormats) {
+	CountingDriver d;
+	current_driver = &d;
+	ASSERT_EQ(SoundDriverManager::get_driver(), &d);
 	int seen = -1;
 	FormatRegistry reg;
 	reg.add_loader(new DepthLoader(&seen));
 	reg.add_saver(new DepthSaver(&seen));
 
 	EXPECT_EQ(reg.load_song("a", nullptr), Loader::FILE_CORRUPTED);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	seen = -1;
 	EXPECT_EQ(reg.load_sample("a", nullptr), Loader::FILE_CORRUPTED);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	seen = -1;
 	EXPECT_EQ(reg.load_instrument("a", nullptr, 0), Loader::FILE_CORRUPTED);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	seen = -1;
-	// a save only reads: however long it takes, the audio goes on
 	EXPECT_EQ(reg.save_song("a", nullptr), Saver::SAVE_ERROR);
 	EXPECT_EQ(seen, 0);
 	seen = -1;
@@ -93,13 +87,13 @@ TEST(FormatRegistryTest, LoadsHoldTheAudioLockAndSavesTakeNone) {
 	seen = -1;
 	EXPECT_EQ(reg.save_instrument("a", nullptr, 0), Saver::SAVE_ERROR);
 	EXPECT_EQ(seen, 0);
-	EXPECT_EQ(d->depth, 0);
+	EXPECT_EQ(d.depth, 0);
 
-	// even with nothing to ask, the lock is released again
 	FormatRegistry empty;
 	EXPECT_EQ(empty.load_song("a", nullptr), Loader::FILE_UNRECOGNIZED);
 	EXPECT_EQ(empty.save_song("a", nullptr), Saver::SAVE_UNKNOWN_EXTENSION);
-	EXPECT_EQ(d->depth, 0);
+	EXPECT_EQ(d.depth, 0);
+	current_driver = nullptr;
 }
 
 // counts its own destruction

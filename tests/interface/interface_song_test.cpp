@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/audio_lock.h"
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
@@ -451,4 +453,52 @@ TEST_F(SongCommands, SaveAsHoldsTheSongsNameInTheFocusedFieldAndSavesWhereATyped
 	h->type_text("../sub/again.it");
 	h->key_tap(KEY_RETURN);
 	EXPECT_EQ(dir.read("sub/again.it").substr(0, 4), "IMPM");
+}
+
+// A song with a long sample is read apart and takes the place of the one
+// open in one short hold of the audio lock; the player stops first, as for
+// any song opened. (The best of three tries counts: a hold the scheduler
+// interrupts can run long.)
+TEST_F(SongCommands, OpeningALongSongHoldsTheAudioLockBriefly) {
+	const int FRAMES = 1 << 24;
+	const double BOUND_MS = 5; // reading the file under the lock takes far longer
+	SampleManager *store = SampleManager::get_singleton();
+	std::vector<int16_t> wave(FRAMES);
+	for (int i = 0; i < FRAMES; i++)
+		wave[i] = (int16_t)(((int64_t)i * 7919) % 50001 - 25000);
+	auto give_long = [&](Sample *p_sample) {
+		p_sample->reset();
+		Sample_ID id = store->create(true, false, FRAMES);
+		store->write_frames(id, 0, FRAMES, wave.data());
+		p_sample->set_sample_id(id);
+		p_sample->set_name("long wave");
+	};
+	make_content();
+	give_long(song()->get_sample(0));
+	save_as(dir.file("long.it"));
+	ASSERT_EQ(message(), "");
+
+	double best = 1e9;
+	for (int attempt = 0; attempt < 3 && best >= BOUND_MS; attempt++) {
+		// the song open plays and holds long data of its own
+		song()->set_name("playing");
+		give_long(song()->get_sample(3));
+		ui->get_tracker_core()->player->play_song();
+		AudioLockProbe::set_enabled(true);
+		ui->open_song(text_of(dir.file("long.it")));
+		best = std::min(best, AudioLockProbe::get_longest_hold_ms());
+		AudioLockProbe::set_enabled(false);
+		EXPECT_EQ(message(), "");
+	}
+	EXPECT_LT(best, BOUND_MS);
+	EXPECT_EQ(ui->get_tracker_core()->player->get_play_mode(), Player::PLAY_NOTHING);
+	EXPECT_EQ(std::string(song()->get_name()), "tune");
+	EXPECT_EQ(file_name(), dir.file("long.it"));
+	EXPECT_TRUE(song()->get_sample(3)->get_sample_id().is_null());
+	Sample_ID loaded = song()->get_sample(0)->get_sample_id();
+	ASSERT_EQ(store->get_size(loaded), FRAMES);
+	std::vector<int16_t> read(FRAMES);
+	store->read_frames(loaded, 0, FRAMES, read.data());
+	EXPECT_TRUE(read == wave);
+	EXPECT_EQ(song()->get_pattern(0)->get_note(0, 0).note, 60);
 }

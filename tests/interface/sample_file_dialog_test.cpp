@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/audio_lock.h"
 #include "editing/editor_core.h"
 #include "editing/key_bindings.h"
 #include "editing/note_preview.h"
@@ -16,6 +19,7 @@
 #include "gui/widgets/message_box.h"
 #include "interface/default_key_binds.h"
 #include "interface/sample_file_dialog.h"
+#include "player/player.h"
 #include "song/instrument.h"
 #include "song/sample.h"
 #include "song/song.h"
@@ -366,4 +370,82 @@ TEST_F(SampleFileDialogTest, ClosingWithoutChoosingLoadsNothing) {
 	EXPECT_FALSE(dialog->is_visible());
 	EXPECT_EQ(listener.loaded, 0);
 	EXPECT_TRUE(song()->get_sample(0)->get_sample_id().is_null());
+}
+
+// However long the file, what the dialog loads is read apart and takes its
+// slot in one short hold of the audio lock: a song playing meanwhile goes
+// on. The same holds for previewing the file under the cursor and for
+// entering a song and taking one of its samples. (The best of three tries
+// counts: a hold the scheduler interrupts can run long.)
+TEST_F(SampleFileDialogTest, LongFilesAreLoadedWithShortHoldsOfTheAudioLock) {
+	const int FRAMES = 1 << 24;
+	const double BOUND_MS = 5; // reading the file under the lock takes far longer
+	std::vector<int16_t> wave(FRAMES);
+	for (int i = 0; i < FRAMES; i++)
+		wave[i] = (int16_t)(((int64_t)i * 7919) % 50001 - 25000);
+	auto give_long = [&](Sample *p_sample, const char *p_name) {
+		p_sample->reset();
+		Sample_ID id = lib.store.create(true, false, FRAMES);
+		lib.store.write_frames(id, 0, FRAMES, wave.data());
+		lib.store.set_c5_freq(id, 22050);
+		p_sample->set_sample_id(id);
+		p_sample->set_name(p_name);
+	};
+	auto frames_of = [&](const Sample *p_sample) {
+		std::vector<int16_t> out(lib.store.get_size(p_sample->get_sample_id()));
+		lib.store.read_frames(p_sample->get_sample_id(), 0, (int)out.size(), out.data());
+		return out;
+	};
+	auto longest_hold = [&](const std::function<void()> &p_prepare, const std::function<void()> &p_action) {
+		double best = 1e9;
+		for (int attempt = 0; attempt < 3 && best >= BOUND_MS; attempt++) {
+			p_prepare();
+			AudioLockProbe::set_enabled(true);
+			p_action();
+			best = std::min(best, AudioLockProbe::get_longest_hold_ms());
+			AudioLockProbe::set_enabled(false);
+		}
+		return best;
+	};
+	{
+		Sample s;
+		give_long(&s, "long");
+		ASSERT_EQ(lib.core.formats.save_sample(lib.dir.file("long.wav").c_str(), &s), Saver::SAVE_OK);
+		Song library;
+		library.set_order(0, 0);
+		give_long(library.get_sample(1), "in the library");
+		ASSERT_EQ(lib.core.formats.save_song(lib.dir.file("long.it").c_str(), &library), Saver::SAVE_OK);
+	}
+	song()->set_order(0, 0);
+	lib.core.player->play_song();
+	ASSERT_EQ(lib.core.player->get_play_mode(), Player::PLAY_SONG);
+
+	auto reopen = [&](int p_target) {
+		dialog->hide();
+		dialog->set_dir(text_of(lib.dir.get_path()));
+		dialog->set_target_sample(p_target);
+		dialog->open();
+	};
+	EXPECT_LT(longest_hold([&] {
+		give_long(song()->get_sample(2), "old");
+		reopen(2);
+	},
+					  [&] { choose({ "long.wav" }); }),
+			BOUND_MS);
+	EXPECT_EQ(message(), "");
+	EXPECT_STREQ(song()->get_sample(2)->get_name(), "long.wav");
+	EXPECT_TRUE(frames_of(song()->get_sample(2)) == wave);
+
+	// the cursor onto the file loads it to be previewed
+	EXPECT_LT(longest_hold([&] { reopen(0); }, [&] { cursor_to("long.wav"); }), BOUND_MS);
+	press(KB_VIRTUAL_PIANO_C0 + 4);
+	ASSERT_FALSE(preview_voice_sample().is_null());
+	EXPECT_EQ(lib.store.get_size(preview_voice_sample()), FRAMES);
+
+	// into the song, then its sample into slot 7
+	EXPECT_LT(longest_hold([&] { reopen(7); }, [&] { choose({ "long.it" }); }), BOUND_MS);
+	EXPECT_LT(longest_hold([&] { give_long(song()->get_sample(7), "old"); }, [&] { choose({ "02 - in the library" }); }), BOUND_MS);
+	EXPECT_STREQ(song()->get_sample(7)->get_name(), "in the library");
+	EXPECT_TRUE(frames_of(song()->get_sample(7)) == wave);
+	EXPECT_EQ(lib.core.player->get_play_mode(), Player::PLAY_SONG);
 }
