@@ -4,6 +4,7 @@
 #include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/loader.h"
+#include "fileio/xm_effects.h"
 #include "player/player_data_notes.h"
 
 #include <cmath>
@@ -27,14 +28,6 @@ bool same_text_nocase(const char *p_a, const char *p_b, int p_len) {
 			return false;
 	}
 	return true;
-}
-
-// XM slides up by the high nibble when it is set, else down by the low one;
-// both nibbles set is no fine slide as it is in the program
-uint8_t slide_from_file(uint8_t p_parameter) {
-	if (p_parameter >> 4)
-		return (uint8_t)(p_parameter & 0xF0);
-	return (uint8_t)(p_parameter & 0x0F);
 }
 
 // a fixed text field with a terminator after it
@@ -110,219 +103,7 @@ uint8_t Loader_XM::volume_from_file(uint8_t p_volume) {
 }
 
 void Loader_XM::effect_from_file(uint8_t p_effect, uint8_t p_parameter, Note &r_cell) {
-	uint8_t command = CMD_NONE;
-	uint8_t parameter = p_parameter;
-	int hi = p_parameter >> 4;
-	int lo = p_parameter & 0x0F;
-
-	switch (p_effect) {
-		case XM_FX_ARPEGGIO:
-			if (p_parameter != 0)
-				command = CMD_J;
-			break;
-		case XM_FX_PORTA_UP:
-			// E0 and above would be a fine slide in the program
-			command = CMD_F;
-			parameter = p_parameter > 0xDF ? 0xDF : p_parameter;
-			break;
-		case XM_FX_PORTA_DOWN:
-			command = CMD_E;
-			parameter = p_parameter > 0xDF ? 0xDF : p_parameter;
-			break;
-		case XM_FX_TONE_PORTA:
-			command = CMD_G;
-			break;
-		case XM_FX_VIBRATO:
-			command = CMD_H;
-			break;
-		case XM_FX_TONE_PORTA_VOLSLIDE:
-			command = CMD_L;
-			parameter = slide_from_file(p_parameter);
-			break;
-		case XM_FX_VIBRATO_VOLSLIDE:
-			command = CMD_K;
-			parameter = slide_from_file(p_parameter);
-			break;
-		case XM_FX_TREMOLO: {
-			// the file's tremolo is twice as deep as the program's
-			int depth = lo * 2 > 15 ? 15 : lo * 2;
-			command = CMD_R;
-			parameter = (uint8_t)((hi << 4) | depth);
-		} break;
-		case XM_FX_SET_PAN:
-			command = CMD_X;
-			break;
-		case XM_FX_OFFSET:
-			command = CMD_O;
-			break;
-		case XM_FX_VOLSLIDE:
-			command = CMD_D;
-			parameter = slide_from_file(p_parameter);
-			break;
-		case XM_FX_JUMP:
-			command = CMD_B;
-			break;
-		case XM_FX_SET_VOLUME: {
-			// the note's volume, as the volume column sets it (channel volume
-			// would persist). A panning or volume slide already in the volume
-			// column moves to the free command column instead of being lost.
-			int v = r_cell.volume;
-			parameter = 0;
-			if (v >= VOL_PAN_FIRST && v <= VOL_PAN_LAST) {
-				command = CMD_X;
-				parameter = (uint8_t)((v - VOL_PAN_FIRST) * 255 / (VOL_PAN_LAST - VOL_PAN_FIRST));
-			} else if (v >= VOL_FINE_UP_FIRST && v <= VOL_SLIDE_DOWN_LAST) {
-				int amount = (v - VOL_FINE_UP_FIRST) % 10;
-				command = CMD_D;
-				if (v <= VOL_FINE_UP_FIRST + 9)
-					parameter = (uint8_t)((amount << 4) | 0x0F);
-				else if (v <= VOL_FINE_UP_FIRST + 19)
-					parameter = (uint8_t)(0xF0 | amount);
-				else if (v <= VOL_FINE_UP_FIRST + 29)
-					parameter = (uint8_t)(amount << 4);
-				else
-					parameter = (uint8_t)amount;
-			}
-			r_cell.volume = p_parameter > 64 ? 64 : p_parameter;
-		} break;
-		case XM_FX_BREAK:
-			// the row is written as two decimal digits
-			command = CMD_C;
-			parameter = (uint8_t)(hi * 10 + lo);
-			break;
-		case XM_FX_EXTENDED:
-			parameter = 0;
-			switch (hi) {
-				// a fine slide of 0 repeats the last one: the command's own memory
-				case 0x1:
-					command = CMD_F;
-					parameter = lo ? (uint8_t)(0xF0 | lo) : 0;
-					break;
-				case 0x2:
-					command = CMD_E;
-					parameter = lo ? (uint8_t)(0xF0 | lo) : 0;
-					break;
-				case 0x5: // finetune for this note, as S3M spells it
-					command = CMD_S;
-					parameter = (uint8_t)(0x20 | lo);
-					break;
-				case 0x4: // vibrato waveform
-					command = CMD_S;
-					parameter = (uint8_t)(0x30 | lo);
-					break;
-				case 0x6: // pattern loop
-					command = CMD_S;
-					parameter = (uint8_t)(0xB0 | lo);
-					break;
-				case 0x7: // tremolo waveform
-					command = CMD_S;
-					parameter = (uint8_t)(0x40 | lo);
-					break;
-				case 0x8: // panning
-					command = CMD_S;
-					parameter = (uint8_t)(0x80 | lo);
-					break;
-				case 0x9:
-					// retrigger every lo ticks; the volume nibble 0 tells it
-					// from the multi retrigger (which says "no change" with 8)
-					if (lo) {
-						command = CMD_Q;
-						parameter = (uint8_t)lo;
-					}
-					break;
-				case 0xA:
-					command = CMD_D;
-					parameter = lo ? (uint8_t)((lo << 4) | 0x0F) : 0;
-					break;
-				case 0xB:
-					// DFF would slide up: the finest slide down the command has is DFE
-					command = CMD_D;
-					parameter = lo ? (uint8_t)(0xF0 | (lo == 0x0F ? 0x0E : lo)) : 0;
-					break;
-				case 0xC: // note cut
-					command = CMD_S;
-					parameter = (uint8_t)(0xC0 | lo);
-					break;
-				case 0xD: // note delay
-					command = CMD_S;
-					parameter = (uint8_t)(0xD0 | lo);
-					break;
-				case 0xE: // pattern delay
-					command = CMD_S;
-					parameter = (uint8_t)(0xE0 | lo);
-					break;
-				default:
-					// filter, glissando, finetune and funk repeat have no counterpart
-					break;
-			}
-			break;
-		case XM_FX_SPEED_TEMPO:
-			command = p_parameter < 0x20 ? CMD_A : CMD_T;
-			break;
-		case XM_FX_GLOBAL_VOLUME: {
-			// 0..64 in the file, 0..128 in the program
-			int v = p_parameter > 64 ? 64 : p_parameter;
-			command = CMD_V;
-			parameter = (uint8_t)(v * 2);
-		} break;
-		case XM_FX_GLOBAL_VOLSLIDE: {
-			// steps on 0..64 in the file, on 0..128 in the program
-			int up = hi * 2 > 15 ? 15 : hi * 2;
-			int down = lo * 2 > 15 ? 15 : lo * 2;
-			command = CMD_W;
-			parameter = (uint8_t)(hi ? up << 4 : down);
-		} break;
-		case XM_FX_KEY_OFF:
-			// key off on tick p_parameter: on tick 0 it takes the place of
-			// the cell's note (an instrument number beside it still sets the
-			// volume); later, alone in its cell, a note-off delayed past
-			// tick 0
-			if (p_parameter == 0) {
-				r_cell.note = Note::OFF;
-			} else if (r_cell.note == Note::EMPTY && r_cell.instrument == 255 && r_cell.volume == 255) {
-				r_cell.note = Note::OFF;
-				command = CMD_S;
-				parameter = (uint8_t)(0xD0 | (p_parameter > 0x0F ? 0x0F : p_parameter));
-			} else {
-				// a note, an instrument number or a volume column beside it
-				// act on tick 0: only its own command keeps them there
-				command = CMD_KEY_OFF;
-			}
-			break;
-		case XM_FX_PAN_SLIDE: {
-			// the file slides right by the high nibble, else left by the low
-			// one, in steps of 1/255; the program slides right by its low
-			// nibble and left by its high one, in steps of 4/255
-			int step = ((hi ? hi : lo) + 2) / 4;
-			if (step < 1)
-				step = 1;
-			command = CMD_P;
-			if (hi)
-				parameter = (uint8_t)step;
-			else if (lo)
-				parameter = (uint8_t)(step << 4);
-		} break;
-		case XM_FX_RETRIG:
-			// 0 and 8 both keep the volume: 8 marks the multi retrigger
-			command = CMD_Q;
-			if (hi == 0)
-				parameter = (uint8_t)(0x80 | lo);
-			break;
-		case XM_FX_TREMOR:
-			command = CMD_I;
-			break;
-		case XM_FX_EXTRA_FINE:
-			parameter = 0;
-			if (hi == 1 || hi == 2) {
-				command = hi == 1 ? CMD_F : CMD_E;
-				parameter = lo ? (uint8_t)(0xE0 | lo) : 0;
-			}
-			break;
-		default:
-			break;
-	}
-	r_cell.command = command;
-	r_cell.parameter = parameter;
+	XM_Effects::from_file(p_effect, p_parameter, r_cell);
 }
 
 Note Loader_XM::cell_from_file(uint8_t p_note, uint8_t p_instrument, uint8_t p_volume, uint8_t p_effect, uint8_t p_parameter) {
@@ -473,6 +254,11 @@ Loader::Error Loader_XM::load_header() {
 	song->set_lone_instrument_starts_no_note(true);
 	song->set_note_cut_zeroes_volume(true);
 	song->set_envelope_end_holds(true);
+	// a delayed cell acts on its tick; a note without an instrument number
+	// keeps the envelopes going
+	song->set_note_delay_holds_cell(true);
+	song->set_note_keeps_envelopes(true);
+	song->set_portamento_ignores_offset(true);
 	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
 		song->set_speed(speed);
 	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)

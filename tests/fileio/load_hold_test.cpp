@@ -1,6 +1,7 @@
 // Loads read the whole file apart from the song and take what they read in
 // one short hold of the audio lock, however long the file; a load that fails
-// or is refused leaves the song as it was.
+// or is refused leaves the song as it was. A hold is measured by the frames
+// the store moves in it, which no load on the machine changes.
 
 #include "core/audio_lock.h"
 #include "core/sound_driver.h"
@@ -33,8 +34,7 @@
 namespace {
 
 const int LONG_FRAMES = 1 << 24;
-// reading the long files under the lock takes far longer than this
-const double BOUND_MS = 5;
+const int MOST_FRAMES = SampleManager::WRITE_STEP_FRAMES; // one step of a write
 
 // A sound driver that takes the song's fingerprint each time the audio lock
 // is taken and let go at the outermost level: what the audio thread could
@@ -141,19 +141,15 @@ protected:
 		return out;
 	}
 
-	// The longest hold of the audio lock during p_action, the best of three
-	// tries (a hold the scheduler interrupts can run long); p_prepare sets
-	// the scene before each try.
-	double longest_hold(const std::function<void()> &p_prepare, const std::function<void()> &p_action) {
-		double best = 1e9;
-		for (int attempt = 0; attempt < 3 && best >= BOUND_MS; attempt++) {
-			p_prepare();
-			AudioLockProbe::set_enabled(true);
-			p_action();
-			best = std::min(best, AudioLockProbe::get_longest_hold_ms());
-			AudioLockProbe::set_enabled(false);
-		}
-		return best;
+	// The most frames the store moved in one hold of the audio lock during
+	// p_action; p_prepare sets the scene first.
+	int most_frames_held(const std::function<void()> &p_prepare, const std::function<void()> &p_action) {
+		p_prepare();
+		AudioLockProbe::set_enabled(true);
+		p_action();
+		int most = AudioLockProbe::get_most_frames_in_a_hold();
+		AudioLockProbe::set_enabled(false);
+		return most;
 	}
 
 	// a song in instrument mode: a long sample in slot 0, instrument 0
@@ -191,9 +187,9 @@ TEST_F(LoadHoldTest, ASampleFileTakesItsSlotInOneShortHold) {
 		Song song;
 		Loader::Error err = Loader::FILE_UNRECOGNIZED;
 		Sample *slot = song.get_sample(4);
-		EXPECT_LT(longest_hold([&] { give_data(slot, LONG_FRAMES / 2, 2, "old"); },
+		EXPECT_LE(most_frames_held([&] { give_data(slot, LONG_FRAMES / 2, 2, "old"); },
 						  [&] { err = formats->load_sample(p.c_str(), slot); }),
-				BOUND_MS);
+				MOST_FRAMES);
 		ASSERT_EQ(err, Loader::FILE_OK);
 		EXPECT_EQ(frames_of(slot), expected);
 		EXPECT_EQ(sm().get_c5_freq(slot->get_sample_id()), 22050);
@@ -232,9 +228,7 @@ TEST_F(LoadHoldTest, AnInstrumentFileTakesItsSlotsInOneShortHold) {
 		Song song;
 		give_data(song.get_sample(0), 100, 3, "taken");
 		Loader::Error err = Loader::FILE_UNRECOGNIZED;
-		EXPECT_LT(longest_hold([&] { song.get_sample(1)->reset(); },
-						  [&] { err = formats->load_instrument(c.file, &song, 7); }),
-				BOUND_MS);
+		EXPECT_LE(most_frames_held([] {}, [&] { err = formats->load_instrument(c.file, &song, 7); }), MOST_FRAMES);
 		ASSERT_EQ(err, Loader::FILE_OK);
 		Instrument *ins = song.get_instrument(7);
 		EXPECT_STREQ(ins->get_name(), c.instrument_name);
@@ -255,23 +249,14 @@ TEST_F(LoadHoldTest, ASongFileReplacesTheSongInOneShortHold) {
 		std::string p = path(name);
 		ASSERT_EQ(formats->save_song(p.c_str(), &source), Saver::SAVE_OK);
 
-		// the song replaced holds long data and full patterns, freed by the load
+		// the song replaced holds long data of its own, freed by the load
 		Song song;
+		give_data(song.get_sample(3), LONG_FRAMES / 2, 2, "old");
+		Note cell;
+		cell.note = 40;
+		song.get_pattern(5)->set_note(0, 1, cell);
 		Loader::Error err = Loader::FILE_UNRECOGNIZED;
-		EXPECT_LT(longest_hold([&] {
-			song.clear(true, true, true, true);
-			give_data(song.get_sample(3), LONG_FRAMES / 2, 2, "old");
-			Note cell;
-			cell.note = 40;
-			song.get_pattern(0)->set_length(256);
-			for (int row = 0; row < 256; row++)
-				for (int c = 0; c < 16; c++)
-					song.get_pattern(0)->set_note((uint8_t)c, (uint16_t)row, cell);
-			for (int p = 1; p < Song::MAX_PATTERNS; p++)
-				song.get_pattern(0)->copy_to(*song.get_pattern(p));
-		},
-						  [&] { err = formats->load_song(p.c_str(), &song); }),
-				BOUND_MS);
+		EXPECT_LE(most_frames_held([] {}, [&] { err = formats->load_song(p.c_str(), &song); }), MOST_FRAMES);
 		ASSERT_EQ(err, Loader::FILE_OK);
 		EXPECT_STREQ(song.get_name(), "long one");
 		EXPECT_EQ(frames_of(song.get_sample(0)), expected);
@@ -283,12 +268,12 @@ TEST_F(LoadHoldTest, ASongFileReplacesTheSongInOneShortHold) {
 	}
 }
 
-// The song that takes a loaded one holds exactly what the loaded one held;
-// its old patterns and sample data go with the loaded song, after the hold.
-TEST_F(LoadHoldTest, ReplacingASongSwapsItInOneShortHold) {
+// The song that takes a loaded one holds exactly what the loaded one held.
+// Patterns and sample data change owner, nothing is copied in the hold: the
+// target's old ones go with the loaded song, to be freed after it.
+TEST_F(LoadHoldTest, ReplacingASongMovesPatternsAndDataInsteadOfCopying) {
 
 	auto fill = [&](Song *p_song, int p_seed) {
-		p_song->clear(true, true, true, true);
 		p_song->set_name(p_seed == 1 ? "one" : "two");
 		p_song->set_message(p_seed == 1 ? "first message" : "second");
 		p_song->set_tempo(100 + p_seed);
@@ -299,7 +284,7 @@ TEST_F(LoadHoldTest, ReplacingASongSwapsItInOneShortHold) {
 		p_song->set_reverb_mode(p_seed);
 		p_song->set_order(0, (uint8_t)p_seed);
 		p_song->set_order(1, Song::ORDER_BREAK);
-		give_data(p_song->get_sample(p_seed), 1 << 20, p_seed, "data");
+		give_data(p_song->get_sample(p_seed), LONG_FRAMES / 4, p_seed, "data");
 		p_song->get_sample(p_seed + 10)->set_name("no data");
 		p_song->get_instrument(p_seed)->set_name("instrument");
 		p_song->get_instrument(p_seed)->set_volume_fadeout(p_seed * 10);
@@ -307,33 +292,30 @@ TEST_F(LoadHoldTest, ReplacingASongSwapsItInOneShortHold) {
 		cell.note = (uint8_t)(30 + p_seed);
 		cell.command = 4;
 		cell.parameter = (uint8_t)p_seed;
-		p_song->get_pattern(0)->set_length(256);
-		for (int row = 0; row < 256; row++)
-			for (int c = 0; c < 64; c += p_seed)
-				p_song->get_pattern(0)->set_note((uint8_t)c, (uint16_t)row, cell);
-		for (int p = 1; p < Song::MAX_PATTERNS; p++)
-			p_song->get_pattern(0)->copy_to(*p_song->get_pattern(p));
+		for (int p = 0; p < Song::MAX_PATTERNS; p += 7) {
+			p_song->get_pattern(p)->set_length((uint16_t)(32 * p_seed));
+			for (int row = 0; row < 32; row++)
+				p_song->get_pattern(p)->set_note((uint8_t)(row % 64), (uint16_t)(row * p_seed), cell);
+		}
 	};
 
 	Song target, loaded;
-	uint64_t loaded_content = 0;
-	EXPECT_LT(longest_hold([&] {
-		fill(&target, 1);
-		fill(&loaded, 2);
-		loaded_content = song_fingerprint(loaded);
-	},
-					  [&] { loader_replace_song(&target, &loaded); }),
-			BOUND_MS);
+	fill(&target, 1);
+	fill(&loaded, 2);
+	const uint64_t loaded_content = song_fingerprint(loaded);
+	const Sample_ID old_data = target.get_sample(1)->get_sample_id();
+	const Sample_ID new_data = loaded.get_sample(2)->get_sample_id();
+	EXPECT_LE(most_frames_held([] {}, [&] { loader_replace_song(&target, &loaded); }), MOST_FRAMES);
 	EXPECT_EQ(song_fingerprint(target), loaded_content);
 	EXPECT_STREQ(target.get_message(), "second");
 	EXPECT_EQ(target.get_tempo(), 102);
+	EXPECT_TRUE(target.get_sample(2)->get_sample_id() == new_data);
 
-	// what the target held goes with the loaded song
-	fill(&target, 1);
-	fill(&loaded, 2);
-	Sample_ID old_data = target.get_sample(1)->get_sample_id();
-	loader_replace_song(&target, &loaded);
-	EXPECT_TRUE(sm().check(old_data));
+	// the loaded song now holds the target's old patterns and data
+	EXPECT_EQ(loaded.get_pattern(7)->get_length(), 32);
+	EXPECT_EQ(loaded.get_pattern(7)->get_note(5, 5).note, 31);
+	EXPECT_TRUE(loaded.get_sample(1)->get_sample_id() == old_data);
+	EXPECT_STREQ(loaded.get_sample(11)->get_name(), "no data");
 	loaded.clear(true, true, true, true);
 	EXPECT_FALSE(sm().check(old_data));
 	EXPECT_EQ(song_fingerprint(target), loaded_content);

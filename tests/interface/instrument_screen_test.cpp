@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -777,12 +776,13 @@ TEST_F(InstrumentScreenTest, SeveralFilesFillConsecutiveSlotsUpToTheLast) {
 }
 
 // An instrument file with a long sample is read apart and taken into the
-// song in one short hold of the audio lock: the song playing goes on. (The
-// best of three tries counts: a hold the scheduler interrupts can run long.)
+// song in one short hold of the audio lock: the song playing goes on. A
+// hold is measured by the frames the store moves in it, which no load on
+// the machine changes.
 TEST_F(InstrumentScreenTest, LongInstrumentFileLoadsWithAShortHoldOfTheAudioLock) {
 
 	const int FRAMES = 1 << 24;
-	const double BOUND_MS = 5; // reading the file under the lock takes far longer
+	const int MOST_FRAMES = SampleManager::WRITE_STEP_FRAMES; // one step of a write
 	std::vector<int16_t> wave(FRAMES);
 	for (int i = 0; i < FRAMES; i++)
 		wave[i] = (int16_t)(((int64_t)i * 7919) % 50001 - 25000);
@@ -802,15 +802,10 @@ TEST_F(InstrumentScreenTest, LongInstrumentFileLoadsWithAShortHoldOfTheAudioLock
 	core.player->play_song();
 	screen->set_current_instrument(3);
 
-	double best = 1e9;
-	for (int attempt = 0; attempt < 3 && best >= BOUND_MS; attempt++) {
-		song.get_sample(1)->reset();
-		AudioLockProbe::set_enabled(true);
-		load({ "long.iti" });
-		best = std::min(best, AudioLockProbe::get_longest_hold_ms());
-		AudioLockProbe::set_enabled(false);
-	}
-	EXPECT_LT(best, BOUND_MS);
+	AudioLockProbe::set_enabled(true);
+	load({ "long.iti" });
+	EXPECT_LE(AudioLockProbe::get_most_frames_in_a_hold(), MOST_FRAMES);
+	AudioLockProbe::set_enabled(false);
 	EXPECT_EQ(message(), "");
 	EXPECT_EQ(row(3), "Long");
 	EXPECT_EQ(song.get_instrument(3)->get_sample_number(60), 1);

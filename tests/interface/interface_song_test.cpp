@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -457,11 +456,11 @@ TEST_F(SongCommands, SaveAsHoldsTheSongsNameInTheFocusedFieldAndSavesWhereATyped
 
 // A song with a long sample is read apart and takes the place of the one
 // open in one short hold of the audio lock; the player stops first, as for
-// any song opened. (The best of three tries counts: a hold the scheduler
-// interrupts can run long.)
+// any song opened. A hold is measured by the frames the store moves in it,
+// which no load on the machine changes.
 TEST_F(SongCommands, OpeningALongSongHoldsTheAudioLockBriefly) {
 	const int FRAMES = 1 << 24;
-	const double BOUND_MS = 5; // reading the file under the lock takes far longer
+	const int MOST_FRAMES = SampleManager::WRITE_STEP_FRAMES; // one step of a write
 	SampleManager *store = SampleManager::get_singleton();
 	std::vector<int16_t> wave(FRAMES);
 	for (int i = 0; i < FRAMES; i++)
@@ -478,19 +477,15 @@ TEST_F(SongCommands, OpeningALongSongHoldsTheAudioLockBriefly) {
 	save_as(dir.file("long.it"));
 	ASSERT_EQ(message(), "");
 
-	double best = 1e9;
-	for (int attempt = 0; attempt < 3 && best >= BOUND_MS; attempt++) {
-		// the song open plays and holds long data of its own
-		song()->set_name("playing");
-		give_long(song()->get_sample(3));
-		ui->get_tracker_core()->player->play_song();
-		AudioLockProbe::set_enabled(true);
-		ui->open_song(text_of(dir.file("long.it")));
-		best = std::min(best, AudioLockProbe::get_longest_hold_ms());
-		AudioLockProbe::set_enabled(false);
-		EXPECT_EQ(message(), "");
-	}
-	EXPECT_LT(best, BOUND_MS);
+	// the song open plays and holds long data of its own
+	song()->set_name("playing");
+	give_long(song()->get_sample(3));
+	ui->get_tracker_core()->player->play_song();
+	AudioLockProbe::set_enabled(true);
+	ui->open_song(text_of(dir.file("long.it")));
+	EXPECT_LE(AudioLockProbe::get_most_frames_in_a_hold(), MOST_FRAMES);
+	AudioLockProbe::set_enabled(false);
+	EXPECT_EQ(message(), "");
 	EXPECT_EQ(ui->get_tracker_core()->player->get_play_mode(), Player::PLAY_NOTHING);
 	EXPECT_EQ(std::string(song()->get_name()), "tune");
 	EXPECT_EQ(file_name(), dir.file("long.it"));

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/audio_lock.h"
+#include "core/mempool_wrapper.h"
 #include "editing/editor_core.h"
 #include "editing/key_bindings.h"
 #include "editing/note_preview.h"
@@ -317,6 +317,46 @@ TEST_F(SampleFileDialogTest, ImportStopsAtTheLastSlotAndSaysSo) {
 	EXPECT_STREQ(song()->get_sample(98)->get_name(), "b.wav");
 }
 
+// "Memory" counts the memory pool: one imported sample of 43 kB showed
+// 86 kB, and 43 kB after Clear, because the file previewed in the dialog
+// stayed loaded. It goes when the dialog closes, however it closes.
+TEST_F(SampleFileDialogTest, ThePreviewedFileIsFreedWhenTheDialogCloses) {
+	const int frames = 21500; // 43 kB of 16-bit mono data
+	lib.write_wav("a.wav", "alpha", frames, 1);
+	MemPool_Wrapper *pool = MemPool_Wrapper::get_singleton();
+	ASSERT_EQ(pool, &lib.pool);
+	int before = pool->get_total_mem();
+
+	dialog->open();
+	cursor_to("a.wav"); // previews it
+	EXPECT_GT(pool->get_total_mem() - before, 2 * frames);
+	choose({ "a.wav" });
+	ASSERT_FALSE(dialog->is_visible());
+	Sample_ID loaded = song()->get_sample(0)->get_sample_id();
+	ASSERT_FALSE(loaded.is_null());
+	int one_sample = pool->get_total_mem() - before;
+	EXPECT_GE(one_sample, 2 * frames);
+	EXPECT_LT(one_sample, 2 * frames + 64);
+	song()->get_sample(0)->reset(); // Clear
+	EXPECT_EQ(pool->get_total_mem(), before);
+
+	// Escape and the close button free it too, and silence it
+	for (bool escape : { true, false }) {
+		dialog->open();
+		cursor_to("a.wav");
+		press(KB_VIRTUAL_PIANO_C0 + 4);
+		ASSERT_TRUE(lib.core.note_preview->is_sample_preview_playing());
+		if (escape)
+			bench.key_tap(KEY_ESCAPE);
+		else
+			dialog->hide();
+		EXPECT_FALSE(dialog->is_visible());
+		EXPECT_EQ(pool->get_total_mem(), before) << escape;
+		EXPECT_FALSE(lib.core.note_preview->is_sample_preview_playing());
+		press(KB_VIRTUAL_PIANO_C0 + 4, false);
+	}
+}
+
 TEST_F(SampleFileDialogTest, CursorPreviewsAndPianoKeysPlayIt) {
 	lib.write_wav("a.wav", "alpha", 20, 1);
 	lib.write_wav("b.wav", "beta", 30, 2);
@@ -375,11 +415,11 @@ TEST_F(SampleFileDialogTest, ClosingWithoutChoosingLoadsNothing) {
 // However long the file, what the dialog loads is read apart and takes its
 // slot in one short hold of the audio lock: a song playing meanwhile goes
 // on. The same holds for previewing the file under the cursor and for
-// entering a song and taking one of its samples. (The best of three tries
-// counts: a hold the scheduler interrupts can run long.)
+// entering a song and taking one of its samples. A hold is measured by the
+// frames the store moves in it, which no load on the machine changes.
 TEST_F(SampleFileDialogTest, LongFilesAreLoadedWithShortHoldsOfTheAudioLock) {
 	const int FRAMES = 1 << 24;
-	const double BOUND_MS = 5; // reading the file under the lock takes far longer
+	const int MOST_FRAMES = SampleManager::WRITE_STEP_FRAMES; // one step of a write
 	std::vector<int16_t> wave(FRAMES);
 	for (int i = 0; i < FRAMES; i++)
 		wave[i] = (int16_t)(((int64_t)i * 7919) % 50001 - 25000);
@@ -396,16 +436,12 @@ TEST_F(SampleFileDialogTest, LongFilesAreLoadedWithShortHoldsOfTheAudioLock) {
 		lib.store.read_frames(p_sample->get_sample_id(), 0, (int)out.size(), out.data());
 		return out;
 	};
-	auto longest_hold = [&](const std::function<void()> &p_prepare, const std::function<void()> &p_action) {
-		double best = 1e9;
-		for (int attempt = 0; attempt < 3 && best >= BOUND_MS; attempt++) {
-			p_prepare();
-			AudioLockProbe::set_enabled(true);
-			p_action();
-			best = std::min(best, AudioLockProbe::get_longest_hold_ms());
-			AudioLockProbe::set_enabled(false);
-		}
-		return best;
+	auto most_frames_held = [&](const std::function<void()> &p_action) {
+		AudioLockProbe::set_enabled(true);
+		p_action();
+		int most = AudioLockProbe::get_most_frames_in_a_hold();
+		AudioLockProbe::set_enabled(false);
+		return most;
 	};
 	{
 		Sample s;
@@ -420,31 +456,28 @@ TEST_F(SampleFileDialogTest, LongFilesAreLoadedWithShortHoldsOfTheAudioLock) {
 	lib.core.player->play_song();
 	ASSERT_EQ(lib.core.player->get_play_mode(), Player::PLAY_SONG);
 
-	auto reopen = [&](int p_target) {
-		dialog->hide();
-		dialog->set_dir(text_of(lib.dir.get_path()));
-		dialog->set_target_sample(p_target);
-		dialog->open();
-	};
-	EXPECT_LT(longest_hold([&] {
-		give_long(song()->get_sample(2), "old");
-		reopen(2);
-	},
-					  [&] { choose({ "long.wav" }); }),
-			BOUND_MS);
+	// over long data in the slot, which goes
+	give_long(song()->get_sample(2), "old");
+	dialog->update_file_list();
+	dialog->set_target_sample(2);
+	dialog->open();
+	EXPECT_LE(most_frames_held([&] { choose({ "long.wav" }); }), MOST_FRAMES);
 	EXPECT_EQ(message(), "");
 	EXPECT_STREQ(song()->get_sample(2)->get_name(), "long.wav");
 	EXPECT_TRUE(frames_of(song()->get_sample(2)) == wave);
 
 	// the cursor onto the file loads it to be previewed
-	EXPECT_LT(longest_hold([&] { reopen(0); }, [&] { cursor_to("long.wav"); }), BOUND_MS);
+	dialog->set_target_sample(7);
+	dialog->open();
+	EXPECT_LE(most_frames_held([&] { cursor_to("long.wav"); }), MOST_FRAMES);
 	press(KB_VIRTUAL_PIANO_C0 + 4);
 	ASSERT_FALSE(preview_voice_sample().is_null());
 	EXPECT_EQ(lib.store.get_size(preview_voice_sample()), FRAMES);
 
 	// into the song, then its sample into slot 7
-	EXPECT_LT(longest_hold([&] { reopen(7); }, [&] { choose({ "long.it" }); }), BOUND_MS);
-	EXPECT_LT(longest_hold([&] { give_long(song()->get_sample(7), "old"); }, [&] { choose({ "02 - in the library" }); }), BOUND_MS);
+	give_long(song()->get_sample(7), "old");
+	EXPECT_LE(most_frames_held([&] { choose({ "long.it" }); }), MOST_FRAMES);
+	EXPECT_LE(most_frames_held([&] { choose({ "02 - in the library" }); }), MOST_FRAMES);
 	EXPECT_STREQ(song()->get_sample(7)->get_name(), "in the library");
 	EXPECT_TRUE(frames_of(song()->get_sample(7)) == wave);
 	EXPECT_EQ(lib.core.player->get_play_mode(), Player::PLAY_SONG);
