@@ -129,6 +129,14 @@ TEST_F(XMLoaderTest, HeaderFields) {
 		ASSERT_EQ(song->get_order(i), i % 2 ? 0 : 1);
 	EXPECT_EQ(song->get_used_order_count(), 200);
 
+	// the song length ends the list: an entry naming no pattern of the
+	// model, 255 included, is skipped and never ends song play
+	desc.orders = { 0, 255, 254, 200, 1 };
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
+	const int orders[] = { 0, Song::ORDER_BREAK, Song::ORDER_BREAK, Song::ORDER_BREAK, 1, Song::ORDER_NONE };
+	for (int i = 0; i < 6; i++)
+		EXPECT_EQ(song->get_order(i), orders[i]) << i;
+
 	// speed and tempo outside the model keep the defaults
 	desc.speed = 0;
 	desc.tempo = 20;
