@@ -129,9 +129,11 @@ void SampleFileDialog::load_chosen_files() {
 			}
 			move_sample(&fresh, target);
 		} else {
-			AudioLock lock;
-			if (!file_system.copy_sample(get_selected_name(i), target))
+			// copied apart: only taking the slot's place holds the audio lock
+			Sample copied;
+			if (!file_system.copy_sample(get_selected_name(i), &copied))
 				continue;
+			move_sample(&copied, target);
 		}
 		loaded++;
 
@@ -151,6 +153,13 @@ void SampleFileDialog::load_chosen_files() {
 	}
 }
 
+void SampleFileDialog::dialog_hidden() {
+
+	// the file previewed last is not held on: the song's memory is what
+	// the main window's figure shows
+	file_system.release_preview_sample();
+}
+
 SampleFileDialog::~SampleFileDialog() {
 }
 
@@ -166,6 +175,7 @@ SampleFileDialog::SampleFileDialog(GUI::Window *p_parent, TrackerCore *p_core) :
 	set_file_system(&file_system, false);
 	key_signal.connect(this, &SampleFileDialog::window_key);
 	files_chosen_signal.connect(this, &SampleFileDialog::load_chosen_files);
+	hidden_signal.connect(this, &SampleFileDialog::dialog_hidden);
 
 	clear_filters();
 	for (const FilterEntry &f : FILTERS)

@@ -67,7 +67,7 @@ public:
 	}
 };
 
-TEST(FormatRegistryTest, EveryLoadAndSaveHoldsTheAudioLock) {
+TEST(FormatRegistryTest, LoadsHoldTheAudioLockAndSavesTakeNone) {
 	CountingDriver *d = driver();
 	ASSERT_EQ(SoundDriverManager::get_driver(), d);
 	int seen = -1;
@@ -84,14 +84,15 @@ TEST(FormatRegistryTest, EveryLoadAndSaveHoldsTheAudioLock) {
 	EXPECT_EQ(reg.load_instrument("a", nullptr, 0), Loader::FILE_CORRUPTED);
 	EXPECT_EQ(seen, 1);
 	seen = -1;
+	// a save only reads: however long it takes, the audio goes on
 	EXPECT_EQ(reg.save_song("a", nullptr), Saver::SAVE_ERROR);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	seen = -1;
 	EXPECT_EQ(reg.save_sample("a", nullptr), Saver::SAVE_ERROR);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	seen = -1;
 	EXPECT_EQ(reg.save_instrument("a", nullptr, 0), Saver::SAVE_ERROR);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	EXPECT_EQ(d->depth, 0);
 
 	// even with nothing to ask, the lock is released again
