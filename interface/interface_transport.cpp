@@ -44,6 +44,7 @@ void Interface::on_play_song() {
 		return;
 	}
 	tracker_core.player->play_song();
+	say_if_nothing_plays();
 }
 
 void Interface::on_stop() {
@@ -68,6 +69,15 @@ void Interface::on_play_from_current_order() {
 		return;
 	}
 	tracker_core.player->play_song_from_order(tracker_core.editor->orderlist_cursor);
+	say_if_nothing_plays();
+}
+
+// Song play stops at the order list's end marker: patterns that stand only
+// behind it are not played.
+void Interface::say_if_nothing_plays() {
+
+	if (tracker_core.player->get_play_mode() != Player::PLAY_SONG)
+		show_status_message(NOTHING_TO_PLAY_TEXT);
 }
 
 void Interface::on_play_from_cursor() {

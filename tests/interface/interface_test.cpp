@@ -577,11 +577,17 @@ TEST(InterfaceTest, PlayingAnEmptyOrderListSaysWhyNothingPlays) {
 
 	InterfaceBench b;
 	b.song()->set_order(0, Song::ORDER_NONE);
-	for (int key : { (int)KEY_F5, KEY_MASK_SHIFT | KEY_F6 }) {
-		SCOPED_TRACE(key);
-		b.h.key_tap(key & KEY_CODE_MASK, key & ~KEY_CODE_MASK);
-		EXPECT_EQ(b.player()->get_play_mode(), Player::PLAY_NOTHING);
-		EXPECT_EQ(b.status(), "Nothing to play: the order list is empty");
+	// an empty list, then one whose only pattern stands behind the end
+	// marker, where song play stops
+	for (int behind_marker : { 0, 1 }) {
+		b.song()->set_order(1, behind_marker ? 0 : Song::ORDER_NONE);
+		for (int key : { (int)KEY_F5, KEY_MASK_SHIFT | KEY_F6 }) {
+			SCOPED_TRACE(testing::Message() << behind_marker << " " << key);
+			b.ui->show_status_message("");
+			b.h.key_tap(key & KEY_CODE_MASK, key & ~KEY_CODE_MASK);
+			EXPECT_EQ(b.player()->get_play_mode(), Player::PLAY_NOTHING);
+			EXPECT_EQ(b.status(), "Nothing to play: the order list is empty");
+		}
 	}
 	// a pattern alone still plays
 	b.h.key_tap(KEY_F6);
