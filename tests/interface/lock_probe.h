@@ -1,34 +1,14 @@
 #ifndef LOCK_PROBE_H
 #define LOCK_PROBE_H
 
-#include "core/sound_driver.h"
-#include "core/sound_driver_manager.h"
 #include "mixer/sample_manager_mempool.h"
-
-// A sound driver that counts how deep the audio lock is held; registered
-// for the probe's life.
-class LockDepthDriver : public SoundDriver {
-public:
-	int level = 0;
-	void lock() override { level++; }
-	void unlock() override { level--; }
-	const char *get_name() override { return "LockDepth"; }
-	int get_output_peak_left() override { return 0; }
-	int get_output_peak_right() override { return 0; }
-	bool is_active() override { return true; }
-	bool init() override { return false; }
-	void finish() override {}
-	void set_params(SoundDriverParams *) override {}
-
-	LockDepthDriver() { SoundDriverManager::register_driver(this); }
-	~LockDepthDriver() override { SoundDriverManager::unregister_driver(this); }
-};
+#include "tests/fake_sound_driver.h"
 
 // A sample store that notes, for the writes the audio thread reads and for
-// the data lock, whether the audio lock was held.
+// the data lock, whether the audio lock of its (registered) driver was held.
 class LockProbeStore : public SampleManager_MemPool {
 public:
-	LockDepthDriver *driver = nullptr;
+	FakeSoundDriver *driver = nullptr;
 	int unlocked_writes = 0;
 	int locked_writes = 0;
 	int unlocked_data_locks = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/sound_driver_manager.h"
 #include "drivers/mempool_malloc.h"
 #include "gui/base/keyboard.h"
 #include "gui/widgets/button.h"
@@ -231,7 +232,8 @@ TEST(SampleEditorFormat, TuneSliderAndSet) {
 // is released afterwards
 TEST(SampleEditorFormat, ChangesTakeTheAudioLock) {
 	MemPool_Malloc pool;
-	LockDepthDriver driver;
+	FakeSoundDriver driver;
+	SoundDriverManager::register_driver(&driver);
 	LockProbeStore store;
 	store.driver = &driver;
 	WidgetHarness h(WidgetHarness::PAINTER_SURFACE, Point(900, 160), new PLSkin);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/sound_driver_manager.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/sample_selection.h"
 #include "interface/pl_skin.h"
@@ -443,7 +444,8 @@ TEST(SampleViewerPositions, ArrowsOverPlayingVoices) {
 
 TEST(SampleViewer, ReadsFramesUnderTheAudioLock) {
 	MemPool_Malloc pool;
-	LockDepthDriver driver;
+	FakeSoundDriver driver;
+	SoundDriverManager::register_driver(&driver);
 	LockProbeStore store;
 	store.driver = &driver;
 	WidgetHarness h(WidgetHarness::PAINTER_SURFACE, Point(200, 100), new PLSkin);

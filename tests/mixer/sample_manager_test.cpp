@@ -2,6 +2,7 @@
 #include "core/sound_driver_manager.h"
 #include "drivers/mempool_malloc.h"
 #include "mixer/sample_manager_mempool.h"
+#include "tests/fake_sound_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -461,26 +462,8 @@ TEST_F(StoreTest, CopyCreatesOrReusesTarget) {
 	EXPECT_TRUE(none.is_null());
 }
 
-class CountingDriver : public SoundDriver {
-public:
-	int level = 0;
-	int device_locks = 0;
-	void lock() override {
-		if (level++ == 0)
-			device_locks++;
-	}
-	void unlock() override { level--; }
-	const char *get_name() override { return "Counting"; }
-	int get_output_peak_left() override { return 0; }
-	int get_output_peak_right() override { return 0; }
-	bool is_active() override { return true; }
-	bool init() override { return false; }
-	void finish() override {}
-	void set_params(SoundDriverParams *) override {}
-};
-
 TEST_F(StoreTest, ChangesOfPlayingDataTakeTheAudioLock) {
-	CountingDriver driver;
+	FakeSoundDriver driver;
 	SoundDriverManager::register_driver(&driver);
 	Sample_ID id = sm->create(false, false, 4);
 	int n = driver.device_locks;

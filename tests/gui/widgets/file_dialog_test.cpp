@@ -18,6 +18,7 @@
 #include "gui/widgets/window_box.h"
 #include "gui/widgets/window_top.h"
 #include "tests/gui/widget_harness.h"
+#include "tests/temp_dir.h"
 
 using GUI::Point;
 using GUI::Rect;
@@ -53,54 +54,25 @@ struct Results : public GUI::SignalTarget {
 	void files() { lines.push_back("files" + state()); }
 };
 
-// A temporary folder tree, removed at the end.
-struct TempTree {
-	std::string root;
-	std::vector<std::string> made; // in creation order
-
-	TempTree() {
-		char pattern[] = "/tmp/plumo_dialog_XXXXXX";
-		root = mkdtemp(pattern);
-	}
-	~TempTree() {
-		for (const std::string &m : made)
-			chmod(m.c_str(), 0700);
-		for (auto i = made.rbegin(); i != made.rend(); ++i)
-			remove(i->c_str());
-		rmdir(root.c_str());
-	}
-	std::string path(const std::string &p_name) const { return root + "/" + p_name; }
-	void file(const std::string &p_name) {
-		FILE *f = fopen(path(p_name).c_str(), "wb");
-		if (f)
-			fclose(f);
-		made.push_back(path(p_name));
-	}
-	void dir(const std::string &p_name) {
-		mkdir(path(p_name).c_str(), 0700);
-		made.push_back(path(p_name));
-	}
-};
-
 struct FileDialogFixture : public ::testing::Test {
 	EventLog events; // outlives the harness
 	Results results;
-	TempTree tree;
+	TempDir tree;
 	WidgetHarness h{ WidgetHarness::PAINTER_RECORDING, Point(640, 480) };
 	TestDialog *dialog = nullptr;
 	std::string cur; // the tree's root as the file system names it
 
 	void SetUp() override {
 		h.place(new ProbeWidget("bg", &events), Rect(0, 0, 640, 480));
-		tree.dir("sub");
-		tree.file("B.WAV");
-		tree.file("a.wav");
-		tree.file("notes.txt");
-		tree.file(".hidden");
+		tree.make_dir("sub");
+		tree.write("B.WAV", "");
+		tree.write("a.wav", "");
+		tree.write("notes.txt", "");
+		tree.write(".hidden", "");
 
 		dialog = new TestDialog(h.window);
 		dialog->set_file_system(new GUI::FileSystemPosix, true);
-		dialog->set_dir(tree.root.c_str());
+		dialog->set_dir(tree.get_path().c_str());
 		cur = dialog->get_current_dir().utf8().get_data();
 		results.dialog = dialog;
 		dialog->file_chosen_signal.connect(&results, &Results::file);
@@ -199,8 +171,8 @@ TEST_F(FileDialogFixture, FilterListsMatchingFilesAfterTheFolders) {
 }
 
 TEST_F(FileDialogFixture, NewestFilterComesFirstAndMatchesInsideNames) {
-	tree.file("song.it.bak");
-	tree.file("tune.xm");
+	tree.write("song.it.bak", "");
+	tree.write("tune.xm", "");
 	dialog->add_filter("Impulse Tracker", ".it");
 	dialog->add_filter("Fast Tracker 2", "*.xm");
 	EXPECT_EQ(combo_items(dialog->filter_combo), (std::vector<std::string>{ "All ( *.xm,*.it )", "Fast Tracker 2 ( *.xm )", "Impulse Tracker ( *.it )", "No Filter ( All Files )" }));
@@ -356,7 +328,7 @@ TEST_F(FileDialogFixture, SavingOverAFileAsksFirst) {
 }
 
 TEST_F(FileDialogFixture, LoadSeveralReportsTheSelectionAndStaysOpen) {
-	tree.file("c.wav");
+	tree.write("c.wav", "");
 	open(1);
 	GUI::List *list = dialog->file_list;
 	list->select(index_of("a.wav"), false);
@@ -378,7 +350,7 @@ TEST_F(FileDialogFixture, LoadSeveralReportsTheSelectionAndStaysOpen) {
 
 TEST_F(FileDialogFixture, NamesThatAreNotUtf8GiveBackTheirBytes) {
 	const std::string raw = "caf\xE9.wav"; // Latin-1, not UTF-8
-	tree.file(raw);
+	tree.write(raw, "");
 	open(0);
 	int index = -1;
 	for (int i = 0; i < dialog->file_list->get_string_count(); i++) {
@@ -397,7 +369,7 @@ TEST_F(FileDialogFixture, FolderRemovedMeanwhileListsNothing) {
 	open(0);
 	dialog->file_list->item_activated_signal.call(index_of(" sub/"));
 	ASSERT_EQ(std::string(dialog->get_current_dir().utf8().get_data()), cur + "/sub");
-	rmdir(tree.path("sub").c_str());
+	rmdir(tree.file("sub").c_str());
 
 	dialog->filter_combo->select(0); // any refresh
 	dialog->path_edit->text_entered_signal.call(String("."));
@@ -411,12 +383,12 @@ TEST_F(FileDialogFixture, FolderRemovedMeanwhileListsNothing) {
 
 TEST_F(FileDialogFixture, UnreadableFoldersKeepTheDialogUsable) {
 	if (geteuid() == 0)
-		GTEST_SKIP() << "permissions do not apply to root";
-	tree.dir("locked");
-	tree.dir("blind");
-	tree.file("blind/inside.wav");
-	chmod(tree.path("locked").c_str(), 0);
-	chmod(tree.path("blind").c_str(), 0100); // can be entered, not read
+		GTEST_SKIP() << "permissions do not apply to root (tests/unprivileged.sh runs this as another user)";
+	tree.make_dir("locked");
+	tree.make_dir("blind");
+	tree.write("blind/inside.wav", "");
+	chmod(tree.file("locked").c_str(), 0);
+	chmod(tree.file("blind").c_str(), 0100); // can be entered, not read
 	open(0);
 
 	// a folder that cannot be entered is not entered

@@ -1,14 +1,16 @@
-#ifndef TESTS_INTERFACE_TEMP_DIR_H
-#define TESTS_INTERFACE_TEMP_DIR_H
+#ifndef TESTS_TEMP_DIR_H
+#define TESTS_TEMP_DIR_H
 
 #include <string>
 
-// A fresh folder under the system's temporary folder, removed with
-// everything in it when the object goes.
+// A fresh folder under the system's temporary folder ($TMPDIR or /tmp),
+// named by its real path (no links on the way), removed with everything in
+// it when the object goes, also folders a test took the permissions from.
 class TempDir {
 	std::string path;
 
 public:
+	// empty when no folder could be made
 	const std::string &get_path() const { return path; }
 	// p_name relative to the folder
 	std::string file(const std::string &p_name) const { return path + "/" + p_name; }
