@@ -26,6 +26,21 @@ void SampleDataLock::unlock() {
 	data = nullptr;
 }
 
+bool SampleManager::get_view(Sample_ID p_id, View &r_view) {
+	if (!check(p_id))
+		return false;
+	r_view.size = get_size(p_id);
+	r_view.loop_begin = get_loop_begin(p_id);
+	r_view.loop_end = get_loop_end(p_id);
+	r_view.loop_type = get_loop_type(p_id);
+	r_view.c5_freq = get_c5_freq(p_id);
+	r_view.is_16bits = is_16bits(p_id);
+	r_view.stereo = is_stereo(p_id);
+	SampleDataLock lock(this, p_id);
+	r_view.data = lock.get();
+	return true;
+}
+
 void SampleManager::copy(Sample_ID p_from, Sample_ID *p_to) {
 	ERR_FAIL_COND(!p_to);
 	ERR_FAIL_COND(!check( p_from ));

@@ -32,6 +32,18 @@ public:
 		LOOP_PING_PONG = 2
 	};
 
+	// One sample as a reader of its frames needs it, taken in one call.
+	struct View {
+		const void *data = nullptr; // the frames and the guard frame; null when the lock failed
+		int size = 0; // frames, guard frame not counted
+		int loop_begin = 0;
+		int loop_end = 0;
+		LoopType loop_type = LOOP_NONE;
+		int c5_freq = 0;
+		bool is_16bits = false;
+		bool stereo = false;
+	};
+
 	static SampleManager *get_singleton();
 
 	// Copies the data, loops and C-5 rate of p_from into *p_to: recreated
@@ -42,6 +54,11 @@ public:
 	virtual void recreate(Sample_ID p_id, bool p_16bits, bool p_stereo, int p_len) = 0;
 	virtual void destroy(Sample_ID p_id) = 0;
 	virtual bool check(Sample_ID p_id) = 0; // never reports
+
+	// Fills r_view with the sample's settings and data pointer; false for a
+	// bad id (never reports). Data moves or is freed only under the audio
+	// lock, so the pointer stays valid while the caller holds that lock.
+	virtual bool get_view(Sample_ID p_id, View &r_view);
 
 	virtual void set_c5_freq(Sample_ID p_id, int p_freq) = 0;
 	virtual void set_loop_begin(Sample_ID p_id, int p_begin) = 0;

@@ -5,7 +5,17 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include <string>
+
+namespace {
+
+const char *const AUDIO_DRIVER_VARIABLE = "SDL_AUDIODRIVER";
+const char *const SILENT_DEVICE_NAME = "dummy";
+
+} // namespace
 
 int SoundDriverSDL::lockcount = 0;
 int SoundDriverSDL::released_levels = 0;
@@ -81,9 +91,14 @@ bool SoundDriverSDL::init() {
 	desired.callback = sdl_callback;
 	desired.userdata = this;
 
+	silent = false;
 	if (SDL_OpenAudio(&desired, &obtained) < 0) {
 		fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
-		return true;
+		// no device: the same callback runs in real time on SDL's dummy
+		// device, so that playback goes on without sound
+		if (open_silent_device(&desired))
+			return true;
+		silent = true;
 	}
 
 	if (released_levels > 0) {
@@ -106,6 +121,25 @@ bool SoundDriverSDL::init() {
 	return false;
 }
 
+bool SoundDriverSDL::open_silent_device(SDL_AudioSpec *p_desired) {
+	SDL_QuitSubSystem(SDL_INIT_AUDIO);
+	// SDL offers its dummy device only when it is named in the environment
+	const char *chosen = getenv(AUDIO_DRIVER_VARIABLE);
+	std::string kept = chosen ? chosen : "";
+	setenv(AUDIO_DRIVER_VARIABLE, SILENT_DEVICE_NAME, 1);
+	int failed = SDL_InitSubSystem(SDL_INIT_AUDIO);
+	if (chosen)
+		setenv(AUDIO_DRIVER_VARIABLE, kept.c_str(), 1);
+	else
+		unsetenv(AUDIO_DRIVER_VARIABLE);
+	ERR_FAIL_COND_V(failed<0, true);
+	if (SDL_OpenAudio(p_desired, &obtained) < 0) {
+		fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
+		return true;
+	}
+	return false;
+}
+
 void SoundDriverSDL::finish() {
 	ERR_FAIL_COND(!active);
 	// closing waits for the audio thread, which needs SDL's lock: release it
@@ -118,6 +152,7 @@ void SoundDriverSDL::finish() {
 	SDL_CloseAudio();
 	SDL_QuitSubSystem(SDL_INIT_AUDIO);
 	active = false;
+	silent = false;
 }
 
 void SoundDriverSDL::set_params(SoundDriverParams *p_params) {

@@ -9,7 +9,8 @@
 
 // Audio output through SDL 1.2: pulls frames from the mixer in SDL's audio
 // callback and converts them to the device format. Its lock is the engine's
-// recursive audio lock.
+// recursive audio lock. When no device opens, SDL's dummy device takes its
+// place: the callback still runs in real time and nothing is heard.
 class SoundDriverSDL : public SoundDriver {
 public:
 	enum {
@@ -25,6 +26,7 @@ private:
 	std::atomic<int> peak_left{ 0 };
 	std::atomic<int> peak_right{ 0 };
 	bool active = false;
+	bool silent = false; // no device opened: SDL's dummy device runs the callback
 	SoundDriverParams *params = nullptr;
 
 	static int lockcount;
@@ -33,6 +35,8 @@ private:
 	static bool in_callback;
 
 	static void sdl_callback(void *p_userdata, Uint8 *p_stream, int p_len);
+	// reopens SDL's audio on its dummy device; true = failed
+	bool open_silent_device(SDL_AudioSpec *p_desired);
 
 public:
 	void lock() override;
@@ -49,6 +53,8 @@ public:
 	void audio_callback(Uint8 *p_stream, int p_len);
 
 	const SDL_AudioSpec &get_obtained_format() const { return obtained; }
+	// active without a sound device: playback runs on, nothing is heard
+	bool is_silent() const { return silent; }
 	static int get_lock_count() { return lockcount; }
 
 	SoundDriverSDL();

@@ -4,6 +4,8 @@
 #include "core/sample_manager.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/loader.h"
+#include "fileio/packed_deltas.h"
+#include "player/player_data_notes.h"
 #include "song/song.h"
 
 #include <algorithm>
@@ -37,18 +39,11 @@ struct ModSampleHeader {
 
 } // namespace
 
-const int Loader_MOD::period_table[PERIODS] = {
-	1712, 1616, 1524, 1440, 1356, 1280, 1208, 1140, 1076, 1016, 960, 907,
-	856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-	428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-	214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
-	107, 101, 95, 90, 85, 80, 75, 71, 67, 63, 60, 56,
-	53, 50, 47, 45, 42, 40, 37, 35, 33, 31, 30, 28
-};
-
+// the rate of C-5 (period 428) on a PAL Amiga, 3546895 / 428 Hz, by
+// finetune: 2^(f/96) for f = 0..7, -8..-1
 const int Loader_MOD::finetune_c5_table[16] = {
-	8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757,
-	7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280
+	8287, 8347, 8408, 8469, 8530, 8592, 8654, 8717,
+	7822, 7879, 7936, 7993, 8051, 8110, 8168, 8228
 };
 
 Loader_MOD::Loader_MOD(FileAccessWrapper *p_file) {
@@ -106,18 +101,23 @@ int Loader_MOD::channels_from_signature(const char *p_signature, bool *r_split) 
 	return 0;
 }
 
+bool Loader_MOD::has_amiga_slide_limits(const char *p_signature) {
+	return tag_equal(p_signature, "M.K.") || tag_equal(p_signature, "M!K!");
+}
+
 uint8_t Loader_MOD::note_from_period(int p_period) {
 	if (p_period == 0 || p_period == 0xFFF)
 		return Note::EMPTY;
-	for (int i = 0; i < PERIODS; i++) {
-		if (period_table[i] > p_period)
+	const int *periods = amiga_note_periods;
+	for (int i = 0; i < AMIGA_NOTE_PERIODS; i++) {
+		if (periods[i] > p_period)
 			continue;
 		// the nearer of the two neighbours; the smaller period wins a tie
-		if (i == 0 || period_table[i] == p_period || p_period - period_table[i] <= period_table[i - 1] - p_period)
-			return (uint8_t)(i + FIRST_NOTE);
-		return (uint8_t)(i - 1 + FIRST_NOTE);
+		if (i == 0 || periods[i] == p_period || p_period - periods[i] <= periods[i - 1] - p_period)
+			return (uint8_t)(i + AMIGA_FIRST_NOTE);
+		return (uint8_t)(i - 1 + AMIGA_FIRST_NOTE);
 	}
-	return (uint8_t)(PERIODS - 1 + FIRST_NOTE);
+	return (uint8_t)(AMIGA_NOTE_PERIODS - 1 + AMIGA_FIRST_NOTE);
 }
 
 void Loader_MOD::convert_effect(uint8_t p_effect, uint8_t p_parameter, Note *p_cell) {
@@ -125,23 +125,25 @@ void Loader_MOD::convert_effect(uint8_t p_effect, uint8_t p_parameter, Note *p_c
 	uint8_t parameter = p_parameter;
 	uint8_t y = p_parameter & 0x0F;
 	switch (p_effect & 0x0F) {
+		// the slides have no memory in the file: a parameter of 0 slides nothing
 		case 0x0: command = p_parameter ? CMD_J : CMD_NONE; break;
 		case 0x1:
-			command = CMD_F;
+			command = p_parameter ? CMD_F : CMD_NONE;
 			parameter = pitch_slide_from_file(p_parameter);
 			break;
 		case 0x2:
-			command = CMD_E;
+			command = p_parameter ? CMD_E : CMD_NONE;
 			parameter = pitch_slide_from_file(p_parameter);
 			break;
 		case 0x3: command = CMD_G; break;
 		case 0x4: command = CMD_H; break;
 		case 0x5:
-			command = CMD_L;
+			// without a volume slide the portamento goes on alone
+			command = p_parameter ? CMD_L : CMD_G;
 			parameter = slide_from_file(p_parameter);
 			break;
 		case 0x6:
-			command = CMD_K;
+			command = p_parameter ? CMD_K : CMD_H;
 			parameter = slide_from_file(p_parameter);
 			break;
 		case 0x7: {
@@ -153,7 +155,7 @@ void Loader_MOD::convert_effect(uint8_t p_effect, uint8_t p_parameter, Note *p_c
 		case 0x8: command = CMD_X; break;
 		case 0x9: command = CMD_O; break;
 		case 0xA:
-			command = CMD_D;
+			command = p_parameter ? CMD_D : CMD_NONE;
 			parameter = slide_from_file(p_parameter);
 			break;
 		case 0xB: command = CMD_B; break;
@@ -338,6 +340,8 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 	song->set_compatible_gxx(true);
 	song->set_lone_sample_swaps_at_loop_end(true);
 	song->set_note_cut_zeroes_volume(true);
+	song->set_amiga_pal_periods(true);
+	song->set_amiga_slide_limits(has_amiga_slide_limits(signature));
 
 	for (int i = 0; i < SAMPLES; i++) {
 		Sample *smp = song->get_sample(i);
@@ -348,7 +352,7 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 	for (int c = 0; c < channels; c++) {
 		int m = c % 4;
 		// the Amiga plays channels 0 and 3 on the left, 1 and 2 on the right
-		song->set_channel_pan(c, (m == 1 || m == 2) ? 64 : 0);
+		song->set_channel_pan(c, (m == 1 || m == 2) ? PAN_RIGHT : PAN_LEFT);
 	}
 
 	for (int i = 0; i < ORDERS; i++) {
@@ -391,9 +395,26 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 	SampleManager *sm = SampleManager::get_singleton();
 	for (int i = 0; i < SAMPLES; i++) {
 		ModSampleHeader h = headers[i];
+		if (h.frames == 0)
+			continue;
 		uint64_t held = pos < file_size ? file_size - pos : 0;
 		uint64_t this_data = pos;
-		pos += h.frames;
+		char mark[ADPCM_MARK_LEN];
+		bool packed = false;
+		if (held >= ADPCM_MARK_LEN) {
+			file->seek((uint32_t)pos);
+			file->get_buffer(mark, ADPCM_MARK_LEN);
+			packed = memcmp(mark, "ADPCM", ADPCM_MARK_LEN) == 0;
+		}
+		if (packed) {
+			// the mark, the table of steps, then two frames a byte
+			this_data += ADPCM_MARK_LEN;
+			pos += ADPCM_MARK_LEN + PACKED_DELTA_TABLE_LEN + packed_delta_bytes(h.frames);
+			held -= ADPCM_MARK_LEN;
+			held = held > PACKED_DELTA_TABLE_LEN ? (held - PACKED_DELTA_TABLE_LEN) * 2 : 0;
+		} else {
+			pos += h.frames;
+		}
 		if (h.frames > held)
 			h.frames = (uint32_t)held;
 		if (h.frames == 0)
@@ -415,9 +436,18 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 				file->close();
 				return FILE_OUT_OF_MEMORY;
 			}
-			// signed bytes, stored as they are
 			file->seek((uint32_t)this_data);
-			file->get_buffer(lock.get(), (int)h.frames);
+			if (packed) {
+				uint8_t table[PACKED_DELTA_TABLE_LEN];
+				file->get_buffer(table, PACKED_DELTA_TABLE_LEN);
+				std::vector<uint8_t> data(packed_delta_bytes(h.frames));
+				file->get_buffer(data.data(), (int)data.size());
+				int8_t value = 0;
+				unpack_deltas(table, data.data(), h.frames, value, (int8_t *)lock.get());
+			} else {
+				// signed bytes, stored as they are
+				file->get_buffer(lock.get(), (int)h.frames);
+			}
 		}
 
 		// loops are set once the data is in, so the store's guard frame sees it

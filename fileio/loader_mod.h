@@ -22,11 +22,12 @@ public:
 		SIGNATURE_POS = 1080,
 		PATTERN_DATA_POS = 1084,
 		FALCON_EXTRA_BYTES = 4, // after the FA04, FA06 and FA08 signatures
-		PERIODS = 72,
-		FIRST_NOTE = 36 // the note of period index 0
+		ADPCM_MARK_LEN = 5, // "ADPCM" before the data of a sample packed as 4-bit deltas
+		PAN_LEFT = 16, // channel pans: the Amiga's two sides, a quarter in from the edges
+		PAN_RIGHT = 48
 	};
 
-	static const int period_table[PERIODS];
+	// the C-5 rate of each finetune nibble
 	static const int finetune_c5_table[16];
 
 private:
@@ -41,6 +42,9 @@ public:
 	// Channels of a signature, 0 when it is not a MOD signature. r_split is
 	// set for files that store each pattern as two 4-channel halves.
 	static int channels_from_signature(const char *p_signature, bool *r_split = nullptr);
+	// The signatures of the Amiga's own 4-channel trackers, whose slides stop
+	// at the hardware's period range.
+	static bool has_amiga_slide_limits(const char *p_signature);
 	// Model note of an Amiga period; EMPTY for no note.
 	static uint8_t note_from_period(int p_period);
 	// A 4-byte pattern cell in the model's form.

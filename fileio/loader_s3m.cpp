@@ -86,6 +86,20 @@ void Loader_S3M::parameter_from_file(Note &r_cell) {
 	r_cell.parameter = (uint8_t)(pan > 0xFF ? 0xFF : pan);
 }
 
+int Loader_S3M::channel_pan_from_file(uint8_t p_setting, uint8_t p_pan, bool p_has_pan_table) {
+	int nibble;
+	if (p_has_pan_table && (p_pan & PAN_GIVEN)) {
+		nibble = p_pan & PAN_NIBBLE_MAX;
+	} else {
+		int type = p_setting & CHANNEL_TYPE_MASK;
+		if (type >= CHANNEL_FIRST_ADLIB)
+			return -1;
+		nibble = type < CHANNEL_FIRST_RIGHT ? PAN_LEFT_NIBBLE : PAN_RIGHT_NIBBLE;
+	}
+	// 0..15 spans the whole width, rounded to the nearest step of 0..64
+	return (nibble * Song::MAX_CHANNEL_VALUE + PAN_NIBBLE_MAX / 2) / PAN_NIBBLE_MAX;
+}
+
 /* song */
 
 Loader::Error Loader_S3M::load_song(const char *p_path, Song *p_song) {
@@ -212,6 +226,11 @@ void Loader_S3M::apply_header() {
 		song->set_speed(initial_speed);
 	if (initial_tempo >= Song::MIN_TEMPO && initial_tempo <= Song::MAX_TEMPO)
 		song->set_tempo(initial_tempo);
+	for (int c = 0; c < CHANNELS; c++) {
+		int pan = channel_pan_from_file(channel_settings[c], channel_pans[c], default_pan_flag == DEFAULT_PAN_FLAG);
+		if (pan >= 0)
+			song->set_channel_pan(c, pan);
+	}
 	for (int i = 0; i < order_count; i++) {
 		uint8_t order = orders[i];
 		// a pattern the song cannot hold is skipped, keeping the positions of the others

@@ -25,7 +25,16 @@ public:
 		CHANNELS = 32,
 		ROWS = 64,
 		DEFAULT_PAN_FLAG = 252,
-		FORMAT_SIGNED = 1
+		FORMAT_SIGNED = 1,
+		// channel settings: the channel's type, bit 7 switches it off
+		CHANNEL_TYPE_MASK = 0x7F,
+		CHANNEL_FIRST_RIGHT = 8, // types 0..7 play on the left, 8..15 on the right
+		CHANNEL_FIRST_ADLIB = 16,
+		// pan table entries: bit 5 set means the low nibble holds the pan
+		PAN_GIVEN = 0x20,
+		PAN_NIBBLE_MAX = 15,
+		PAN_LEFT_NIBBLE = 3, // the sides without a pan of their own
+		PAN_RIGHT_NIBBLE = 12
 	};
 
 private:
@@ -81,6 +90,9 @@ public:
 	// 0xA4 for surround, the program's X is 0..0xFF; a volume slide with both
 	// nibbles set and no fine slide slides down, where the program's does nothing
 	static void parameter_from_file(Note &r_cell);
+	// A channel's pan 0..64 from its settings byte and pan table entry; -1
+	// leaves the channel centred (AdLib and unused channels).
+	static int channel_pan_from_file(uint8_t p_setting, uint8_t p_pan, bool p_has_pan_table);
 
 	bool can_load_song() override { return true; }
 	bool can_load_sample() override { return false; }

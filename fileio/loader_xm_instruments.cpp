@@ -3,6 +3,7 @@
 
 #include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
+#include "fileio/packed_deltas.h"
 
 #include <cstring>
 #include <memory>
@@ -233,11 +234,7 @@ Loader::Error Loader_XM::load_packed_sample_data(Sample *p_sample, uint64_t p_po
 		if (!read_at(p_pos + PACKED_TABLE_LEN + done / 2, (uint32_t)raw.size(), raw.data()))
 			return FILE_CORRUPTED;
 		out.resize(n);
-		for (uint32_t i = 0; i < n; i++) {
-			uint8_t b = raw[i / 2];
-			value = (int8_t)(uint8_t)(value + table[(i & 1) ? b >> 4 : b & 0x0F]);
-			out[i] = value;
-		}
+		unpack_deltas(table, raw.data(), n, value, out.data());
 		sm->store_data(id, (int)done, out.data(), (int)n);
 		done += n;
 	}

@@ -88,10 +88,15 @@ Interface::Interface(GUI::Window *p_window, Mixer *p_mixer, ConfigApi *p_config)
 		reset_pannings(nullptr),
 		reset_volumes(nullptr),
 		quit_window(nullptr),
+		quit_exit_button(nullptr),
 		exit_requested(false),
 		song_does_not_fit(false),
 		does_not_fit_question(nullptr),
 		pending_save_takes_name(false),
+		saved_fingerprint(0),
+		new_song_fingerprint(0),
+		save_changes_question(nullptr),
+		pending_action(PENDING_NONE),
 		sound_driver_dialog(nullptr),
 		mixer_dialog(nullptr),
 		keyboard_dialog(nullptr),
@@ -164,6 +169,12 @@ Interface::Interface(GUI::Window *p_window, Mixer *p_mixer, ConfigApi *p_config)
 	update_title();
 	build_about_box();
 	status_message_ms = 0;
+
+	prepare_new_song();
+	mark_song_saved();
+	new_song_fingerprint = saved_fingerprint;
+	// the grid takes the keys from the start (also behind the first notice)
+	screen_focus_pattern_editor();
 }
 
 void Interface::build_top_bar() {

@@ -6,6 +6,8 @@
 #include "interface/default_paths.h"
 #include "interface/interface_base.h"
 
+#include <cstdint>
+
 namespace GUI {
 class Window;
 class Frame;
@@ -19,6 +21,7 @@ class TabBar;
 class MessageBox;
 class FileDialog;
 class CheckButton;
+class Button;
 class QuestionBox;
 class TextView;
 }
@@ -78,6 +81,14 @@ public:
 		SONG_QUIT = 6
 	};
 
+	// what waits for the answer to "Save changes to the song?"
+	enum PendingAction {
+		PENDING_NONE,
+		PENDING_OPEN,
+		PENDING_NEW,
+		PENDING_QUIT
+	};
+
 	enum {
 		VERSION_MAJOR = 1,
 		VERSION_MINOR = 0,
@@ -86,7 +97,8 @@ public:
 		OCTAVE_SPIN_WIDTH = 50,
 		OCTAVE_MAX = 8,
 		ORDER_SEARCH_COUNT = 200, // order entries searched for a pattern
-		PATTERN_NUMBER_MAX = 199
+		PATTERN_NUMBER_MAX = 199,
+		FIRST_INSTRUMENT = 0 // note entry starts with it (shown as 01)
 	};
 
 private:
@@ -134,6 +146,7 @@ private:
 	GUI::CheckButton *reset_pannings;
 	GUI::CheckButton *reset_volumes;
 	GUI::Window *quit_window;
+	GUI::Button *quit_exit_button;
 	bool exit_requested;
 	GUI::String song_file_name;
 	// the loaded file held more than the song keeps: a save asks first
@@ -141,6 +154,11 @@ private:
 	GUI::QuestionBox *does_not_fit_question;
 	GUI::String pending_save_path; // the save waiting for that answer
 	bool pending_save_takes_name;
+	// the song as it was last loaded, saved or made new
+	uint64_t saved_fingerprint;
+	uint64_t new_song_fingerprint; // an empty new song
+	GUI::QuestionBox *save_changes_question;
+	int pending_action; // PendingAction: runs once the changes are saved or discarded
 
 	SoundDriverDialog *sound_driver_dialog;
 	MixerDialog *mixer_dialog;
@@ -187,6 +205,19 @@ private:
 	// p_takes_name: a saved file's path becomes the song's file name
 	void save_song_as(const GUI::String &p_path, bool p_takes_name);
 	void save_confirmed();
+	void show_save_as_dialog();
+	// the song holds pattern 0 in order 0, note entry starts at the first
+	// instrument, no block is marked
+	void prepare_new_song();
+	// a changed song asks "Save changes to the song?" first
+	void ask_to_save_then(int p_action);
+	// unchanged song: the command as it is (a quit asks "Really Quit?")
+	void start_action(int p_action);
+	// after the changes were saved or discarded
+	void continue_action(int p_action);
+	void save_changes_pressed();
+	void discard_changes_pressed();
+	void drop_pending_action();
 
 	/* transport and global keys (interface_transport.cpp) */
 	void switch_to_tab(int p_tab);
@@ -207,6 +238,10 @@ public:
 	void refresh_all() override;
 	void show_first_release_notice() override;
 	void show_status_message(GUI::String p_text) override;
+
+	/* changes since the song was loaded, saved or made new */
+	bool is_song_changed() const;
+	void mark_song_saved();
 
 	/* main window */
 	void update_title();
@@ -254,6 +289,8 @@ public:
 	GUI::FileDialog *get_song_dialog() const { return song_dialog; }
 	WavSaverDialog *get_wav_saver_dialog() const { return wav_saver_dialog; }
 	GUI::QuestionBox *get_does_not_fit_question() const { return does_not_fit_question; }
+	GUI::QuestionBox *get_save_changes_question() const { return save_changes_question; }
+	int get_pending_action() const { return pending_action; }
 	GUI::Frame *get_page(int p_tab) const;
 	KeyboardDialog *get_keyboard_dialog() const { return keyboard_dialog; }
 	SoundDriverDialog *get_sound_driver_dialog() const { return sound_driver_dialog; }

@@ -10,12 +10,17 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/margin_group.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/message_window.h"
 #include "gui/widgets/question_box.h"
 #include "gui/widgets/separator.h"
 #include "gui/widgets/window_box.h"
 #include "interface/load_messages.h"
 #include "interface/wav_saver_dialog.h"
 #include "song/song.h"
+#include "song/song_fingerprint.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +45,18 @@ const FilterEntry SAVE_FILTERS[] = {
 const char *const LOAD_KEPT_NOTE = " - the song stays as it was";
 
 const char *const DOES_NOT_FIT_QUESTION = "The file held more than this song keeps: saving loses that part. Save anyway?";
+
+const char *const SAVE_CHANGES_QUESTION = "Save changes to the song?";
+const char *const SAVE_ERROR_TEXT = "Error Saving";
+
+// index of the last folder separator of a path, -1 without one
+int last_separator(const GUI::String &p_path) {
+	for (int i = p_path.length() - 1; i >= 0; i--) {
+		if (p_path[i] == '/' || p_path[i] == '\\')
+			return i;
+	}
+	return -1;
+}
 
 GUI::Window *make_popup(GUI::Window *p_parent) {
 	return new GUI::Window(p_parent, GUI::Window::MODE_POPUP, GUI::Window::PLACEMENT_CENTER);
@@ -95,41 +112,45 @@ void Interface::build_song_windows() {
 	reset_pannings = add_check(clean_box, "Reset Default Pannings");
 	add_centered_button(clean_box, "Remove")->pressed_signal.connect(this, &Interface::cleanup_remove);
 
-	quit_window = make_popup(window);
+	// RETURN presses Exit
+	quit_window = new GUI::MessageWindow(window, GUI::Window::PLACEMENT_CENTER);
 	GUI::WindowBox *quit_box = new GUI::WindowBox("Quit");
 	quit_window->set_root_frame(quit_box);
 	quit_box->add_frame(new GUI::Label("Really Quit?", GUI::Label::ALIGN_LEFT));
-	add_centered_button(quit_box, "Exit")->pressed_signal.connect(this, &Interface::quit_exit_pressed);
+	quit_exit_button = add_centered_button(quit_box, "Exit");
+	quit_exit_button->pressed_signal.connect(this, &Interface::quit_exit_pressed);
 
 	does_not_fit_question = new GUI::QuestionBox(window);
 	does_not_fit_question->yes_signal.connect(this, &Interface::save_confirmed);
+	does_not_fit_question->no_signal.connect(this, &Interface::drop_pending_action);
+
+	save_changes_question = new GUI::QuestionBox(window, "Save", "Discard", "Cancel");
+	save_changes_question->yes_signal.connect(this, &Interface::save_changes_pressed);
+	save_changes_question->no_signal.connect(this, &Interface::discard_changes_pressed);
+	save_changes_question->get_cancel_button()->pressed_signal.connect(this, &Interface::drop_pending_action);
+	save_changes_question->cancel_signal.connect(this, &Interface::drop_pending_action);
 }
 
 void Interface::song_menu_selected(int p_id) {
 
+	// a command of the user's own replaces one that waited for an answer
+	pending_action = PENDING_NONE;
 	switch (p_id) {
 		case SONG_NEW:
-			keep_patterns->set_checked(false);
-			keep_instruments->set_checked(false);
-			keep_samples->set_checked(false);
-			keep_variables->set_checked(false);
-			new_song_window->show();
-			song_file_name = GUI::String();
+			ask_to_save_then(PENDING_NEW);
 			break;
 		case SONG_OPEN:
-			set_filters(song_dialog, OPEN_FILTERS, (int)(sizeof(OPEN_FILTERS) / sizeof(OPEN_FILTERS[0])));
-			song_dialog->show(GUI::FileDialog::MODE_LOAD);
+			ask_to_save_then(PENDING_OPEN);
 			break;
 		case SONG_SAVE:
 			if (song_file_name.empty()) {
-				song_menu_selected(SONG_SAVE_AS);
+				show_save_as_dialog();
 				break;
 			}
 			save_song_as(song_file_name, false);
 			break;
 		case SONG_SAVE_AS:
-			set_filters(song_dialog, SAVE_FILTERS, (int)(sizeof(SAVE_FILTERS) / sizeof(SAVE_FILTERS[0])));
-			song_dialog->show(GUI::FileDialog::MODE_SAVE);
+			show_save_as_dialog();
 			break;
 		case SONG_EXPORT_WAV:
 			if (wav_saver_dialog)
@@ -152,6 +173,94 @@ void Interface::song_menu_selected(int p_id) {
 	}
 }
 
+void Interface::show_save_as_dialog() {
+
+	set_filters(song_dialog, SAVE_FILTERS, (int)(sizeof(SAVE_FILTERS) / sizeof(SAVE_FILTERS[0])));
+	// a song with a file opens the dialog in its folder, its name ready
+	int separator = last_separator(song_file_name);
+	if (separator > 0)
+		song_dialog->set_dir(song_file_name.left(separator));
+	else if (separator == 0)
+		song_dialog->set_dir("/");
+	song_dialog->show(GUI::FileDialog::MODE_SAVE);
+	song_dialog->set_file_name(song_file_name.substr(separator + 1, song_file_name.length() - separator - 1));
+}
+
+/* changes */
+
+bool Interface::is_song_changed() const {
+	return song_fingerprint(*tracker_core.song) != saved_fingerprint;
+}
+
+void Interface::mark_song_saved() {
+	saved_fingerprint = song_fingerprint(*tracker_core.song);
+}
+
+void Interface::ask_to_save_then(int p_action) {
+
+	if (!is_song_changed()) {
+		start_action(p_action);
+		return;
+	}
+	pending_action = p_action;
+	// RETURN saves
+	save_changes_question->get_yes_button()->grab_focus();
+	save_changes_question->show(SAVE_CHANGES_QUESTION);
+}
+
+void Interface::start_action(int p_action) {
+
+	switch (p_action) {
+		case PENDING_NEW:
+			keep_patterns->set_checked(false);
+			keep_instruments->set_checked(false);
+			keep_samples->set_checked(false);
+			keep_variables->set_checked(false);
+			new_song_window->show();
+			song_file_name = GUI::String();
+			break;
+		case PENDING_OPEN:
+			set_filters(song_dialog, OPEN_FILTERS, (int)(sizeof(OPEN_FILTERS) / sizeof(OPEN_FILTERS[0])));
+			song_dialog->show(GUI::FileDialog::MODE_LOAD);
+			break;
+		case PENDING_QUIT:
+			quit_exit_button->grab_focus();
+			quit_window->show();
+			break;
+		default:
+			break;
+	}
+}
+
+void Interface::continue_action(int p_action) {
+
+	// the changes are saved or given up: a quit asks nothing more
+	if (p_action == PENDING_QUIT)
+		exit_requested = true;
+	else
+		start_action(p_action);
+}
+
+void Interface::save_changes_pressed() {
+
+	// pending_action stays: a save that succeeds goes on with it
+	if (song_file_name.empty())
+		show_save_as_dialog();
+	else
+		save_song_as(song_file_name, false);
+}
+
+void Interface::discard_changes_pressed() {
+
+	int action = pending_action;
+	pending_action = PENDING_NONE;
+	continue_action(action);
+}
+
+void Interface::drop_pending_action() {
+	pending_action = PENDING_NONE;
+}
+
 void Interface::open_song(GUI::String p_path) {
 
 	on_stop();
@@ -159,6 +268,8 @@ void Interface::open_song(GUI::String p_path) {
 	if (result == Loader::FILE_OK) {
 		song_file_name = p_path;
 		song_does_not_fit = tracker_core.formats.get_last_song_does_not_fit();
+		// a block marked in the song before means nothing in this one
+		tracker_core.editor->unmark_block();
 	}
 	if (const char *error = load_error_text(result))
 		message_box->show(GUI::String(error) + LOAD_KEPT_NOTE);
@@ -169,6 +280,8 @@ void Interface::open_song(GUI::String p_path) {
 		tracker_core.editor->change_flags |= EditorCore::CHANGED_ALL;
 	}
 	refresh_all();
+	if (result == Loader::FILE_OK)
+		mark_song_saved();
 }
 
 void Interface::song_file_chosen(GUI::String p_path) {
@@ -199,16 +312,26 @@ void Interface::save_song_as(const GUI::String &p_path, bool p_takes_name) {
 
 void Interface::save_confirmed() {
 
+	errno = 0;
 	int result = tracker_core.formats.save_song(pending_save_path.utf8().get_data(), tracker_core.song);
-	if (result == Saver::SAVE_UNKNOWN_EXTENSION) {
-		message_box->show("Unknown File Extension");
-	} else if (result == Saver::SAVE_ERROR) {
-		message_box->show("Error Saving");
-	} else if (result == Saver::SAVE_OK) {
-		if (pending_save_takes_name)
-			song_file_name = pending_save_path;
-		song_does_not_fit = false; // the file now holds the song as it is
+	int error = errno;
+	if (result != Saver::SAVE_OK) {
+		// what waited for the save does not go on
+		pending_action = PENDING_NONE;
+		if (result == Saver::SAVE_UNKNOWN_EXTENSION)
+			message_box->show("Unknown File Extension");
+		else if (result == Saver::SAVE_ERROR)
+			message_box->show(error ? GUI::String(SAVE_ERROR_TEXT) + ": " + GUI::String(strerror(error)) : GUI::String(SAVE_ERROR_TEXT));
+		return;
 	}
+	if (pending_save_takes_name)
+		song_file_name = pending_save_path;
+	song_does_not_fit = false; // the file now holds the song as it is
+	mark_song_saved();
+
+	int action = pending_action;
+	pending_action = PENDING_NONE;
+	continue_action(action);
 }
 
 void Interface::new_song_proceed() {
@@ -218,7 +341,23 @@ void Interface::new_song_proceed() {
 			!keep_instruments->is_checked(), !keep_variables->is_checked());
 	if (!keep_patterns->is_checked() && !keep_samples->is_checked() && !keep_instruments->is_checked())
 		song_does_not_fit = false; // nothing of the loaded file is left
+	prepare_new_song();
+	// what was kept is saved nowhere yet: the song counts as changed unless
+	// it is as empty as a new one
+	saved_fingerprint = new_song_fingerprint;
 	refresh_all();
+}
+
+void Interface::prepare_new_song() {
+
+	Song *song = tracker_core.song;
+	if (song->get_next_order(-1) < 0 && song->get_order(0) == Song::ORDER_NONE)
+		song->set_order(0, 0);
+	EditorCore *editor = tracker_core.editor;
+	editor->unmark_block();
+	editor->instrument_memory = FIRST_INSTRUMENT;
+	screen_set_current_sample(FIRST_INSTRUMENT);
+	screen_set_current_instrument(FIRST_INSTRUMENT);
 }
 
 void Interface::cleanup_remove() {
@@ -245,5 +384,7 @@ void Interface::quit_exit_pressed() {
 }
 
 void Interface::show_quit_window() {
-	quit_window->show();
+
+	pending_action = PENDING_NONE;
+	ask_to_save_then(PENDING_QUIT);
 }

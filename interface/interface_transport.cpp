@@ -27,6 +27,8 @@ enum {
 	PEAK_MASK = 0xFFFF // a driver peak is read as its low 16 bits
 };
 
+const char *const NOTHING_TO_PLAY_TEXT = "Nothing to play: the order list is empty";
+
 } // namespace
 
 /* transport */
@@ -36,6 +38,11 @@ void Interface::on_previous_order() {
 }
 
 void Interface::on_play_song() {
+
+	if (tracker_core.song->get_next_order(-1) < 0) {
+		show_status_message(NOTHING_TO_PLAY_TEXT);
+		return;
+	}
 	tracker_core.player->play_song();
 }
 
@@ -55,6 +62,11 @@ void Interface::on_play_pattern() {
 }
 
 void Interface::on_play_from_current_order() {
+
+	if (tracker_core.song->get_next_order(-1) < 0) {
+		show_status_message(NOTHING_TO_PLAY_TEXT);
+		return;
+	}
 	tracker_core.player->play_song_from_order(tracker_core.editor->orderlist_cursor);
 }
 

@@ -13,6 +13,7 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/margin_group.h"
+#include "gui/widgets/message_window.h"
 #include "gui/widgets/range.h"
 #include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/separator.h"
@@ -122,7 +123,8 @@ const char *const VariablesScreen::REVERB_PRESET_NAMES[REVERB_PRESET_COUNT] = {
 
 void VariablesScreen::build_question_window(GUI::Window *p_parent) {
 
-	question_window = new GUI::Window(p_parent, GUI::Window::MODE_POPUP, GUI::Window::PLACEMENT_CENTER);
+	// RETURN presses Ok, Escape cancels
+	question_window = new GUI::MessageWindow(p_parent, GUI::Window::PLACEMENT_CENTER);
 	GUI::VBoxContainer *vb = new GUI::VBoxContainer;
 	question_window->set_root_frame(vb);
 	vb->add_frame(question_label, 0);

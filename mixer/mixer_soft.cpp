@@ -18,37 +18,26 @@
 #include "core/error_macros.h"
 #include "mixer/mixer_soft_filter.h"
 #include "mixer/mixer_soft_loops.h"
+#include "mixer/mixer_soft_voice_run.h"
 
 namespace {
 
 // Largest increment: 2^31 frames per output frame, far past any sample length,
 // so positions stay well inside 64 bits.
 const int64_t MAX_INCREMENT = (int64_t)1 << 44;
-// Longest run whose relative position stays inside 32 bits:
-// FRAC_ONE - 1 + (run - 1) * |inc| <= 2^31 - 1.
-const int64_t FRAC_RUN_SPAN = (int64_t)INT32_MAX - (Mixer_Soft::FRAC_ONE - 1);
 const int64_t USEC_PER_SECOND = 1000000;
 
 inline int32_t wrap_add(int32_t p_a, int32_t p_b) {
 	return (int32_t)((uint32_t)p_a + (uint32_t)p_b);
 }
 
-// Folds a ping-pong position that left the loop by more than one loop length
-// back into it: forward positions end in [begin, end), backward ones in
-// (begin, end].
-void fold_ping_pong(int64_t &r_pos, int64_t &r_inc, bool &r_backwards, int64_t p_begin, int64_t p_len) {
-	int64_t period = p_len * 2;
-	int64_t u = r_backwards ? period - (r_pos - p_begin) : r_pos - p_begin;
-	u %= period;
-	if (u < 0) {
-		u += period;
+// The first channel of a frame in the 16-bit view (8-bit data reads as byte * 256).
+int read_first_channel(const SampleManager::View &p_sample, int p_frame) {
+	const int channels = p_sample.stereo ? 2 : 1;
+	if (p_sample.is_16bits) {
+		return ((const int16_t *)p_sample.data)[(ptrdiff_t)p_frame * channels];
 	}
-	bool backwards = u >= p_len;
-	r_pos = backwards ? p_begin + period - u : p_begin + u;
-	if (backwards != r_backwards) {
-		r_inc = -r_inc;
-	}
-	r_backwards = backwards;
+	return ((const int8_t *)p_sample.data)[(ptrdiff_t)p_frame * channels] * (1 << Mixer_Soft_Run::BYTE_TO_WORD_BITS);
 }
 
 #if MIXER_SOFT_OUTPUT_AVX2
@@ -347,19 +336,18 @@ void Mixer_Soft::latch_settings() {
 	chunk_settings.total_volume = total_volume.load(std::memory_order_relaxed);
 }
 
-bool Mixer_Soft::prepare_voice(Voice &r_voice, int p_frames) {
-	(void)p_frames;
+bool Mixer_Soft::prepare_voice(Voice &r_voice, SampleManager::View &r_sample) {
 	if (r_voice.frequency <= 0) {
 		r_voice.active = false;
 		return false;
 	}
-	if (!sample_manager || !sample_manager->check(r_voice.sample)) {
+	if (!sample_manager || !sample_manager->get_view(r_voice.sample, r_sample)) {
 		ERR_PRINT("Sample ID is invalid for this voice, disabling");
 		r_voice.active = false;
 		return false;
 	}
 
-	int64_t inc = compute_increment(sample_manager->get_c5_freq(r_voice.sample), r_voice.frequency, effective_rate);
+	int64_t inc = compute_increment(r_sample.c5_freq, r_voice.frequency, effective_rate);
 	if (inc == 0) {
 		r_voice.active = false;
 		return false;
@@ -374,8 +362,8 @@ bool Mixer_Soft::prepare_voice(Voice &r_voice, int p_frames) {
 	if (starting) {
 		int64_t frame = r_voice.position >> FRAC_BITS;
 		int value = 0;
-		if (frame >= 0 && frame < sample_manager->get_size(r_voice.sample)) {
-			value = sample_manager->get_data(r_voice.sample, (int)frame, 0);
+		if (frame >= 0 && frame < r_sample.size && r_sample.data) {
+			value = read_first_channel(r_sample, (int)frame);
 		}
 		r_voice.click = (value < 0 ? -value : value) > CLICK_THRESHOLD;
 		r_voice.left_gain_prev = r_voice.left_gain;
@@ -399,19 +387,14 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 	if ((unsigned int)p_voice >= MAX_VOICES) {
 		ERR_FAIL_MSG("Invalid voice index!");
 	}
-	Voice &v = voices[p_voice];
-	if (v.increment == 0 || !sample_manager || !sample_manager->check(v.sample)) {
+	SampleManager::View sample;
+	if (voices[p_voice].increment == 0 || !sample_manager || !sample_manager->get_view(voices[p_voice].sample, sample)) {
 		return; // never prepared, or no data
 	}
+	mix_prepared_voice(voices[p_voice], sample, p_frames, p_destination);
+}
 
-	// loop region and format, read at every call
-	const SampleManager::LoopType loop_type = sample_manager->get_loop_type(v.sample);
-	const int size = sample_manager->get_size(v.sample);
-	const int loop_begin = sample_manager->get_loop_begin(v.sample);
-	const int loop_end = sample_manager->get_loop_end(v.sample);
-	const bool is16 = sample_manager->is_16bits(v.sample);
-	const bool stereo = sample_manager->is_stereo(v.sample);
-
+void Mixer_Soft::mix_prepared_voice(Voice &r_voice, const SampleManager::View &p_sample, int p_frames, int32_t *p_destination) {
 	if (p_destination == nullptr) {
 		// the mix buffer holds what is left of the current call
 		int room = (MIX_BUFFER_INTS - buffer_fill) / 2;
@@ -419,343 +402,11 @@ void Mixer_Soft::mix_voice(int p_voice, int p_frames, int32_t *p_destination) {
 			p_frames = room;
 		}
 	}
-	if (p_frames < 1) {
+	if (p_frames < 1 || !p_sample.data) {
 		return;
 	}
-	SampleDataLock data_lock(sample_manager, v.sample);
-	const uint8_t *data = (const uint8_t *)data_lock.get();
-	if (!data) {
-		return;
-	}
-	const ptrdiff_t frame_bytes = (stereo ? 2 : 1) * (is16 ? 2 : 1);
-
-	const bool loop_used = loop_type != SampleManager::LOOP_NONE && loop_end <= size && loop_begin >= 0 && loop_begin < loop_end;
-	const bool ping_pong = loop_type == SampleManager::LOOP_PING_PONG;
-	const int64_t size_pos = (int64_t)size << FRAC_BITS;
-	const int64_t region_begin = loop_used ? (int64_t)loop_begin << FRAC_BITS : 0;
-	const int64_t region_end = loop_used ? (int64_t)loop_end << FRAC_BITS : size_pos;
-	const int64_t loop_len = region_end - region_begin;
-
-	// gain steps; a ramp runs when either side changes, so a hard-panned
-	// voice (far gain 0) ramps too
-	const int32_t step_left = (int32_t)(((int64_t)v.left_gain - v.left_gain_prev) * RAMP_SCALE / p_frames);
-	const int32_t step_right = (int32_t)(((int64_t)v.right_gain - v.right_gain_prev) * RAMP_SCALE / p_frames);
-	const ChunkSettings &cs = chunk_settings;
-	const bool ramp = cs.volume_ramp && ((step_left != 0 || step_right != 0) || (v.click && cs.declicker));
-	const bool sends = cs.effects && (v.reverb_send != 0 || v.chorus_send != 0) && p_destination == nullptr;
-	const bool audible = !(v.left_gain_prev == 0 && v.right_gain_prev == 0 && v.left_gain == 0 && v.right_gain == 0);
-	const bool filter = cs.filters && v.filter_on;
-	const bool linear = cs.interpolation == 1;
-
-	Mixer_Soft_Run run_state;
-	run_state.src_end = data + (ptrdiff_t)(size + 1) * frame_bytes;
-	run_state.gain_left = ramp ? v.left_gain_prev * RAMP_SCALE : v.left_gain_prev;
-	run_state.gain_right = ramp ? v.right_gain_prev * RAMP_SCALE : v.right_gain_prev;
-	run_state.step_left = ramp ? step_left : 0;
-	run_state.step_right = ramp ? step_right : 0;
-
-	if (filter) {
-		if (!v.filter_running) {
-			for (int c = 0; c < 3; c++) {
-				run_state.coeffs[c] = v.filter_coeffs[c];
-			}
-			for (int h = 0; h < 4; h++) {
-				v.filter_history[h] = 0;
-			}
-		} else if (p_frames < MIN_COEFF_RAMP_FRAMES) {
-			for (int c = 0; c < 3; c++) {
-				run_state.coeffs[c] = v.filter_coeffs[c];
-			}
-		} else {
-			for (int c = 0; c < 3; c++) {
-				run_state.coeffs[c] = v.filter_prev_coeffs[c];
-				run_state.coeff_steps[c] = (int32_t)(((int64_t)v.filter_coeffs[c] - v.filter_prev_coeffs[c]) / p_frames);
-			}
-		}
-		v.filter_running = true;
-		for (int c = 0; c < 3; c++) {
-			v.filter_prev_coeffs[c] = v.filter_coeffs[c];
-		}
-	} else {
-		v.filter_running = false;
-	}
-	run_state.history = v.filter_history;
-	run_state.filter_queue = queue_filters && p_destination == nullptr ? &filter_queue : nullptr;
-
-	run_state.chorus_ring = chorus.get_ring();
-	run_state.chorus_send = v.chorus_send;
-	if (sends && v.chorus_send != 0) {
-		chorus_fed = true;
-	}
-	run_state.reverb_buffer = reverb_send_buffer;
-	run_state.reverb_send = v.reverb_send;
-
-	int features = 0;
-	if (is16) {
-		features |= Mixer_Soft_Run::FEATURE_16BITS;
-	}
-	if (stereo) {
-		features |= Mixer_Soft_Run::FEATURE_STEREO;
-	}
-	if (filter) {
-		features |= Mixer_Soft_Run::FEATURE_FILTER;
-	}
-	if (ramp) {
-		features |= Mixer_Soft_Run::FEATURE_RAMP;
-	}
-	if (sends) {
-		features |= Mixer_Soft_Run::FEATURE_SENDS;
-	}
-	const Mixer_Soft_LoopFunc loop_nearest = mixer_soft_get_loop(features);
-	const Mixer_Soft_LoopFunc loop_main = linear ? mixer_soft_get_loop(features | Mixer_Soft_Run::FEATURE_LINEAR) : loop_nearest;
-
-	int32_t *dst_base = p_destination ? p_destination : mix_buffer + buffer_fill;
-	const int chorus_base = chorus.get_write_pos();
-
-	int64_t pos = v.position;
-	int64_t inc = v.increment;
-	bool backwards = v.backwards;
-	int remaining = p_frames;
-	int done = 0;
-	// the increment only changes sign below
-	const int64_t max_run = FRAC_RUN_SPAN / (inc < 0 ? -inc : inc) + 1;
-
-	// mixes p_count frames from p_start (relative to p_base) at output frame p_offset
-	auto mix_frames = [&](Mixer_Soft_LoopFunc p_loop, const uint8_t *p_base, int64_t p_start, int p_count, int p_offset) {
-		run_state.src = p_base + (ptrdiff_t)(p_start >> FRAC_BITS) * frame_bytes;
-		run_state.frac = (int32_t)(p_start & (FRAC_ONE - 1));
-		run_state.inc = (int32_t)(uint32_t)(uint64_t)inc;
-		run_state.count = p_count;
-		run_state.dst = dst_base + p_offset * 2;
-		run_state.chorus_index = (chorus_base + p_offset) * 2;
-		run_state.reverb_index = p_offset * 2;
-		p_loop(run_state);
-	};
-
-	// a declicked start: the first run (at most DECLICK_TAIL_FRAMES) ramps up
-	// from silence to the gains the ramp would reach at its end
-	auto start_fade_in = [&](int &r_run) {
-		if (r_run > DECLICK_TAIL_FRAMES) {
-			r_run = DECLICK_TAIL_FRAMES;
-		}
-		int64_t end_left = (int64_t)run_state.gain_left + (int64_t)r_run * step_left;
-		int64_t end_right = (int64_t)run_state.gain_right + (int64_t)r_run * step_right;
-		run_state.gain_left = 0;
-		run_state.gain_right = 0;
-		run_state.step_left = (int32_t)(end_left / r_run);
-		run_state.step_right = (int32_t)(end_right / r_run);
-	};
-	// after it, the ramp goes on at its own steps
-	auto end_fade_in = [&]() {
-		run_state.step_left = step_left;
-		run_state.step_right = step_right;
-		v.click = false;
-	};
-
-	// The seam of a loop: frames from seam_pos to the loop end read the
-	// loop's last frame followed by what the loop goes on with, whatever the
-	// data holds after the loop: a forward loop its first two frames (its
-	// first again for a loop of one frame), a ping-pong loop its last frame
-	// again (as the guard frame of a loop ending at the data's end). With
-	// linear interpolation the seam starts one frame before the end (that
-	// frame leans toward what follows); nearest frame reads only a frame
-	// exactly on the end from it.
-	uint8_t seam[SEAM_FRAMES * MAX_FRAME_BYTES];
-	bool seam_filled = false; // filled when a run first reaches it
-	const int64_t seam_pos = linear ? region_end - FRAC_ONE : region_end;
-	const int64_t seam_base = region_end - FRAC_ONE; // where the seam's first frame lies
-	const uint8_t *const seam_end = seam + SEAM_FRAMES * frame_bytes;
-	const uint8_t *const data_end = (const uint8_t *)run_state.src_end;
-	// mixes p_count frames from p_start, all of them at or past seam_pos
-	auto mix_from_seam = [&](int64_t p_start, int p_count, int p_offset) {
-		if (!seam_filled) {
-			const int last = loop_end - 1;
-			const int after = ping_pong ? last : loop_begin;
-			const int second = ping_pong ? last : (loop_begin + 1 < loop_end ? loop_begin + 1 : loop_begin);
-			memcpy(seam, data + (ptrdiff_t)last * frame_bytes, (size_t)frame_bytes);
-			memcpy(seam + frame_bytes, data + (ptrdiff_t)after * frame_bytes, (size_t)frame_bytes);
-			memcpy(seam + 2 * frame_bytes, data + (ptrdiff_t)second * frame_bytes, (size_t)frame_bytes);
-			seam_filled = true;
-		}
-		run_state.src_end = seam_end;
-		mix_frames(loop_main, seam, p_start - seam_base, p_count, p_offset);
-		run_state.src_end = data_end;
-	};
-	// mixes a run that does not cross the loop end; the frames from
-	// seam_pos on come from the seam
-	auto mix_seamed = [&](int64_t p_start, int p_count, int p_offset) {
-		if (!backwards) {
-			const int64_t last = p_start + (int64_t)(p_count - 1) * inc;
-			if (last < seam_pos) {
-				mix_frames(loop_main, data, p_start, p_count, p_offset);
-				return;
-			}
-			const int64_t before = p_start >= seam_pos ? 0 : (seam_pos - p_start + inc - 1) / inc;
-			if (before > 0) {
-				mix_frames(loop_main, data, p_start, (int)before, p_offset);
-			}
-			mix_from_seam(p_start + before * inc, p_count - (int)before, p_offset + (int)before);
-		} else {
-			const int64_t at_seam = p_start < seam_pos ? 0 : (p_start - seam_pos) / -inc + 1;
-			const int n = at_seam < p_count ? (int)at_seam : p_count;
-			if (n > 0) {
-				mix_from_seam(p_start, n, p_offset);
-			}
-			if (n < p_count) {
-				mix_frames(loop_main, data, p_start + (int64_t)n * inc, p_count - n, p_offset + n);
-			}
-		}
-	};
-
-	// A short forward loop that the chunk goes round several times is mixed
-	// from a copy of the loop repeated end to end, in long runs. Frame n of
-	// the chunk then lies at u + n * inc from the copy's start; each of its
-	// frames reads what it reads in the sample, the loop's last frame
-	// followed by its first as at the seam.
-	if (loop_used && !ping_pong && !backwards && pos >= region_begin && remaining > 0) {
-		int64_t u = pos - region_begin;
-		if (u >= loop_len) {
-			u %= loop_len;
-		}
-		const int64_t u_last = u + (int64_t)(remaining - 1) * inc;
-		const int64_t frames_needed = (u_last >> FRAC_BITS) + 2;
-		const int loop_frames = loop_end - loop_begin;
-		// (a last frame exactly on a loop end would leave the voice's position
-		// on the end rather than the start: that chunk goes the usual way)
-		if (frames_needed <= LOOP_UNROLL_FRAMES && u_last >= LOOP_UNROLL_MIN_TURNS * loop_len && u_last % loop_len != 0) {
-			const size_t period_bytes = (size_t)loop_frames * (size_t)frame_bytes;
-			const size_t needed_bytes = (size_t)frames_needed * (size_t)frame_bytes;
-			memcpy(loop_unroll, data + (ptrdiff_t)loop_begin * frame_bytes, period_bytes < needed_bytes ? period_bytes : needed_bytes);
-			for (size_t have = period_bytes; have < needed_bytes; have *= 2) {
-				memcpy(loop_unroll + have, loop_unroll, have < needed_bytes - have ? have : needed_bytes - have);
-			}
-			run_state.src_end = loop_unroll + needed_bytes;
-			while (remaining > 0) {
-				int run = remaining < max_run ? remaining : (int)max_run;
-				if (audible) {
-					const bool fade_in = ramp && v.click && cs.declicker;
-					if (fade_in) {
-						// the fade-in covers what the first run would cover frame by frame
-						const int64_t to_loop_end = (loop_len - u) / inc + 1;
-						if (run > to_loop_end) {
-							run = (int)to_loop_end;
-						}
-						start_fade_in(run);
-					}
-					mix_frames(loop_main, loop_unroll, u, run, done);
-					if (fade_in) {
-						end_fade_in();
-					}
-				}
-				u += (int64_t)run * inc;
-				done += run;
-				remaining -= run;
-			}
-			// as frame by frame: the last frame wrapped into the loop, then one increment on
-			pos = region_begin + u_last % loop_len + inc;
-			run_state.src_end = data_end;
-		}
-	}
-
-	while (remaining > 0) {
-		if (!backwards) {
-			if (pos < 0) {
-				pos = 0;
-			}
-			if (loop_used && pos >= region_end) {
-				if (ping_pong) {
-					pos = 2 * region_end - pos;
-					inc = -inc;
-					backwards = true;
-					if (pos < region_begin) {
-						fold_ping_pong(pos, inc, backwards, region_begin, loop_len);
-					}
-				} else {
-					pos += region_begin - region_end;
-					if (pos >= region_end) {
-						pos = region_begin + (pos - region_begin) % loop_len;
-					}
-				}
-			} else if (!loop_used && pos >= size_pos) {
-				pos = 0;
-				v.active = false;
-				break;
-			}
-		}
-		if (backwards) {
-			if (pos > region_end) {
-				// the data shrank under the voice
-				pos = region_end;
-			}
-			if (loop_used && pos < region_begin) {
-				if (ping_pong) {
-					pos = 2 * region_begin - pos;
-					inc = -inc;
-					backwards = false;
-					if (pos > region_end) {
-						fold_ping_pong(pos, inc, backwards, region_begin, loop_len);
-					}
-				} else {
-					pos += region_end - region_begin;
-					if (pos < region_begin) {
-						int64_t m = (pos - region_begin) % loop_len;
-						pos = region_begin + (m < 0 ? m + loop_len : m);
-					}
-				}
-			} else if (!loop_used && pos < 0) {
-				pos = 0;
-				v.active = false;
-				break;
-			}
-		}
-
-		const int64_t boundary = backwards ? region_begin : region_end;
-		int64_t run64 = (boundary - pos) / inc + 1;
-		if (run64 < 1) {
-			v.active = false;
-			break;
-		}
-		if (run64 > max_run) {
-			run64 = max_run;
-		}
-		int run = run64 < remaining ? (int)run64 : remaining;
-
-		if (audible) {
-			const bool fade_in = ramp && v.click && cs.declicker;
-			if (fade_in) {
-				start_fade_in(run);
-			}
-
-			if (loop_used) {
-				mix_seamed(pos, run, done);
-			} else if (linear && !backwards && pos + (int64_t)(run - 1) * inc == size_pos) {
-				// a frame exactly on the guard frame is read without its successor
-				if (run > 1) {
-					mix_frames(loop_main, data, pos, run - 1, done);
-				}
-				mix_frames(loop_nearest, data, size_pos, 1, done + run - 1);
-			} else if (linear && backwards && pos == size_pos) {
-				mix_frames(loop_nearest, data, pos, 1, done);
-				if (run > 1) {
-					mix_frames(loop_main, data, pos + inc, run - 1, done + 1);
-				}
-			} else {
-				mix_frames(loop_main, data, pos, run, done);
-			}
-
-			if (fade_in) {
-				end_fade_in();
-			}
-		}
-
-		pos += (int64_t)run * inc;
-		done += run;
-		remaining -= run;
-	}
-
-	v.position = pos;
-	v.increment = inc;
-	v.backwards = backwards;
+	VoiceRun run(*this, r_voice, p_sample, p_frames, p_destination);
+	run.mix();
 }
 
 /* processing loop */
@@ -778,10 +429,11 @@ void Mixer_Soft::mix_chunk(int p_frames) {
 		if (!v.active) {
 			continue;
 		}
-		if (!prepare_voice(v, n)) {
+		SampleManager::View sample;
+		if (!prepare_voice(v, sample)) {
 			continue;
 		}
-		mix_voice(i, n, nullptr);
+		mix_prepared_voice(v, sample, n, nullptr);
 		mixed++;
 	}
 	mixer_soft_flush_filters(filter_queue);

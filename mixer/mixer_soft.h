@@ -146,8 +146,12 @@ private:
 
 	SampleManager *sample_manager = nullptr;
 
+	class VoiceRun;
+
 	void latch_settings();
-	bool prepare_voice(Voice &r_voice, int p_frames); // false = unplayable
+	// the call's increment, gains and filter; r_sample is the voice's sample
+	bool prepare_voice(Voice &r_voice, SampleManager::View &r_sample); // false = unplayable
+	void mix_prepared_voice(Voice &r_voice, const SampleManager::View &p_sample, int p_frames, int32_t *p_destination);
 	void update_filter_coeffs(Voice &r_voice);
 	void mix_chunk(int p_frames);
 	void apply_output_gain(int32_t *p_buffer, int p_ints);

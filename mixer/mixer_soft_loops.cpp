@@ -369,6 +369,81 @@ __attribute__((target("avx2"))) inline void add_send8(int32_t *p_bus, __m256i p_
 	_mm256_storeu_si256((__m256i *)p_bus, _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)p_bus), send));
 }
 
+// Reading eight frames from two windows of 16 bytes, one for frames 0-3 and
+// one for frames 4-7, each starting at the lowest frame its four frames
+// read: a group whose frames lie at most WINDOW_SPAN frames past that
+// first one takes its values from the window with one byte shuffle. 16-bit
+// stereo frames are too wide for it (WINDOW_SPAN 0).
+template <bool W16, bool STEREO>
+struct Window8 {
+	enum {
+		FRAME_BYTES = (W16 ? 2 : 1) * (STEREO ? 2 : 1),
+		WINDOW_BYTES = 16,
+		// the last frame read is the one after the farthest, within the window
+		WINDOW_SPAN = W16 && STEREO ? 0 : WINDOW_BYTES / FRAME_BYTES - 2
+	};
+};
+
+// Whether every group of four frames at increment p_inc keeps inside the
+// window: three increments span at most floor(3 |inc| / FRAC_ONE) + 1 frames.
+template <bool W16, bool STEREO>
+inline bool window_fits_increment(int64_t p_inc) {
+	const int64_t span = Window8<W16, STEREO>::WINDOW_SPAN;
+	const int64_t magnitude = p_inc < 0 ? -p_inc : p_inc;
+	return span > 0 && 3 * magnitude < span * FRAC_ONE;
+}
+
+// Sample pairs of eight frames as load_pairs8 gives them, from the windows
+// at p_low (frames 0-3) and p_high (frames 4-7); p_rel holds each frame's
+// index from its window's first frame.
+template <bool W16, bool STEREO>
+__attribute__((target("avx2"), always_inline)) inline void load_window_pairs8(const uint8_t *p_low, const uint8_t *p_high, __m256i p_rel, __m256i &r_left, __m256i &r_right) {
+	const __m256i window = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128((const __m128i *)p_low)), _mm_loadu_si128((const __m128i *)p_high), 1);
+	// the byte offset of each frame, in every byte of its lane
+	const __m256i spread = _mm256_set_epi8(12, 12, 12, 12, 8, 8, 8, 8, 4, 4, 4, 4, 0, 0, 0, 0, 12, 12, 12, 12, 8, 8, 8, 8, 4, 4, 4, 4, 0, 0, 0, 0);
+	const __m256i offset = _mm256_shuffle_epi8(_mm256_slli_epi32(p_rel, W16 || STEREO ? 1 : 0), spread);
+	// each control byte is the frame's offset plus the byte it takes from
+	// there; 0x80 (and so 0x80 plus the offset) gives a zero byte
+	if (!STEREO) {
+		// 8-bit: 0, b0, 0, b1 (b0 * 256, b1 * 256); 16-bit: the two values as they lie
+		const __m256i take = _mm256_set1_epi32(W16 ? 0x03020100 : 0x01800080);
+		r_left = _mm256_shuffle_epi8(window, _mm256_add_epi8(offset, take));
+		r_right = r_left;
+	} else {
+		// bytes L0 R0 L1 R1 -> 0, L0, 0, L1 and 0, R0, 0, R1
+		r_left = _mm256_shuffle_epi8(window, _mm256_add_epi8(offset, _mm256_set1_epi32(0x02800080)));
+		r_right = _mm256_shuffle_epi8(window, _mm256_add_epi8(offset, _mm256_set1_epi32(0x03800180)));
+	}
+}
+
+// Where the two windows of a block of eight frames start, for one increment:
+// at the lowest frame of their four, the first forward and the last backward.
+struct WindowStarts {
+	int64_t low_offset; // from the block's first position, to frames 0-3's window
+	int64_t high_offset; // to frames 4-7's window
+
+	explicit WindowStarts(int64_t p_inc) :
+			low_offset(p_inc > 0 ? 0 : 3 * p_inc),
+			high_offset((p_inc > 0 ? 4 : 7) * p_inc) {}
+};
+
+// Sample pairs of the eight frames from p_frac (frame indices p_idx, the
+// first of each window's four in p_first) read from their windows, for a
+// block whose windows stay inside the data.
+template <bool W16, bool STEREO>
+__attribute__((target("avx2"), always_inline)) inline void load_window_block8(const void *p_src, int64_t p_frac, const WindowStarts &p_starts, __m256i p_first, __m256i p_idx, __m256i &r_left, __m256i &r_right) {
+	const ptrdiff_t frame_bytes = Window8<W16, STEREO>::FRAME_BYTES;
+	const uint8_t *src = (const uint8_t *)p_src;
+	const uint8_t *low = src + (ptrdiff_t)((p_frac + p_starts.low_offset) >> FRAC_BITS) * frame_bytes;
+	const uint8_t *high = src + (ptrdiff_t)((p_frac + p_starts.high_offset) >> FRAC_BITS) * frame_bytes;
+	load_window_pairs8<W16, STEREO>(low, high, _mm256_sub_epi32(p_idx, _mm256_permutevar8x32_epi32(p_idx, p_first)), r_left, r_right);
+}
+
+// The lanes each window's first frame lies in, for _mm256_permutevar8x32_epi32.
+__attribute__((target("avx2"), always_inline)) inline __m256i window_first_lanes(int64_t p_inc) {
+	return p_inc > 0 ? _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4) : _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
+}
+
 // Puts eight left and eight right outputs back in frame order (the lanes hold
 // frames 0 1 | 4 5 and 2 3 | 6 7), feeds the sends and adds them to r_dst.
 template <bool SENDS>
@@ -388,6 +463,40 @@ __attribute__((target("avx2"))) inline void store_frames8(__m256i p_left, __m256
 	_mm256_storeu_si256((__m256i *)r_dst, _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)r_dst), out0));
 	_mm256_storeu_si256((__m256i *)(r_dst + 8), _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(r_dst + 8)), out1));
 	r_dst += 16;
+}
+
+// Of the p_blocks blocks of eight frames from p_frac, how many from the first
+// read their frames from windows that stay before p_src_end: forward, each
+// block's second window lies further on; backward, the first block's first
+// window is the highest.
+template <bool W16, bool STEREO>
+inline int count_window_blocks(const void *p_src, const void *p_src_end, int64_t p_frac, int64_t p_inc, int p_blocks) {
+	if (!p_src_end || !window_fits_increment<W16, STEREO>(p_inc)) {
+		return 0;
+	}
+	const int64_t frame_bytes = Window8<W16, STEREO>::FRAME_BYTES;
+	const int64_t avail = (const uint8_t *)p_src_end - (const uint8_t *)p_src;
+	// the highest frame a window may start at
+	const int64_t last_start = avail - Window8<W16, STEREO>::WINDOW_BYTES;
+	if (last_start < 0) {
+		return 0;
+	}
+	const int64_t last_frame = last_start / frame_bytes;
+	if (p_inc < 0) {
+		return ((p_frac + 3 * p_inc) >> FRAC_BITS) <= last_frame ? p_blocks : 0;
+	}
+	// frames k with p_frac + k * inc below the frame after last_frame; block b
+	// needs its frame 8b + 4 among them
+	const int64_t limit = (last_frame + 1) * FRAC_ONE;
+	if (p_frac >= limit) {
+		return 0;
+	}
+	const int64_t frames = (limit - 1 - p_frac) / p_inc + 1;
+	if (frames < 5) {
+		return 0;
+	}
+	const int64_t fit = (frames - 5) / 8 + 1;
+	return fit < p_blocks ? (int)fit : p_blocks;
 }
 
 // As mix_linear_x4, in blocks of eight frames. 8-bit mono frames are read
@@ -463,10 +572,22 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 	int32_t *chorus_bus = SENDS ? r_sends.chorus_ring + (r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK) : nullptr;
 	int32_t *reverb_bus = SENDS ? r_sends.reverb_buffer + r_sends.reverb_index : nullptr;
 
+	// leading blocks whose values come from windows
+	const int window_blocks = count_window_blocks<W16, STEREO>(p_src, p_src_end, r_frac, p_inc, blocks);
+	const WindowStarts starts(p_inc);
+	const __m256i first_lanes = window_first_lanes(p_inc);
+	int64_t block_frac = r_frac;
+
 	int32_t *dst = r_dst;
 	for (int b = 0; b < blocks; b++) {
 		__m256i left, right;
-		load_pairs8<W16, STEREO>(p_src, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
+		const __m256i idx = _mm256_srai_epi32(fracv, FRAC_BITS);
+		if (b < window_blocks) {
+			load_window_block8<W16, STEREO>(p_src, block_frac, starts, first_lanes, idx, left, right);
+			block_frac += 8 * p_inc;
+		} else {
+			load_pairs8<W16, STEREO>(p_src, idx, left, right);
+		}
 
 		const __m256i f = _mm256_and_si256(fracv, mask_frac);
 		const __m256i w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(one, f));
@@ -552,9 +673,19 @@ __attribute__((target("avx2"))) bool interpolate_linear_x8(const void *p_src, co
 	const int32_t inc32 = (int32_t)p_inc;
 	__m256i fracv = _mm256_add_epi32(_mm256_set1_epi32((int32_t)p_frac), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(inc32)));
 	const __m256i fracv_step = _mm256_set1_epi32((int)(8 * (uint32_t)inc32));
+	const int window_frames = 8 * count_window_blocks<W16, STEREO>(p_src, p_src_end, p_frac, p_inc, p_count >> 3);
+	const WindowStarts starts(p_inc);
+	const __m256i first_lanes = window_first_lanes(p_inc);
+	int64_t block_frac = p_frac;
 	for (int k = 0; k < p_count; k += 8) {
 		__m256i left, right;
-		load_pairs8<W16, STEREO>(p_src, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
+		const __m256i idx = _mm256_srai_epi32(fracv, FRAC_BITS);
+		if (k < window_frames) {
+			load_window_block8<W16, STEREO>(p_src, block_frac, starts, first_lanes, idx, left, right);
+			block_frac += 8 * p_inc;
+		} else {
+			load_pairs8<W16, STEREO>(p_src, idx, left, right);
+		}
 		const __m256i f = _mm256_and_si256(fracv, mask_frac);
 		const __m256i w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(one, f));
 		fracv = _mm256_add_epi32(fracv, fracv_step);

@@ -29,12 +29,33 @@ SampleManager_MemPool::MemPool_Sample *SampleManager_MemPool::resolve(Sample_ID 
 	return &mempool_samples[id_m->index];
 }
 
-bool SampleManager_MemPool::check(Sample_ID p_id) {
+// The slot of a valid id, or null; never reports.
+inline const SampleManager_MemPool::MemPool_Sample *SampleManager_MemPool::find_slot(Sample_ID p_id) const {
 	const MemPool_Sample *id_m = get_id_slot(p_id);
 	if (!id_m || id_m->index < 0 || id_m->index >= MAX_MALLOC_SAMPLES)
-		return false;
+		return nullptr;
 	const MemPool_Sample &slot = mempool_samples[id_m->index];
-	return slot.in_use && slot.check_id == p_id.check_id;
+	return slot.in_use && slot.check_id == p_id.check_id ? &slot : nullptr;
+}
+
+bool SampleManager_MemPool::check(Sample_ID p_id) {
+	return find_slot(p_id) != nullptr;
+}
+
+bool SampleManager_MemPool::get_view(Sample_ID p_id, View &r_view) {
+	const MemPool_Sample *s = find_slot(p_id);
+	if (!s)
+		return false;
+	r_view.size = s->size;
+	r_view.loop_begin = s->loop_begin;
+	r_view.loop_end = s->loop_end;
+	r_view.loop_type = (LoopType)s->loop_type;
+	r_view.c5_freq = s->c5_freq;
+	r_view.is_16bits = s->is_16bits;
+	r_view.stereo = s->stereo;
+	MemPoolLock block(s->mem_handle);
+	r_view.data = block.get();
+	return true;
 }
 
 void SampleManager_MemPool::reset_slot(MemPool_Sample *p_slot) {

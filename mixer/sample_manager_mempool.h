@@ -33,6 +33,7 @@ private:
 	static const MemPool_Sample foreign_slot; // index -1: what ids from elsewhere resolve to
 
 	const MemPool_Sample *get_id_slot(Sample_ID p_id) const;
+	const MemPool_Sample *find_slot(Sample_ID p_id) const;
 	MemPool_Sample *resolve(Sample_ID p_id); // reports a bad id
 	void reset_slot(MemPool_Sample *p_slot);
 	bool alloc_slot_block(MemPool_Sample *p_slot, bool p_16bits, bool p_stereo, int p_len); // true = failed
@@ -43,6 +44,7 @@ public:
 	void recreate(Sample_ID p_id, bool p_16bits, bool p_stereo, int p_len) override;
 	void destroy(Sample_ID p_id) override;
 	bool check(Sample_ID p_id) override;
+	bool get_view(Sample_ID p_id, View &r_view) override;
 
 	void set_c5_freq(Sample_ID p_id, int p_freq) override;
 	void set_loop_begin(Sample_ID p_id, int p_begin) override;

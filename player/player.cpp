@@ -50,14 +50,28 @@ int Player::next_random() {
 	return random_seed;
 }
 
+int Player::first_pattern_order_from(int p_order) const {
+	for (int i = p_order; i < Song::MAX_ORDERS; i++) {
+		int entry = song->get_order(i);
+		if (entry == Song::ORDER_NONE) {
+			break; // the end of the list: orders behind it are not played
+		}
+		if (entry < Song::MAX_PATTERNS) {
+			return i;
+		}
+	}
+	return -1;
+}
+
 int Player::next_order_after(int p_order) const {
 	// Orders beyond the list (a B parameter, a position from a file) wrap to the start.
 	if (p_order < -1 || p_order >= Song::MAX_ORDERS - 1) {
 		p_order = -1;
 	}
-	int next = song->get_next_order(p_order);
-	if (next < 0 || next >= Song::MAX_ORDERS || song->get_order(next) >= Song::MAX_PATTERNS) {
-		return -1;
+	// break entries are skipped; the end marker wraps to the first order
+	int next = first_pattern_order_from(p_order + 1);
+	if (next == -1 && p_order != -1) {
+		next = first_pattern_order_from(0);
 	}
 	return next;
 }
@@ -437,12 +451,18 @@ int Player::get_period(int p_note2, int p_c5_rate) const {
 	if (!song || song->get_linear_slides()) {
 		return get_linear_period(p_note2, 0);
 	}
+	if (song->get_amiga_pal_periods()) {
+		return get_amiga_pal_period(p_note2 / 2, p_c5_rate);
+	}
 	return get_amiga_period(p_note2 / 2, p_c5_rate / 2);
 }
 
 int Player::get_frequency(int p_period) const {
 	if (!song || song->get_linear_slides()) {
 		return get_linear_frequency(p_period);
+	}
+	if (song->get_amiga_pal_periods()) {
+		return p_period > 0 ? AMIGA_PERIOD_UNITS * AMIGA_PAL_CLOCK / p_period : AMIGA_PERIOD_UNITS * AMIGA_PAL_CLOCK;
 	}
 	return get_amiga_frequency(p_period);
 }

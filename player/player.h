@@ -265,6 +265,12 @@ private:
 	void clear_voice(Voice &p_voice);
 	void clear_channel(Channel &p_channel);
 	int next_random();
+	// the first order from p_order on that holds a pattern, before the end
+	// marker; -1 none
+	int first_pattern_order_from(int p_order) const;
+	// The order walk of song play: the next order holding a pattern, skipping
+	// break entries; at the end marker (or the end of the list) it wraps to
+	// the first order. -1 when the list holds no pattern before its end.
 	int next_order_after(int p_order) const;
 	bool use_instruments() const;
 	int row_length() const;
@@ -309,6 +315,7 @@ private:
 	void do_pitch_slide_down(Channel &p_channel, uint8_t p_value);
 	void do_pitch_slide_up(Channel &p_channel, uint8_t p_value);
 	void slide_period_up(Channel &p_channel, int p_amount);
+	void slide_period_down(Channel &p_channel, int p_amount);
 	void do_tone_portamento(Channel &p_channel);
 	void run_tone_portamento(Channel &p_channel);
 	void take_playing_instrument(Channel &p_channel);
@@ -325,7 +332,7 @@ private:
 
 	// envelopes and voice output
 	void update_mixer();
-	void update_voice(int p_index);
+	void update_voice(int p_index); // a voice that starts or sounds
 	void start_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState &p_state, const EnvelopeState *p_carried);
 	bool step_envelope(Voice &p_voice, Envelope *p_envelope, EnvelopeState &p_state);
 	void update_filter(int p_index, Voice &p_voice);
@@ -383,8 +390,12 @@ public:
 	void set_fixed_voices(bool p_fixed) { fixed_voices = p_fixed; }
 
 	// the linear or Amiga pair, chosen by the song's linear-slides setting
+	// (and for Amiga periods by its PAL setting)
 	int get_period(int p_note2, int p_c5_rate) const;
 	int get_frequency(int p_period) const;
+	// what the mixer plays a period at: 1/256 Hz relative to the sample's
+	// C-5 rate (Mixer::C5_FREQUENCY plays the sample at that rate)
+	int get_voice_frequency(int p_period, int p_c5_rate) const;
 
 	// read-only views for the screens and tests
 	int get_speed() const { return speed; }

@@ -76,6 +76,15 @@ const int amiga_finetune_period_table[24] = {
 	19344, 18784, 18256, 17728, 17232, 16736, 16272, 15808, 15376, 14912, 14512, 14080
 };
 
+const int amiga_note_periods[AMIGA_NOTE_PERIODS] = {
+	1712, 1616, 1524, 1440, 1356, 1280, 1208, 1140, 1076, 1016, 960, 907,
+	856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+	428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+	214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
+	107, 101, 95, 90, 85, 80, 75, 71, 67, 63, 60, 56,
+	53, 50, 47, 45, 42, 40, 37, 35, 33, 31, 30, 28
+};
+
 int get_linear_period(int p_note2, int p_finetune) {
 	return 9216 - p_note2 * 32 - (p_finetune >> 1);
 }
@@ -132,4 +141,48 @@ int get_amiga_period_finetune(int p_note, int p_finetune) {
 	}
 	int64_t period = ((int64_t)amiga_finetune_period_table[p_note % 24] * 8363) >> (p_note / 24);
 	return (int)(period / divisor);
+}
+
+int get_amiga_pal_period(int p_note, int p_c5_rate) {
+	const int last_note = AMIGA_FIRST_NOTE + AMIGA_NOTE_PERIODS - 1;
+	if (p_note < 0) {
+		p_note = 0;
+	}
+	if (p_note > 255) {
+		p_note = 255;
+	}
+	if (p_c5_rate < 1) {
+		p_c5_rate = 1;
+	}
+	// notes beyond the table are octaves of its first or last twelve
+	int octaves_down = 0;
+	int octaves_up = 0;
+	while (p_note < AMIGA_FIRST_NOTE) {
+		p_note += 12;
+		octaves_down++;
+	}
+	while (p_note > last_note) {
+		p_note -= 12;
+		octaves_up++;
+	}
+	// units * period * (clock / C-5 period) / rate, rounded once
+	uint64_t numerator = (uint64_t)AMIGA_PERIOD_UNITS * (uint64_t)amiga_note_periods[p_note - AMIGA_FIRST_NOTE] *
+			AMIGA_PAL_CLOCK << octaves_down;
+	uint64_t denominator = ((uint64_t)AMIGA_C5_PERIOD * (uint64_t)p_c5_rate) << octaves_up;
+	uint64_t period = (numerator + denominator / 2) / denominator;
+	return period > 0x7FFFFFFF ? 0x7FFFFFFF : (int)period;
+}
+
+int get_amiga_pal_frequency(int p_period, int p_c5_rate, int p_c5_frequency) {
+	if (p_period < 1) {
+		p_period = 1;
+	}
+	if (p_c5_rate < 1) {
+		p_c5_rate = 1;
+	}
+	// (units * clock / period) Hz, as a share of the rate that plays C-5
+	uint64_t numerator = (uint64_t)AMIGA_PERIOD_UNITS * AMIGA_PAL_CLOCK * (uint64_t)(p_c5_frequency < 0 ? 0 : p_c5_frequency);
+	uint64_t denominator = (uint64_t)p_period * (uint64_t)p_c5_rate;
+	uint64_t frequency = (numerator + denominator / 2) / denominator;
+	return frequency > 0x7FFFFFFF ? 0x7FFFFFFF : (int)frequency;
 }

@@ -638,20 +638,32 @@ void Player::do_pitch_slide_down(Channel &p_channel, uint8_t p_value) {
 	bool tick0 = effect_tick == 0;
 	if (m >= 0xF0) {
 		if (tick0) {
-			c.period = period_plus(c.period, nibbles(m).low * 4);
+			slide_period_down(c, nibbles(m).low * 4);
 		}
 	} else if (m >= 0xE0) {
 		if (tick0) {
-			c.period = period_plus(c.period, nibbles(m).low);
+			slide_period_down(c, nibbles(m).low);
 		}
 	} else if (!tick0) {
-		c.period = period_plus(c.period, m * 4);
+		slide_period_down(c, m * 4);
+	}
+}
+
+void Player::slide_period_down(Channel &p_channel, int p_amount) {
+	Channel &c = p_channel;
+	c.period = period_plus(c.period, p_amount);
+	if (song->get_amiga_slide_limits() && c.period > AMIGA_MAX_PERIOD * AMIGA_PERIOD_UNITS) {
+		c.period = AMIGA_MAX_PERIOD * AMIGA_PERIOD_UNITS; // the hardware's lowest pitch holds
 	}
 }
 
 // A slide up past the highest pitch (period 0) stops the note.
 void Player::slide_period_up(Channel &p_channel, int p_amount) {
 	Channel &c = p_channel;
+	if (song->get_amiga_slide_limits() && (int)c.period - p_amount < AMIGA_MIN_PERIOD * AMIGA_PERIOD_UNITS) {
+		c.period = AMIGA_MIN_PERIOD * AMIGA_PERIOD_UNITS; // the hardware's highest pitch holds
+		return;
+	}
 	if ((int)c.period - p_amount < 1) {
 		c.period = 1;
 		c.note_flags |= FLAG_CUT;

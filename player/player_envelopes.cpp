@@ -150,13 +150,23 @@ void Player::update_filter(int p_index, Voice &p_voice) {
 	}
 }
 
+int Player::get_voice_frequency(int p_period, int p_c5_rate) const {
+	if (!song->get_linear_slides() && song->get_amiga_pal_periods()) {
+		return get_amiga_pal_frequency(p_period, p_c5_rate, Mixer::C5_FREQUENCY);
+	}
+	// frequency relative to C-5, in 1/256 Hz
+	uint64_t reference = (uint64_t)(uint32_t)get_frequency(get_period(120, p_c5_rate));
+	if (reference == 0) {
+		reference = 1;
+	}
+	uint64_t frequency = (uint64_t)(uint32_t)get_frequency(p_period) * (uint64_t)Mixer::C5_FREQUENCY / reference;
+	return frequency > 0x7FFFFFFF ? 0x7FFFFFFF : (int)frequency;
+}
+
 void Player::update_voice(int p_index) {
 	Voice &v = voices[p_index];
 	SampleManager *sm = SampleManager::get_singleton();
 	bool starting = v.note_state == NOTE_STATE_START || v.note_state == NOTE_STATE_RETRIGGER;
-	if (!starting && !mixer->is_voice_active(p_index)) {
-		return;
-	}
 	if (!v.sample || !sm || !sm->check(v.sample->get_sample_id())) {
 		if (starting) {
 			v.note_state = NOTE_STATE_NONE; // nothing to start: free the voice
@@ -309,13 +319,7 @@ void Player::update_voice(int p_index) {
 		return;
 	}
 
-	// frequency relative to C-5, in 1/256 Hz
-	uint64_t reference = (uint64_t)(uint32_t)get_frequency(get_period(120, c5_rate));
-	if (reference == 0) {
-		reference = 1;
-	}
-	uint64_t frequency = (uint64_t)(uint32_t)get_frequency(period) * (uint64_t)Mixer::C5_FREQUENCY / reference;
-	mixer->set_voice_frequency(p_index, frequency > 0x7FFFFFFF ? 0x7FFFFFFF : (int)frequency);
+	mixer->set_voice_frequency(p_index, get_voice_frequency(period, c5_rate));
 
 	// fade out
 	if (instruments && (v.flags & FLAG_FADE_OUT)) {
@@ -332,7 +336,11 @@ void Player::update_voice(int p_index) {
 
 void Player::update_mixer() {
 	for (int i = 0; i < voice_limit; i++) {
-		update_voice(i);
+		// only a voice that starts or sounds has anything to update
+		const Voice &v = voices[i];
+		if (v.note_state == NOTE_STATE_START || v.note_state == NOTE_STATE_RETRIGGER || mixer->is_voice_active(i)) {
+			update_voice(i);
+		}
 	}
 	int reverb_mode = song->get_reverb_mode();
 	if (reverb_mode >= 0 && reverb_mode < Song::REVERB_MODE_MAX) {

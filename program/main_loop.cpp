@@ -7,6 +7,7 @@
 #include "gui/drivers/painter_sdl.h"
 #include "gui/drivers/timer_sdl.h"
 #include "interface/interface_base.h"
+#include "program/shutdown_signals.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ const Uint32 BUTTON_EVENTS = SDL_MOUSEBUTTONDOWNMASK | SDL_MOUSEBUTTONUPMASK;
 
 Uint32 sdl_ticks() {
 	return SDL_GetTicks();
+}
+
+bool signal_requested() {
+	return ShutdownSignals::is_requested();
 }
 
 } // namespace
@@ -28,7 +33,8 @@ MainLoop::MainLoop(GUI::Window *p_window, GUI::PainterSDL *p_painter, GUI::Timer
 		double_click_armed(false),
 		last_press_doubled(false),
 		last_left_press(0),
-		get_ticks(sdl_ticks) {
+		get_ticks(sdl_ticks),
+		shutdown_requested(signal_requested) {
 }
 
 bool MainLoop::set_video_mode(GUI::PainterSDL *p_painter, int p_width, int p_height, int p_bpp) {
@@ -139,18 +145,33 @@ void MainLoop::handle_event(const SDL_Event &p_event) {
 	}
 }
 
+bool MainLoop::wait_event(SDL_Event *r_event) {
+
+	for (;;) {
+		if (shutdown_requested())
+			return false;
+		SDL_PumpEvents();
+		int taken = SDL_PeepEvents(r_event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
+		if (taken < 0)
+			return false;
+		if (taken > 0)
+			return true;
+		SDL_Delay(WAIT_STEP_MS);
+	}
+}
+
 void MainLoop::run() {
 
 	bool exit = false;
 	while (!exit) {
 		SDL_Event event;
-		if (!SDL_WaitEvent(&event))
+		if (!wait_event(&event))
 			break;
 		handle_event(event);
-		while (SDL_PollEvent(&event))
+		while (!shutdown_requested() && SDL_PollEvent(&event))
 			handle_event(event);
 		timer->advance_loop_count();
 		window->process_updates();
-		exit = interface->is_exit_requested();
+		exit = interface->is_exit_requested() || shutdown_requested();
 	}
 }

@@ -19,11 +19,13 @@
 #include "interface/interface_settings_dialog.h"
 #include "interface/mixer_dialog.h"
 #include "interface/pl_skin.h"
+#include "interface/sound_driver_dialog.h"
 #include "mixer/mixer_soft.h"
 #include "mixer/sample_manager_mempool.h"
 #include "core/sound_driver_manager.h"
 #include "player/player.h"
 #include "program/main_loop.h"
+#include "program/shutdown_signals.h"
 #include "core/error_macros.h"
 
 namespace {
@@ -34,6 +36,8 @@ const char *const CONFIG_FILE_NAME = "plumo.cfg";
 const char *const SKINS_DIR = "skins";
 const char *const FIRST_THEME = "Plumoness";
 const char *const NO_SOUND_TEXT = "Running without sound: no audio device is open.";
+const char *const SILENT_TEXT = "No audio device: playing silently";
+const char *const SOUND_OFF_TEXT = "Sound is off: Settings > Audio Driver switches it on";
 
 // Makes the configuration folder and its skins folder; reports each failed
 // step and goes on.
@@ -74,7 +78,8 @@ int main(int argc, char *argv[]) {
 	SampleManager_MemPool sample_manager;
 	Mixer_Soft mixer;
 	SoundDriverManager::get_params()->set_mixer(&mixer);
-	SoundDriverManager::register_driver(new SoundDriverSDL);
+	SoundDriverSDL *sound_driver = new SoundDriverSDL;
+	SoundDriverManager::register_driver(sound_driver);
 
 	if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
 		printf("Unable to initialize SDL: %s\n", SDL_GetError());
@@ -82,11 +87,17 @@ int main(int argc, char *argv[]) {
 		return 1;
 	}
 
+	// SIGTERM, SIGHUP and SIGINT end the event loop without asking, and the
+	// shut-down after it runs (in place of SDL's handlers, which ask)
+	ShutdownSignals signals;
+	signals.install();
+
 	SDL_EnableUNICODE(1);
 	const SDL_VideoInfo *video_info = SDL_GetVideoInfo();
 	int desktop_bpp = video_info && video_info->vfmt ? video_info->vfmt->BitsPerPixel : (int)MainLoop::RESIZE_BPP;
 	if (!MainLoop::set_video_mode(nullptr, WINDOW_WIDTH, WINDOW_HEIGHT, desktop_bpp) &&
 			!MainLoop::set_video_mode(nullptr, WINDOW_WIDTH, WINDOW_HEIGHT, MainLoop::RESIZE_BPP)) {
+		signals.restore();
 		SDL_Quit();
 		delete config_access;
 		return 1;
@@ -113,16 +124,22 @@ int main(int argc, char *argv[]) {
 	if (argc > 1)
 		interface->open_song(ConfigFile::decode_line(argv[1]));
 
-	bool audio_failed = false;
 	if (config.load()) {
-		audio_failed = SoundDriverManager::init_driver(-1);
+		SoundDriverManager::init_driver(-1);
 		settings->load_theme(FIRST_THEME);
 		interface->show_first_release_notice();
 	}
-	if (audio_failed || !SoundDriverManager::is_driver_active()) {
-		printf("%s\n", NO_SOUND_TEXT);
+	const char *sound_text = nullptr;
+	if (SoundDriverManager::is_driver_active())
+		sound_text = sound_driver->is_silent() ? SILENT_TEXT : nullptr;
+	else if (!interface->get_sound_driver_dialog()->is_enabled_choice())
+		sound_text = SOUND_OFF_TEXT;
+	else
+		sound_text = NO_SOUND_TEXT;
+	if (sound_text) {
+		printf("%s\n", sound_text);
 		fflush(stdout);
-		interface->show_status_message(NO_SOUND_TEXT);
+		interface->show_status_message(sound_text);
 	}
 
 	GUI::KeycodesSDL keycodes;
@@ -139,6 +156,8 @@ int main(int argc, char *argv[]) {
 	delete timer;
 	delete painter;
 	delete config_access;
+	// SDL's own handlers are back before SDL takes them down
+	signals.restore();
 	SDL_Quit();
 	return 0;
 }

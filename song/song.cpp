@@ -185,6 +185,8 @@ void Song::clear(bool p_patterns_and_orders, bool p_samples, bool p_instruments,
 		variables.lone_sample_swaps_at_loop_end = false;
 		variables.note_cut_zeroes_volume = false;
 		variables.envelope_end_holds = false;
+		variables.amiga_pal_periods = false;
+		variables.amiga_slide_limits = false;
 		variables.global_volume = 128;
 		variables.speed = 6;
 		variables.tempo = 125;

@@ -67,6 +67,8 @@ public:
 		bool lone_sample_swaps_at_loop_end;
 		bool note_cut_zeroes_volume; // a note cut also sets the note's volume to 0 (XM, S3M, MOD)
 		bool envelope_end_holds; // a volume envelope that ends holds its last value, also 0, and the note plays on; only a key off fades (XM)
+		bool amiga_pal_periods; // Amiga periods tuned to the PAL clock, the pitch computed from them exactly (MOD)
+		bool amiga_slide_limits; // pitch slides hold the period inside the hardware's range (MOD of the Amiga's own trackers)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -159,6 +161,10 @@ public:
 	bool get_note_cut_zeroes_volume() const { return variables.note_cut_zeroes_volume; }
 	void set_envelope_end_holds(bool p_holds) { variables.envelope_end_holds = p_holds; }
 	bool get_envelope_end_holds() const { return variables.envelope_end_holds; }
+	void set_amiga_pal_periods(bool p_amiga) { variables.amiga_pal_periods = p_amiga; }
+	bool get_amiga_pal_periods() const { return variables.amiga_pal_periods; }
+	void set_amiga_slide_limits(bool p_limits) { variables.amiga_slide_limits = p_limits; }
+	bool get_amiga_slide_limits() const { return variables.amiga_slide_limits; }
 
 	void set_restart_order(int p_order) { variables.restart_order = p_order; }
 	int get_restart_order() const { return variables.restart_order; }

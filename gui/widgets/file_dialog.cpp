@@ -177,12 +177,22 @@ void FileDialog::entry_activated(int p_index) {
 	refresh();
 }
 
+String FileDialog::chosen_path() const {
+
+	String name = name_edit->get_text();
+	// a name that starts at the root stands for itself; one with folders
+	// in it names them below the current one
+	if (name.length() > 0 && (name[0] == '/' || name[0] == '\\'))
+		return name;
+	return current_dir() + "/" + name;
+}
+
 void FileDialog::open_pressed() {
 
 	String cur = current_dir();
 	switch (mode) {
 		case MODE_LOAD: {
-			String path = cur + "/" + name_edit->get_text();
+			String path = chosen_path();
 			if (file_system && file_system->file_exists(path)) {
 				hide();
 				file_chosen_signal.call(path);
@@ -196,7 +206,7 @@ void FileDialog::open_pressed() {
 			dir_chosen_signal.call(cur);
 			break;
 		default: {
-			String path = cur + "/" + name_edit->get_text();
+			String path = chosen_path();
 			if (file_system && file_system->file_exists(path)) {
 				// saving over a file asks first; "No" keeps the dialog open
 				overwrite_path = path;
@@ -234,7 +244,11 @@ void FileDialog::show(int p_mode) {
 	else
 		name_group->show();
 	name_edit->clear();
-	file_list->grab_focus();
+	// a save starts with the name to type; the other modes with the list
+	if (mode == MODE_SAVE)
+		name_edit->grab_focus();
+	else
+		file_list->grab_focus();
 
 	const char *title;
 	switch (mode) {
@@ -247,6 +261,17 @@ void FileDialog::show(int p_mode) {
 	rebuild_filter_combo();
 	refresh();
 	Window::show();
+}
+
+void FileDialog::set_file_name(const String &p_name) {
+
+	name_edit->set_text(p_name);
+	name_edit->select_all();
+}
+
+String FileDialog::get_file_name() const {
+
+	return name_edit->get_text();
 }
 
 int FileDialog::get_mode() const {

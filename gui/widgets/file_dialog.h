@@ -65,6 +65,9 @@ private:
 	void entry_activated(int p_index);
 	void overwrite_confirmed();
 	String current_dir() const;
+	// the path the name field names: itself when it starts at the root,
+	// else below the current directory
+	String chosen_path() const;
 
 public:
 	Signal<Method1<String> > file_chosen_signal;
@@ -77,8 +80,13 @@ public:
 	virtual void file_selected(const String &p_entry);
 
 	using Window::show;
+	// a save opens with the focus in the name field, the other modes in the
+	// list; the name field starts empty
 	void show(int p_mode);
 	int get_mode() const;
+	// the text of the name field, given selected, so that typing replaces it
+	void set_file_name(const String &p_name);
+	String get_file_name() const;
 
 	void set_dir(const String &p_path);
 	// re-reads the current directory through the file system

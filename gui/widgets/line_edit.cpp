@@ -409,7 +409,11 @@ bool LineEdit::key(unsigned long p_unicode, unsigned long p_keycode, bool p_pres
 			}
 			break;
 
+		// the clipboard keys take only what they can act on; the others go
+		// on to the window's own keys (ctrl+x quits there)
 		case KEY_MASK_CTRL | KEY_X:
+			if (!sel_active)
+				return false;
 			if (editable)
 				cut_selection();
 			else
@@ -417,12 +421,15 @@ bool LineEdit::key(unsigned long p_unicode, unsigned long p_keycode, bool p_pres
 			break;
 
 		case KEY_MASK_CTRL | KEY_C:
+			if (!sel_active)
+				return false;
 			copy_selection();
 			break;
 
 		case KEY_MASK_CTRL | KEY_V:
-			if (editable)
-				paste();
+			if (!editable || get_clipboard().empty())
+				return false;
+			paste();
 			break;
 
 		case KEY_MASK_CTRL | KEY_Y:

@@ -1,6 +1,5 @@
 #include "gui/widgets/message_box.h"
 
-#include "gui/base/keyboard.h"
 #include "gui/containers/center_container.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/label.h"
@@ -8,10 +7,9 @@
 
 namespace GUI {
 
-void MessageBox::key_unused(unsigned long, unsigned long p_keycode, bool p_pressed, bool, int) {
+void MessageBox::return_without_button() {
 
-	if (p_pressed && p_keycode == KEY_RETURN)
-		hide();
+	hide();
 }
 
 void MessageBox::show(const String &p_text) {
@@ -21,7 +19,7 @@ void MessageBox::show(const String &p_text) {
 }
 
 MessageBox::MessageBox(Window *p_parent, int p_placement) :
-		Window(p_parent, MODE_POPUP, p_placement) {
+		MessageWindow(p_parent, p_placement) {
 
 	WindowBox *box = new WindowBox("!!", true);
 	content_vbox = new VBoxContainer;
@@ -34,7 +32,6 @@ MessageBox::MessageBox(Window *p_parent, int p_placement) :
 	center->set_frame(ok);
 	ok->pressed_signal.connect(static_cast<Window *>(this), &Window::hide);
 	set_root_frame(box);
-	key_signal.connect(this, &MessageBox::key_unused);
 }
 
 } // namespace GUI

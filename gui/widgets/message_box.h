@@ -1,8 +1,8 @@
 #ifndef GUI_MESSAGE_BOX_H
 #define GUI_MESSAGE_BOX_H
 
-#include "gui/base/window.h"
 #include "gui/containers/box_container.h"
+#include "gui/widgets/message_window.h"
 
 namespace GUI {
 
@@ -11,9 +11,10 @@ class Label;
 // A modal notice titled "!!": one line of text above an "Ok" button. "Ok",
 // RETURN, the close button, Escape and a press outside all close it; it
 // reports nothing. Callers keep one and show it again with a new text.
-class MessageBox : public Window {
+class MessageBox : public MessageWindow {
 
-	void key_unused(unsigned long p_unicode, unsigned long p_keycode, bool p_pressed, bool p_repeat, int p_modifiers);
+protected:
+	void return_without_button() override;
 
 public:
 	VBoxContainer *content_vbox; // takes all spare height; callers may fill it

@@ -14,6 +14,12 @@ void QuestionBox::yes_pressed() {
 	yes_signal.call();
 }
 
+void QuestionBox::no_pressed() {
+
+	hide();
+	no_signal.call();
+}
+
 void QuestionBox::show(const String &p_text) {
 
 	label->set_text(p_text);
@@ -25,8 +31,9 @@ String QuestionBox::get_text() const {
 	return label->get_text();
 }
 
-QuestionBox::QuestionBox(Window *p_parent) :
-		Window(p_parent, MODE_POPUP, PLACEMENT_CENTER) {
+QuestionBox::QuestionBox(Window *p_parent, const String &p_yes, const String &p_no, const String &p_cancel) :
+		MessageWindow(p_parent, PLACEMENT_CENTER),
+		cancel_button(nullptr) {
 
 	WindowBox *box = new WindowBox("!!", true);
 	label = new Label("", Label::ALIGN_LEFT);
@@ -35,12 +42,17 @@ QuestionBox::QuestionBox(Window *p_parent) :
 	box->add_frame(center, 0);
 	HBoxContainer *buttons = new HBoxContainer;
 	center->set_frame(buttons);
-	Button *yes = new Button("Yes", -1);
-	buttons->add_frame(yes, 0);
-	Button *no = new Button("No", -1);
-	buttons->add_frame(no, 0);
-	yes->pressed_signal.connect(this, &QuestionBox::yes_pressed);
-	no->pressed_signal.connect(static_cast<Window *>(this), &Window::hide);
+	yes_button = new Button(p_yes, -1);
+	buttons->add_frame(yes_button, 0);
+	no_button = new Button(p_no, -1);
+	buttons->add_frame(no_button, 0);
+	yes_button->pressed_signal.connect(this, &QuestionBox::yes_pressed);
+	no_button->pressed_signal.connect(this, &QuestionBox::no_pressed);
+	if (!p_cancel.empty()) {
+		cancel_button = new Button(p_cancel, -1);
+		buttons->add_frame(cancel_button, 0);
+		cancel_button->pressed_signal.connect(static_cast<Window *>(this), &Window::hide);
+	}
 	set_root_frame(box);
 }
 

@@ -160,6 +160,37 @@ TEST_F(SoundDriverSDLTest, InitWritesBackGrantedValues) {
 	EXPECT_FALSE(params.is_stereo());
 }
 
+TEST_F(SoundDriverSDLTest, WithoutADeviceTheCallbackRunsInRealTimeOnTheSilentDevice) {
+	std::string chosen = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "";
+	setenv("SDL_AUDIODRIVER", "no_such_device", 1);
+	testing::internal::CaptureStderr();
+	bool failed = open(1, true, 1024, 44100);
+	std::string err = testing::internal::GetCapturedStderr();
+	EXPECT_STREQ(getenv("SDL_AUDIODRIVER"), "no_such_device"); // the user's choice stays
+	setenv("SDL_AUDIODRIVER", chosen.c_str(), 1);
+	ASSERT_FALSE(failed);
+	EXPECT_NE(err.find("Couldn't open audio"), std::string::npos);
+	EXPECT_TRUE(driver.is_active());
+	EXPECT_TRUE(driver.is_silent());
+
+	// about one second of frames in one second
+	int frames_before = mixer.produced;
+	Uint32 start = SDL_GetTicks();
+	SDL_Delay(1000);
+	driver.lock();
+	int frames = mixer.produced - frames_before;
+	Uint32 elapsed = SDL_GetTicks() - start;
+	driver.unlock();
+	EXPECT_GT(frames, 44100 * (int)elapsed / 1000 / 2);
+	EXPECT_LT(frames, 44100 * (int)elapsed / 1000 * 2);
+
+	// a real device again: not silent
+	driver.finish();
+	EXPECT_FALSE(driver.is_silent());
+	ASSERT_FALSE(open(1, true));
+	EXPECT_FALSE(driver.is_silent());
+}
+
 TEST_F(SoundDriverSDLTest, InitRefusesOutOfRangeSettings) {
 	struct Case {
 		int freq, buffer;

@@ -20,6 +20,7 @@
 #include "gui/widgets/list.h"
 #include "gui/widgets/margin_group.h"
 #include "gui/widgets/menu_box.h"
+#include "gui/widgets/question_box.h"
 #include "gui/widgets/spin_box.h"
 #include "gui/widgets/tab_box.h"
 #include "gui/widgets/tab_bar.h"
@@ -257,6 +258,15 @@ void song_windows(const char *p_theme) {
 		Bench b(p_theme);
 		b.h.key_tap(KEY_MASK_CTRL | KEY_X);
 		target("quit.Exit", find_button(b.ui->get_quit_window()->get_root_frame(), "Exit"));
+	}
+	{
+		// a changed song asks before it goes
+		Bench b(p_theme);
+		b.song()->set_name("changed");
+		b.h.key_tap(KEY_MASK_CTRL | KEY_X);
+		GUI::Frame *root = b.ui->get_save_changes_question()->get_root_frame();
+		for (const char *answer : { "Save", "Discard", "Cancel" })
+			target(std::string("save_changes.") + answer, find_button(root, answer));
 	}
 	{
 		Bench b(p_theme);

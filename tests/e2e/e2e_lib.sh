@@ -273,11 +273,16 @@ wait_for_reading() {
 	fail "waited ${limit}s: $what"
 }
 
-# ctrl+x and Exit in the quit window; the tracker ends with status 0
+# ctrl+x and Exit in the quit window; the tracker ends with status 0. With
+# "discard", the song has changes: Discard in the question that comes instead.
 quit_tracker() {
 	keys_and_wait "" "ctrl+x showed no quit window" ctrl+x
 	wait_for_settled
-	click quit.Exit
+	if [ "${1:-}" = "discard" ]; then
+		click save_changes.Discard
+	else
+		click quit.Exit
+	fi
 	for _ in $(seq 1 200); do
 		kill -0 "$PID" 2>/dev/null || break
 		sleep $WAIT_STEP

@@ -126,22 +126,57 @@ want=$(printf '%s\n' "${expected[@]}" | grep -v '^$')
 [ "$found" = "$want" ] || fail "plumo.cfg sections: got '$found', want '$want'"
 echo "sections: ${#expected[@]} of 5: ${expected[*]}"
 
-# without an audio device the tracker runs and says so once
+# without an audio device the tracker runs, playing silently, and says so
+# once; with sound switched off it says that instead
 mkdir nosound && cd nosound
-SDL_AUDIODRIVER=no_such_device "$BIN" >stdout.txt 2>stderr.txt &
-PID=$!
-for _ in $(seq 1 100); do
-	grep -q "without sound" stdout.txt 2>/dev/null && break
-	kill -0 "$PID" 2>/dev/null || fail "the tracker without sound ended"
-	sleep 0.1
+for run in no_device sound_off; do
+	rm -f stdout.txt
+	if [ $run = sound_off ]; then
+		printf '[SoundDriver]\ndriver=SDL Audio ; Identifier\nenabled=false \n' >plumo.cfg
+		want="Sound is off"
+	else
+		want="No audio device: playing silently"
+	fi
+	SDL_AUDIODRIVER=no_such_device "$BIN" >stdout.txt 2>stderr.txt &
+	PID=$!
+	for _ in $(seq 1 100); do
+		grep -q "$want" stdout.txt 2>/dev/null && break
+		kill -0 "$PID" 2>/dev/null || fail "the tracker without sound ended ($run)"
+		sleep 0.1
+	done
+	sleep 1
+	kill -0 "$PID" 2>/dev/null || fail "the tracker without sound ended ($run)"
+	[ "$(grep -c "$want" stdout.txt)" = "1" ] || fail "$run: '$want' was not reported once"
+	grep -q "no audio device is open" stdout.txt && fail "$run: reported that no device is open"
+	kill -9 "$PID"
+	wait "$PID" 2>/dev/null
+	PID=""
 done
-sleep 1
-kill -0 "$PID" 2>/dev/null || fail "the tracker without sound ended"
-[ "$(grep -c "Running without sound" stdout.txt)" = "1" ] || fail "the missing audio device was not reported once"
-kill -9 "$PID"
-wait "$PID" 2>/dev/null
-PID=""
 cd ..
+
+# SIGTERM, SIGHUP and SIGINT end the tracker in order without asking, also
+# with a changed song: exit code 0 and the configuration written
+for sig in TERM HUP INT; do
+	mkdir "signal_$sig" && cd "signal_$sig"
+	launch_tracker_window "$BIN"
+	xdotool mousemove --sync 600 400
+	sleep 1
+	xdotool key Return F2 q
+	sleep 0.5
+	kill -"$sig" "$PID"
+	for _ in $(seq 1 100); do
+		kill -0 "$PID" 2>/dev/null || break
+		sleep 0.1
+	done
+	kill -0 "$PID" 2>/dev/null && fail "SIG$sig did not end the tracker"
+	wait "$PID"
+	rc=$?
+	PID=""
+	[ "$rc" -eq 0 ] || fail "SIG$sig: exit code $rc"
+	grep -q '^\[SoundDriver\]' plumo.cfg 2>/dev/null || fail "SIG$sig: no plumo.cfg was written"
+	cd ..
+done
+echo "signals: TERM, HUP and INT shut down with the configuration written"
 
 echo "PASS"
 exit 0

@@ -93,6 +93,8 @@ TEST_F(LoaderITTest, BaseFileLoads) {
 	song->set_lone_instrument_starts_no_note(true);
 	song->set_note_cut_zeroes_volume(true);
 	song->set_envelope_end_holds(true);
+	song->set_amiga_pal_periods(true); // left by a MOD song before
+	song->set_amiga_slide_limits(true);
 	ASSERT_EQ(load_quiet(base_file(), song.get()), Loader::FILE_OK);
 	EXPECT_STREQ(song->get_name(), "base");
 	EXPECT_FALSE(song->get_instant_key_off());
@@ -103,6 +105,8 @@ TEST_F(LoaderITTest, BaseFileLoads) {
 	EXPECT_FALSE(song->get_lone_instrument_starts_no_note());
 	EXPECT_FALSE(song->get_note_cut_zeroes_volume());
 	EXPECT_FALSE(song->get_envelope_end_holds());
+	EXPECT_FALSE(song->get_amiga_pal_periods());
+	EXPECT_FALSE(song->get_amiga_slide_limits());
 	EXPECT_STREQ(song->get_message(), "hello\nworld");
 	EXPECT_EQ(sample_size(*song, 0), 400);
 	EXPECT_EQ(sample_size(*song, 1), 300);

@@ -1,7 +1,10 @@
 #include "fileio/format_registry.h"
+#include "fileio/loader_it.h"
 #include "fileio/loader_mod.h"
 #include "fileio/loader_s3m.h"
 #include "fileio/loader_wav.h"
+#include "fileio/saver_it.h"
+#include "player/player_data_notes.h"
 #include "s3m_test_writer.h"
 #include "song/song.h"
 #include "tests/fileio/loaded_song_check.h"
@@ -86,8 +89,8 @@ TEST_F(MODLoaderTest, PeriodsToNotes) {
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(Loader_MOD::note_from_period(c.period), c.note) << c.period;
-	for (int i = 0; i < Loader_MOD::PERIODS; i++)
-		EXPECT_EQ(Loader_MOD::note_from_period(Loader_MOD::period_table[i]), i + 36) << i;
+	for (int i = 0; i < AMIGA_NOTE_PERIODS; i++)
+		EXPECT_EQ(Loader_MOD::note_from_period(amiga_note_periods[i]), i + 36) << i;
 }
 
 TEST_F(MODLoaderTest, EffectConversions) {
@@ -109,7 +112,10 @@ TEST_F(MODLoaderTest, EffectConversions) {
 		{ 0xF, 0x06, A, 0x06, 255 }, { 0xF, 0x1F, A, 0x1F, 255 }, { 0xF, 0x20, T, 0x20, 255 }, { 0xF, 0x7D, T, 0x7D, 255 },
 		// slides up by the high nibble when set, else down: never a fine slide
 		{ 0xA, 0x1F, D, 0x10, 255 }, { 0xA, 0xF1, D, 0xF0, 255 }, { 0xA, 0x12, D, 0x10, 255 }, { 0xA, 0xF0, D, 0xF0, 255 },
-		{ 0x5, 0x4F, L, 0x40, 255 }, { 0x6, 0xF3, K, 0xF0, 255 }, { 0x6, 0x00, K, 0x00, 255 },
+		{ 0x5, 0x4F, L, 0x40, 255 }, { 0x6, 0xF3, K, 0xF0, 255 },
+		// no memory in the file: a slide by 0 is none, a portamento or vibrato goes on alone
+		{ 0x1, 0x00, NONE, 0x00, 255 }, { 0x2, 0x00, NONE, 0x00, 255 }, { 0xA, 0x00, NONE, 0x00, 255 },
+		{ 0x5, 0x00, G, 0x00, 255 }, { 0x6, 0x00, H, 0x00, 255 },
 		// E0 and up would be fine slides in the program
 		{ 0x1, 0xDF, F, 0xDF, 255 }, { 0x1, 0xF2, F, 0xDF, 255 }, { 0x2, 0xE1, E, 0xDF, 255 },
 		// tremolo twice as deep as the program's
@@ -217,8 +223,11 @@ TEST_F(MODLoaderTest, LoadsSongPatternsAndSamples) {
 	}
 	EXPECT_TRUE(song->get_pattern(3)->is_empty());
 
-	// Amiga channels: left, right, right, left (0 is left here)
-	const int pans[] = { 0, 64, 64, 0, 32, 32 };
+	EXPECT_TRUE(song->get_amiga_pal_periods());
+	EXPECT_TRUE(song->get_amiga_slide_limits());
+
+	// Amiga channels: left, right, right, left, a quarter in from the edges
+	const int pans[] = { 16, 48, 48, 16, 32, 32 };
 	for (int c = 0; c < 6; c++)
 		EXPECT_EQ(song->get_channel_pan(c), pans[c]) << c;
 
@@ -229,7 +238,7 @@ TEST_F(MODLoaderTest, LoadsSongPatternsAndSamples) {
 	EXPECT_EQ(sm->get_size(id), 8);
 	EXPECT_FALSE(sm->is_16bits(id));
 	EXPECT_FALSE(sm->is_stereo(id));
-	EXPECT_EQ(sm->get_c5_freq(id), 8280);
+	EXPECT_EQ(sm->get_c5_freq(id), 8228); // finetune -1
 	EXPECT_EQ(sm->get_loop_type(id), SampleManager::LOOP_NONE); // a loop of one word is no loop
 	const int8_t data0[] = { -128, -1, 0, 1, 127, 5, 6, 7 };
 	for (int i = 0; i < 8; i++)
@@ -237,7 +246,7 @@ TEST_F(MODLoaderTest, LoadsSongPatternsAndSamples) {
 
 	id = sample_id(1);
 	ASSERT_TRUE(sm->check(id));
-	EXPECT_EQ(sm->get_c5_freq(id), 7895);
+	EXPECT_EQ(sm->get_c5_freq(id), 7822); // finetune -8
 	EXPECT_EQ(song->get_sample(1)->get_default_volume(), 32);
 	EXPECT_EQ(sm->get_loop_type(id), SampleManager::LOOP_FORWARD);
 	EXPECT_EQ(sm->get_loop_begin(id), 4);
@@ -252,7 +261,7 @@ TEST_F(MODLoaderTest, LoadsSongPatternsAndSamples) {
 	// the last sample is read from the right place only when all three patterns were skipped
 	id = sample_id(30);
 	ASSERT_TRUE(sm->check(id));
-	EXPECT_EQ(sm->get_c5_freq(id), 8529);
+	EXPECT_EQ(sm->get_c5_freq(id), 8469); // finetune +3
 	EXPECT_EQ(sm->get_data(id, 0), 9 * 256);
 	EXPECT_EQ(sm->get_data(id, 1), 10 * 256);
 	EXPECT_TRUE(sample_id(31).is_null());
@@ -262,8 +271,10 @@ TEST_F(MODLoaderTest, ChannelCountsFromFiles) {
 	struct Case {
 		const char *tag;
 		int channels;
+		bool slide_limits; // files of the Amiga's own trackers
 	};
-	const Case cases[] = { { "6CHN", 6 }, { "12CH", 12 }, { "TDZ3", 3 }, { "CD81", 8 }, { "1CHN", 1 } };
+	const Case cases[] = { { "6CHN", 6, false }, { "12CH", 12, false }, { "TDZ3", 3, false }, { "CD81", 8, false },
+		{ "1CHN", 1, false }, { "M!K!", 4, true }, { "FLT4", 4, false }, { "4CHN", 4, false } };
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.tag);
 		ModDesc desc;
@@ -277,6 +288,8 @@ TEST_F(MODLoaderTest, ChannelCountsFromFiles) {
 		desc.samples[0].data = { 42, 43 };
 		ASSERT_EQ(load(mod_build(desc)), Loader::FILE_OK);
 		EXPECT_EQ(channels_with_pan(), c.channels);
+		EXPECT_TRUE(song->get_amiga_pal_periods());
+		EXPECT_EQ(song->get_amiga_slide_limits(), c.slide_limits);
 		for (int ch = 0; ch < c.channels; ch++)
 			EXPECT_EQ(song->get_pattern(0)->get_note(ch, ch), Note(60, 0)) << ch;
 		EXPECT_EQ(song->get_used_channel_count(), c.channels);
@@ -399,6 +412,77 @@ TEST_F(MODLoaderTest, FalconSignatureSkipsFourBytes) {
 	EXPECT_EQ(sm->get_data(sample_id(1), 9), 40 * 256);
 }
 
+
+// "ADPCM", 16 signed steps, then two frames a byte, the low nibble first
+std::vector<uint8_t> adpcm_packed(const std::vector<int8_t> &p_frames) {
+	const int8_t steps[16] = { 0, 1, 2, 4, 8, 16, 32, 64, -1, -2, -4, -8, -16, -32, -64, -128 };
+	std::vector<uint8_t> r = { 'A', 'D', 'P', 'C', 'M' };
+	for (int8_t step : steps)
+		r.push_back((uint8_t)step);
+	int8_t value = 0;
+	for (size_t i = 0; i < p_frames.size(); i++) {
+		int nibble = -1;
+		for (int k = 0; k < 16; k++) {
+			if ((int8_t)(uint8_t)(value + steps[k]) == p_frames[i])
+				nibble = k;
+		}
+		EXPECT_GE(nibble, 0) << "frame " << i << " is not one step from the last";
+		value = p_frames[i];
+		if (i & 1)
+			r.back() |= (uint8_t)(nibble << 4);
+		else
+			r.push_back((uint8_t)nibble);
+	}
+	return r;
+}
+
+// Samples packed as 4-bit deltas behind an "ADPCM" mark: each decodes to its
+// frames, and the next sample is read after the packed data.
+TEST_F(MODLoaderTest, PackedSamplesDecode) {
+	ModDesc desc = basic_desc();
+	const std::vector<int8_t> wave = { 1, 3, 7, 15, 31, 63, 127, -1, -33, -97, -98, -100, -104, -112, -128, 0 };
+	desc.samples[0].length_words = (uint16_t)(wave.size() / 2);
+	desc.samples[0].loop_length = 1;
+	desc.samples[0].stored = adpcm_packed(wave);
+	// a sample whose data starts with the mark's letters but not all of them is raw
+	desc.samples[1].data = { 'A', 'D', 'P', 'C', 'X', 5, 6, 7, 8, 9 };
+	std::vector<uint8_t> bytes = mod_build(desc);
+	ASSERT_EQ(load(bytes), Loader::FILE_OK);
+	Sample_ID first = sample_id(0);
+	ASSERT_TRUE(sm->check(first));
+	ASSERT_EQ(sm->get_size(first), (int)wave.size());
+	for (size_t i = 0; i < wave.size(); i++)
+		EXPECT_EQ(sm->get_data(first, (int)i), wave[i] * 256) << i;
+	ASSERT_TRUE(sm->check(sample_id(1)));
+	EXPECT_EQ(sm->get_data(sample_id(1), 0), 'A' * 256);
+	EXPECT_EQ(sm->get_data(sample_id(1), 9), 9 * 256);
+	EXPECT_EQ(sm->get_data(sample_id(30), 1), 10 * 256);
+
+	// a file cut inside the packed data keeps the frames it holds
+	size_t data_pos = mod_sample_data_pos(desc);
+	ASSERT_EQ(load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + data_pos + 5 + 16 + 3)), Loader::FILE_OK);
+	ASSERT_TRUE(sm->check(sample_id(0)));
+	EXPECT_EQ(sm->get_size(sample_id(0)), 6);
+	EXPECT_EQ(sm->get_data(sample_id(0), 5), 63 * 256);
+	EXPECT_TRUE(sample_id(1).is_null());
+}
+
+// The channel pans of a MOD stay what they are through an IT save.
+TEST_F(MODLoaderTest, ChannelPansSurviveAnITSave) {
+	ModDesc desc = basic_desc();
+	desc.signature = "6CHN";
+	desc.channels = 6;
+	ASSERT_EQ(load(mod_build(desc)), Loader::FILE_OK);
+	Saver_IT saver(&file);
+	std::string it = path("pans.it");
+	ASSERT_EQ(saver.save_song(it.c_str(), song.get()), Saver::SAVE_OK);
+	Loader_IT it_loader(&file);
+	Song again;
+	ASSERT_EQ(it_loader.load_song(it.c_str(), &again), Loader::FILE_OK);
+	const int pans[] = { 16, 48, 48, 16, 16, 48 };
+	for (int c = 0; c < 6; c++)
+		EXPECT_EQ(again.get_channel_pan(c), pans[c]) << c;
+}
 
 TEST_F(MODLoaderTest, DamagedFilesNeverCrash) {
 	const std::vector<uint8_t> good = mod_build(basic_desc());

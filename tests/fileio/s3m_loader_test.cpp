@@ -99,6 +99,43 @@ TEST_F(S3MLoaderTest, PanningAndSlideParameters) {
 	}
 }
 
+// A pan table entry with bit 5 gives 0..15 across the whole width; without
+// one a channel plays on its side: types 0..7 left, 8..15 right.
+TEST_F(S3MLoaderTest, ChannelPans) {
+	struct Case {
+		uint8_t setting, pan;
+		bool table;
+		int expected;
+	};
+	const Case cases[] = {
+		{ 0, 0x20, true, 0 }, { 0, 0x2F, true, 64 }, { 8, 0x27, true, 30 }, { 8, 0x28, true, 34 }, { 0, 0x23, true, 13 },
+		{ 0, 0x2C, true, 51 }, { 0xFF, 0x25, true, 21 }, { 0x80, 0x2C, true, 51 },
+		// no pan of its own: the channel's side
+		{ 0, 0x0F, true, 13 }, { 7, 0x00, true, 13 }, { 8, 0x00, true, 51 }, { 15, 0x1F, true, 51 }, { 3, 0x2F, false, 13 },
+		{ 12, 0x20, false, 51 }, { 0x83, 0x00, false, 13 }, { 0x8C, 0x00, false, 51 },
+		// AdLib and unused channels stay centred
+		{ 16, 0x00, false, -1 }, { 30, 0x00, true, -1 }, { 0xFF, 0x00, false, -1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << (int)c.setting << " " << (int)c.pan << " " << c.table);
+		EXPECT_EQ(Loader_S3M::channel_pan_from_file(c.setting, c.pan, c.table), c.expected);
+	}
+
+	S3MDesc desc;
+	desc.orders = { 0 };
+	desc.channel_settings = { 0, 8, 1, 9, 16, 0 };
+	desc.pans = { 0x20, 0x2F, 0x07, 0x00, 0x00, 0x27 };
+	ASSERT_EQ(load(s3m_build(desc)), Loader::FILE_OK);
+	const int with_table[] = { 0, 64, 13, 51, 32, 30, 32 };
+	for (int c = 0; c < 7; c++)
+		EXPECT_EQ(song->get_channel_pan(c), with_table[c]) << c;
+	desc.pan_flag = 0;
+	ASSERT_EQ(load(s3m_build(desc)), Loader::FILE_OK);
+	const int by_side[] = { 13, 51, 13, 51, 32, 13, 32 };
+	for (int c = 0; c < 7; c++)
+		EXPECT_EQ(song->get_channel_pan(c), by_side[c]) << c;
+}
+
 TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 	struct Case {
 		uint8_t global_volume, master_volume;

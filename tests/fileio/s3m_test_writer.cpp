@@ -58,7 +58,7 @@ std::vector<uint8_t> s3m_build(const S3MDesc &p_desc, S3MLayout *r_layout) {
 	b.zeros(8);
 	b.u16(0);
 	for (int c = 0; c < 32; c++)
-		b.u8(c < 16 ? c : 255);
+		b.u8(c < (int)p_desc.channel_settings.size() ? p_desc.channel_settings[c] : p_desc.channel_settings.empty() && c < 16 ? c : 255);
 	for (uint8_t o : p_desc.orders)
 		b.u8(o);
 	size_t ins_table = b.size();
@@ -67,7 +67,7 @@ std::vector<uint8_t> s3m_build(const S3MDesc &p_desc, S3MLayout *r_layout) {
 	b.zeros(2 * pat_num);
 	if (p_desc.pan_flag == 252) {
 		for (int c = 0; c < 32; c++)
-			b.u8(0x20 | (c & 15));
+			b.u8(c < (int)p_desc.pans.size() ? p_desc.pans[c] : p_desc.pans.empty() ? 0x20 | (c & 15) : 0);
 	}
 	align16(b);
 
@@ -191,6 +191,10 @@ std::vector<uint8_t> mod_build(const ModDesc &p_desc) {
 	}
 	for (int i = 0; i < 31; i++) {
 		const ModSampleDesc &s = p_desc.samples[i];
+		if (!s.stored.empty()) {
+			r.insert(r.end(), s.stored.begin(), s.stored.end());
+			continue;
+		}
 		for (size_t f = 0; f < (size_t)s.length_words * 2; f++)
 			r.push_back(f < s.data.size() ? (uint8_t)s.data[f] : 0);
 	}

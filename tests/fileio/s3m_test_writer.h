@@ -48,6 +48,8 @@ struct S3MDesc {
 	std::vector<uint8_t> orders;
 	std::vector<S3MSampleDesc> samples;
 	std::vector<std::vector<uint8_t>> patterns; // packed rows; empty = parapointer 0
+	std::vector<uint8_t> channel_settings; // 32 bytes; empty: channel c < 16 is c, the rest unused
+	std::vector<uint8_t> pans; // the 32-byte pan table; empty: 0x20 | (c & 15)
 	// counts written to the header when not -1 (tables keep their real size)
 	int ins_num_override = -1;
 	int pat_num_override = -1;
@@ -76,6 +78,7 @@ struct ModSampleDesc {
 	uint16_t loop_start = 0; // words
 	uint16_t loop_length = 1; // words
 	std::vector<int8_t> data; // length_words * 2 bytes
+	std::vector<uint8_t> stored; // written instead of data when not empty (packed data)
 };
 
 struct ModDesc {

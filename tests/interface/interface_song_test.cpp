@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
+#include "core/sample_manager.h"
 #include "gui/base/container.h"
+#include "gui/base/keyboard.h"
 #include "gui/drivers/file_system_posix.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/check_button.h"
@@ -126,8 +131,15 @@ TEST_F(SongCommands, NewSongWindowKeepsWhatIsChecked) {
 	EXPECT_EQ(std::string(song()->get_name()), ""); // variables reset
 	EXPECT_EQ(song()->get_pattern(0)->get_note(0, 0).note, 60);
 
-	// nothing kept: the whole song is reset, and Save asks for a name
+	// the kept patterns are saved nowhere: New asks first
 	ui->song_menu_selected(Interface::SONG_NEW);
+	EXPECT_FALSE(w->is_visible());
+	ASSERT_TRUE(ui->get_save_changes_question()->is_visible());
+	button(ui->get_save_changes_question(), "Discard")->pressed_signal.call();
+	EXPECT_FALSE(ui->get_save_changes_question()->is_visible());
+	EXPECT_TRUE(w->is_visible());
+
+	// nothing kept: the whole song is reset, and Save asks for a name
 	button(w, "Proceed")->pressed_signal.call();
 	EXPECT_EQ(song()->get_pattern(0)->get_note(0, 0).note, Note::EMPTY);
 	ui->song_menu_selected(Interface::SONG_SAVE);
@@ -145,7 +157,7 @@ TEST_F(SongCommands, SaveAsOpenAndSaveWithTheirMessages) {
 	close_message();
 	// a folder that is not there
 	save_as(dir.file("missing/a.xm"));
-	EXPECT_EQ(message(), "Error Saving");
+	EXPECT_EQ(message(), "Error Saving: No such file or directory");
 	EXPECT_EQ(file_name(), "");
 	close_message();
 	// XM: the name becomes the song's; a later Save writes XM again
@@ -158,9 +170,10 @@ TEST_F(SongCommands, SaveAsOpenAndSaveWithTheirMessages) {
 	EXPECT_EQ(message(), "");
 	EXPECT_NE(dir.read("a.xm").find("changed"), std::string::npos);
 
-	// open it back
+	// open it back, the change given up
 	song()->set_name("other");
 	ui->song_menu_selected(Interface::SONG_OPEN);
+	button(ui->get_save_changes_question(), "Discard")->pressed_signal.call();
 	EXPECT_EQ(dialog()->get_mode(), GUI::FileDialog::MODE_LOAD);
 	choose(dir.file("a.xm"));
 	EXPECT_EQ(message(), "");
@@ -237,4 +250,205 @@ TEST_F(SongCommands, ExportWavAndQuit) {
 	EXPECT_FALSE(ui->is_exit_requested());
 	button(ui->get_quit_window(), "Exit")->pressed_signal.call();
 	EXPECT_TRUE(ui->is_exit_requested());
+}
+
+TEST_F(SongCommands, EveryKindOfEditIsAChangeUntilTheSongIsSaved) {
+	SampleManager *store = SampleManager::get_singleton();
+	ASSERT_NE(store, nullptr);
+	make_content();
+	Sample_ID id = store->create(false, false, 64);
+	song()->get_sample(0)->set_sample_id(id);
+	song()->set_use_instruments(true);
+	song()->get_instrument(0)->get_volume_envelope()->add_node(0, 64, false);
+	song()->get_instrument(0)->get_volume_envelope()->add_node(10, 32, false);
+	save_as(dir.file("a.it"));
+	ASSERT_EQ(message(), "");
+	EXPECT_FALSE(ui->is_song_changed());
+
+	struct Case {
+		const char *what;
+		std::function<void()> edit;
+	} cases[] = {
+		{ "a cell", [&] { song()->get_pattern(0)->set_note(3, 5, Note(48, 0, 255, 255, 0)); } },
+		{ "an order", [&] { song()->set_order(1, 0); } },
+		{ "a pattern length", [&] { song()->get_pattern(0)->set_length(32); } },
+		{ "a sample setting", [&] { song()->get_sample(0)->set_default_volume(20); } },
+		{ "sample data", [&] { store->set_data(id, 10, 1234); } },
+		{ "an instrument setting", [&] { song()->get_instrument(0)->set_volume_fadeout(300); } },
+		{ "an envelope point in place", [&] { song()->get_instrument(0)->get_volume_envelope()->get_node(0)->value = 20; } },
+		{ "a variable", [&] { song()->set_tempo(140); } },
+		{ "the name", [&] { song()->set_name("renamed"); } },
+		{ "the message", [&] { song()->set_message("hello"); } },
+		{ "a channel", [&] { song()->channel_settings[2].mute = true; } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		c.edit();
+		EXPECT_TRUE(ui->is_song_changed());
+		ui->song_menu_selected(Interface::SONG_SAVE);
+		ASSERT_EQ(message(), "");
+		EXPECT_FALSE(ui->is_song_changed());
+	}
+
+	// an edit taken back is no change; loading gives an unchanged song
+	song()->set_tempo(141);
+	song()->set_tempo(140);
+	EXPECT_FALSE(ui->is_song_changed());
+	song()->set_tempo(99);
+	ui->open_song(text_of(dir.file("a.it")));
+	EXPECT_EQ(song()->get_tempo(), 140);
+	EXPECT_FALSE(ui->is_song_changed());
+}
+
+TEST_F(SongCommands, OpenNewAndQuitAskBeforeAChangedSongGoes) {
+	GUI::QuestionBox *question = ui->get_save_changes_question();
+	struct Case {
+		int command;
+		GUI::Window *shown; // when the song is unchanged, or after Discard
+	} cases[] = {
+		{ Interface::SONG_OPEN, dialog() },
+		{ Interface::SONG_NEW, ui->get_new_song_window() },
+		{ Interface::SONG_QUIT, ui->get_quit_window() },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.command);
+		// unchanged: the command as ever
+		ASSERT_FALSE(ui->is_song_changed());
+		ui->song_menu_selected(c.command);
+		EXPECT_FALSE(question->is_visible());
+		EXPECT_TRUE(c.shown->is_visible());
+		c.shown->hide();
+
+		// changed: the question, whose Cancel and Escape change nothing
+		song()->set_name("changed");
+		for (bool escape : { false, true }) {
+			ui->song_menu_selected(c.command);
+			ASSERT_TRUE(question->is_visible());
+			EXPECT_EQ(utf8_of(question->get_text()), "Save changes to the song?");
+			EXPECT_FALSE(c.shown->is_visible());
+			EXPECT_TRUE(question->get_yes_button()->has_focus()); // RETURN saves
+			if (escape)
+				h->key_tap(KEY_ESCAPE);
+			else
+				button(question, "Cancel")->pressed_signal.call();
+			EXPECT_FALSE(question->is_visible());
+			EXPECT_EQ(ui->get_pending_action(), Interface::PENDING_NONE);
+			EXPECT_FALSE(c.shown->is_visible());
+			EXPECT_TRUE(ui->is_song_changed());
+		}
+
+		// Discard goes on; a quit then asks nothing more
+		ui->song_menu_selected(c.command);
+		button(question, "Discard")->pressed_signal.call();
+		if (c.command == Interface::SONG_QUIT) {
+			EXPECT_TRUE(ui->is_exit_requested());
+			EXPECT_FALSE(c.shown->is_visible());
+		} else {
+			EXPECT_TRUE(c.shown->is_visible());
+			c.shown->hide();
+		}
+		song()->set_name("");
+	}
+
+	// closing the window asks the same way
+	song()->set_name("changed");
+	ui->show_quit_window();
+	EXPECT_TRUE(question->is_visible());
+}
+
+TEST_F(SongCommands, SaveInTheQuestionSavesFirstAndAFailedSaveGoesNoFurther) {
+	GUI::QuestionBox *question = ui->get_save_changes_question();
+	make_content();
+	save_as(dir.file("a.it"));
+	song()->set_name("edited");
+
+	// a song with a file: saved at once, then the dialog opens
+	ui->song_menu_selected(Interface::SONG_OPEN);
+	h->key_tap(KEY_RETURN); // Save has the focus
+	EXPECT_FALSE(question->is_visible());
+	EXPECT_NE(dir.read("a.it").find("edited"), std::string::npos);
+	EXPECT_FALSE(ui->is_song_changed());
+	EXPECT_TRUE(dialog()->is_visible());
+	EXPECT_EQ(dialog()->get_mode(), GUI::FileDialog::MODE_LOAD);
+	dialog()->hide();
+
+	// a new song asks for a name first; a failed save says why and stops
+	ui->song_menu_selected(Interface::SONG_NEW);
+	button(ui->get_new_song_window(), "Proceed")->pressed_signal.call();
+	song()->set_name("untitled");
+	ui->song_menu_selected(Interface::SONG_QUIT);
+	button(question, "Save")->pressed_signal.call();
+	ASSERT_TRUE(dialog()->is_visible());
+	EXPECT_EQ(dialog()->get_mode(), GUI::FileDialog::MODE_SAVE);
+	dialog()->hide();
+	choose(dir.file("missing/b.it"));
+	EXPECT_EQ(message(), "Error Saving: No such file or directory");
+	EXPECT_FALSE(ui->is_exit_requested());
+	EXPECT_EQ(ui->get_pending_action(), Interface::PENDING_NONE);
+	close_message();
+	// a later save of the user's own does not quit
+	save_as(dir.file("b.it"));
+	dialog()->hide();
+	EXPECT_FALSE(ui->is_exit_requested());
+
+	song()->set_name("again");
+	ui->song_menu_selected(Interface::SONG_QUIT);
+	button(question, "Save")->pressed_signal.call();
+	EXPECT_FALSE(dialog()->is_visible()); // it has a file now
+	EXPECT_NE(dir.read("b.it").find("again"), std::string::npos);
+	EXPECT_TRUE(ui->is_exit_requested());
+}
+
+TEST_F(SongCommands, ALoadedOrNewSongStartsWithoutABlockMark) {
+	make_content();
+	save_as(dir.file("a.it"));
+	EditorCore *editor = ui->get_tracker_core()->editor;
+	for (int command : { Interface::SONG_OPEN, Interface::SONG_NEW }) {
+		SCOPED_TRACE(command);
+		editor->cursor_row = 1;
+		editor->mark_block_begin();
+		editor->cursor_row = 4;
+		editor->mark_block_end();
+		ASSERT_TRUE(editor->block_active);
+		if (command == Interface::SONG_OPEN) {
+			ui->open_song(text_of(dir.file("a.it")));
+		} else {
+			ui->song_menu_selected(Interface::SONG_NEW);
+			button(ui->get_new_song_window(), "Proceed")->pressed_signal.call();
+		}
+		EXPECT_FALSE(editor->block_active);
+	}
+}
+
+TEST_F(SongCommands, SaveAsHoldsTheSongsNameInTheFocusedFieldAndSavesWhereATypedPathSays) {
+	make_content();
+	dir.make_dir("sub");
+	dir.make_dir("other");
+	save_as(dir.file("sub/tune.it"));
+	ASSERT_EQ(file_name(), dir.file("sub/tune.it"));
+
+	ui->song_menu_selected(Interface::SONG_SAVE_AS);
+	h->settle();
+	GUI::LineEdit *name = frames_of<GUI::LineEdit>(dialog()->get_root_frame()).back();
+	EXPECT_EQ(h->window->get_modal_window(0), dialog());
+	EXPECT_EQ(dialog()->get_focus(), name);
+	EXPECT_EQ(utf8_of(name->get_text()), "tune.it");
+	char real[PATH_MAX];
+	ASSERT_NE(realpath(dir.file("sub").c_str(), real), nullptr);
+	EXPECT_EQ(utf8_of(dialog()->get_current_dir()), real);
+
+	// a full path typed over the name: RETURN saves it there
+	h->type_text(dir.file("other/copy.xm").c_str());
+	h->key_tap(KEY_RETURN);
+	EXPECT_FALSE(dialog()->is_visible());
+	EXPECT_EQ(message(), "");
+	EXPECT_EQ(dir.read("other/copy.xm").substr(0, 17), "Extended Module: ");
+	EXPECT_EQ(file_name(), dir.file("other/copy.xm"));
+
+	// a folder and a name below the dialog's folder
+	ui->song_menu_selected(Interface::SONG_SAVE_AS);
+	h->settle();
+	h->type_text("../sub/again.it");
+	h->key_tap(KEY_RETURN);
+	EXPECT_EQ(dir.read("sub/again.it").substr(0, 4), "IMPM");
 }

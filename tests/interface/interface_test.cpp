@@ -11,6 +11,8 @@
 #include "gui/containers/box_container.h"
 #include "gui/containers/stack_container.h"
 #include "gui/widgets/button.h"
+#include "gui/widgets/check_button.h"
+#include "gui/widgets/question_box.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/menu_box.h"
@@ -26,6 +28,7 @@
 #include "interface/keyboard_dialog.h"
 #include "interface/mixer_dialog.h"
 #include "interface/paths_dialog.h"
+#include "interface/pattern_editor.h"
 #include "interface/pattern_screen.h"
 #include "interface/variables_screen.h"
 #include "interface/sound_driver_dialog.h"
@@ -37,6 +40,7 @@
 #include "player/player.h"
 #include "song/instrument.h"
 #include "song/song.h"
+#include "tests/gui/frame_find.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/main_window_bench.h"
@@ -516,6 +520,110 @@ TEST(InterfaceTest, VariablesTabFocusesTheSongNameAndANameChangeRetitles) {
 	EXPECT_EQ(std::string(b.song()->get_name()), "Tune");
 	EXPECT_EQ(text(Interface::make_title(b.song()->get_name())), "PlumoTracker v1.0 - Tune");
 	EXPECT_NE(dynamic_cast<PatternScreen *>(b.ui->get_page(Interface::TAB_PATTERNS)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InterfaceTest, ANewSongHoldsPatternZeroInOrderZeroAndTheGridTakesTheFirstNotes) {
+
+	InterfaceBench b;
+	EditorCore *editor = b.ui->get_tracker_core()->editor;
+	PatternScreen *patterns = dynamic_cast<PatternScreen *>(b.ui->get_page(Interface::TAB_PATTERNS));
+	ASSERT_NE(patterns, nullptr);
+	for (int round = 0; round < 2; round++) {
+		SCOPED_TRACE(round == 0 ? "at start" : "after Song > New");
+		EXPECT_EQ(b.song()->get_order(0), 0);
+		EXPECT_EQ(b.song()->get_order(1), Song::ORDER_NONE);
+		EXPECT_FALSE(b.ui->is_song_changed());
+		// the first notice goes with RETURN and leaves the keys to the grid
+		b.ui->show_first_release_notice();
+		b.h.settle();
+		b.h.key_tap(KEY_RETURN);
+		EXPECT_EQ(b.h.window->get_focus(), patterns->get_pattern_editor());
+		EXPECT_EQ(b.h.window->get_modal_window(0), nullptr);
+		int row = editor->cursor_row;
+		b.h.key_tap(KEY_Q, 0, 'q');
+		Note n = b.song()->get_pattern(0)->get_note(0, (uint16_t)row);
+		EXPECT_EQ(n.note, 5 * 12); // C of the octave above the editing octave
+		EXPECT_EQ(n.instrument, 0); // shown as 01
+
+		// another instrument and a marked block, then a new song
+		editor->instrument_memory = 4;
+		b.ui->song_menu_selected(Interface::SONG_NEW);
+		ASSERT_TRUE(b.ui->get_save_changes_question()->is_visible());
+		b.h.key_tap(KEY_TAB); // to Discard
+		b.h.key_tap(KEY_RETURN);
+		ASSERT_TRUE(b.ui->get_new_song_window()->is_visible());
+		GUI::Button *proceed = find_frame<GUI::Button>(b.ui->get_new_song_window()->get_root_frame(),
+				[](GUI::Button *p_button) { return p_button->get_text() == "Proceed"; });
+		ASSERT_NE(proceed, nullptr);
+		proceed->pressed_signal.call();
+		EXPECT_FALSE(b.ui->get_new_song_window()->is_visible());
+		EXPECT_EQ(b.song()->get_pattern(0)->get_note(0, (uint16_t)row).note, Note::EMPTY);
+		EXPECT_EQ(editor->instrument_memory, 0);
+		patterns->focus_pattern_editor();
+	}
+}
+
+TEST(InterfaceTest, PlayingAnEmptyOrderListSaysWhyNothingPlays) {
+
+	InterfaceBench b;
+	b.song()->set_order(0, Song::ORDER_NONE);
+	for (int key : { (int)KEY_F5, KEY_MASK_SHIFT | KEY_F6 }) {
+		SCOPED_TRACE(key);
+		b.h.key_tap(key & KEY_CODE_MASK, key & ~KEY_CODE_MASK);
+		EXPECT_EQ(b.player()->get_play_mode(), Player::PLAY_NOTHING);
+		EXPECT_EQ(b.status(), "Nothing to play: the order list is empty");
+	}
+	// a pattern alone still plays
+	b.h.key_tap(KEY_F6);
+	EXPECT_EQ(b.player()->get_play_mode(), Player::PLAY_PATTERN);
+}
+
+TEST(InterfaceTest, RETURNPressesTheButtonOfTheQuitAndInstrumentModeQuestions) {
+
+	InterfaceBench b;
+	// ctrl+x reaches the quit key also from the song name on the Variables page
+	b.h.key_tap(KEY_F12);
+	VariablesScreen *variables = dynamic_cast<VariablesScreen *>(b.ui->get_page(Interface::TAB_VARIABLES));
+	ASSERT_EQ(b.h.window->get_focus(), variables->get_name_edit());
+	b.h.key_tap(KEY_X, KEY_MASK_CTRL);
+	ASSERT_TRUE(b.ui->get_quit_window()->is_visible());
+	b.h.key_tap(KEY_ESCAPE);
+	EXPECT_FALSE(b.ui->get_quit_window()->is_visible());
+	EXPECT_FALSE(b.ui->is_exit_requested());
+
+	// the instrument mode question: Escape cancels, RETURN answers Ok
+	GUI::CheckButton *mode = variables->get_instrument_mode_check();
+	b.h.click(b.h.center_of(mode));
+	ASSERT_TRUE(variables->get_question_window()->is_visible());
+	b.h.key_tap(KEY_ESCAPE);
+	EXPECT_FALSE(mode->is_checked());
+	EXPECT_FALSE(b.song()->get_use_instruments());
+	b.h.click(b.h.center_of(mode));
+	ASSERT_TRUE(variables->get_question_window()->is_visible());
+	b.h.key_tap(KEY_RETURN, 0, '\r');
+	EXPECT_FALSE(variables->get_question_window()->is_visible());
+	EXPECT_TRUE(b.song()->get_use_instruments());
+
+	// the changed song asks first; Discard (tabbed to) quits
+	b.h.key_tap(KEY_X, KEY_MASK_CTRL);
+	ASSERT_TRUE(b.ui->get_save_changes_question()->is_visible());
+	EXPECT_FALSE(b.ui->get_quit_window()->is_visible());
+	b.h.key_tap(KEY_TAB);
+	b.h.key_tap(KEY_RETURN, 0, '\r');
+	EXPECT_TRUE(b.ui->is_exit_requested());
+}
+
+TEST(InterfaceTest, RETURNInTheQuitWindowExits) {
+
+	InterfaceBench b;
+	b.h.key_tap(KEY_X, KEY_MASK_CTRL);
+	ASSERT_TRUE(b.ui->get_quit_window()->is_visible());
+	b.h.key_tap(KEY_RETURN, 0, '\r');
+	EXPECT_TRUE(b.ui->is_exit_requested());
 }
 
 } // namespace

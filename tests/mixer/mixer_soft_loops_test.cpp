@@ -331,8 +331,9 @@ TEST(MixerSoftLoops, LongRunsMatchShortRuns) {
 }
 
 // The block paths read forward and backward runs the way frame-by-frame
-// mixing does, and stop short of the end of the data: each run here ends on
-// the last readable frame of a buffer of exactly that size.
+// mixing does, and stop short of the end of the data: each run here has
+// from none to 16 readable frames past the last frame it reads (a block
+// reads 16 bytes from its lowest frame when its frames lie close enough).
 TEST(MixerSoftLoops, BlockPathsMatchFramesInBothDirections) {
 	srand(99);
 	const int FRAMES = 157;
@@ -345,47 +346,49 @@ TEST(MixerSoftLoops, BlockPathsMatchFramesInBothDirections) {
 		const int value_bytes = is16 ? 2 : 1;
 		for (int backwards = 0; backwards < 2; backwards++) {
 			for (int inc_case = 0; inc_case < 3; inc_case++) {
-				const int64_t inc_abs = inc_case == 0 ? 1901 : (inc_case == 1 ? 8192 : 8192 * 3 + 77);
-				const int64_t inc = backwards ? -inc_abs : inc_abs;
-				const int64_t frac0 = 4321;
-				// frames from the run's first frame to its furthest one
-				const int64_t span = ((frac0 + (FRAMES - 1) * inc_abs) >> 13) + 2;
-				const int64_t first = backwards ? span : 0; // the run's frame 0 in the buffer
-				std::vector<uint8_t> bytes((size_t)((first + (backwards ? 2 : span)) * channels * value_bytes));
-				for (uint8_t &b : bytes) {
-					b = (uint8_t)rand();
+				for (int past = 0; past <= 16; past++) {
+					const int64_t inc_abs = inc_case == 0 ? 1901 : (inc_case == 1 ? 8192 : 8192 * 3 + 77);
+					const int64_t inc = backwards ? -inc_abs : inc_abs;
+					const int64_t frac0 = 4321;
+					// frames from the run's first frame to its furthest one
+					const int64_t span = ((frac0 + (FRAMES - 1) * inc_abs) >> 13) + 2;
+					const int64_t first = backwards ? span : 0; // the run's frame 0 in the buffer
+					std::vector<uint8_t> bytes((size_t)((first + (backwards ? 2 : span) + past) * channels * value_bytes));
+					for (uint8_t &b : bytes) {
+						b = (uint8_t)rand();
+					}
+					const uint8_t *src = bytes.data() + first * channels * value_bytes;
+					TwinOutputs out(FRAMES, { 0, 0, 0, 0 });
+					const bool ramp = (features & R::FEATURE_RAMP) != 0;
+					R a;
+					a.src = src;
+					a.src_end = bytes.data() + bytes.size();
+					a.frac = frac0;
+					a.inc = inc;
+					a.count = FRAMES;
+					a.gain_left = ramp ? 700 * 512 : 700;
+					a.gain_right = ramp ? 90 * 512 : 90;
+					a.step_left = ramp ? -1201 : 0;
+					a.step_right = ramp ? 3333 : 0;
+					a.chorus_send = 77;
+					a.chorus_index = 16384 - 40;
+					a.reverb_send = 150;
+					R b = a;
+					out.bind(a, b, false);
+					Mixer_Soft_LoopFunc loop = mixer_soft_get_loop(features);
+					loop(a);
+					for (int left = FRAMES; left > 0; left--) {
+						b.count = 1;
+						loop(b);
+					}
+					ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features << " backwards " << backwards << " inc " << inc << " past " << past;
+					ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
+					ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
+					ASSERT_EQ(a.frac, b.frac);
+					ASSERT_EQ(a.gain_left, b.gain_left);
+					ASSERT_EQ(a.gain_right, b.gain_right);
+					ASSERT_EQ(a.chorus_index, b.chorus_index);
 				}
-				const uint8_t *src = bytes.data() + first * channels * value_bytes;
-				TwinOutputs out(FRAMES, { 0, 0, 0, 0 });
-				const bool ramp = (features & R::FEATURE_RAMP) != 0;
-				R a;
-				a.src = src;
-				a.src_end = bytes.data() + bytes.size();
-				a.frac = frac0;
-				a.inc = inc;
-				a.count = FRAMES;
-				a.gain_left = ramp ? 700 * 512 : 700;
-				a.gain_right = ramp ? 90 * 512 : 90;
-				a.step_left = ramp ? -1201 : 0;
-				a.step_right = ramp ? 3333 : 0;
-				a.chorus_send = 77;
-				a.chorus_index = 16384 - 40;
-				a.reverb_send = 150;
-				R b = a;
-				out.bind(a, b, false);
-				Mixer_Soft_LoopFunc loop = mixer_soft_get_loop(features);
-				loop(a);
-				for (int left = FRAMES; left > 0; left--) {
-					b.count = 1;
-					loop(b);
-				}
-				ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features << " backwards " << backwards << " inc " << inc;
-				ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
-				ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
-				ASSERT_EQ(a.frac, b.frac);
-				ASSERT_EQ(a.gain_left, b.gain_left);
-				ASSERT_EQ(a.gain_right, b.gain_right);
-				ASSERT_EQ(a.chorus_index, b.chorus_index);
 			}
 		}
 	}
@@ -503,8 +506,9 @@ void reference_run(R &r_run, int p_features) {
 	}
 }
 
-// Every loop gives the reference's bytes, filtered or not, with coefficients
-// that hold still or step, and with a filter driven far past 32 bits.
+// Every loop gives the reference's bytes, filtered or not, forward and
+// backward, with coefficients that hold still or step, and with a filter
+// driven far past 32 bits.
 TEST(MixerSoftLoops, EveryLoopMatchesTheFrameByFrameReference) {
 	srand(4242);
 	const int FRAMES = 389;
@@ -518,48 +522,53 @@ TEST(MixerSoftLoops, EveryLoopMatchesTheFrameByFrameReference) {
 		{ { 4093 * 1024, ((1 << 19) - 3) * 1024, -((1 << 19) - 7) * 1024 }, { -7, 3, 5 } },
 	};
 	for (int features = 0; features < R::FEATURE_COUNT; features++) {
-		for (const Coeffs &cc : coeff_cases) {
-			if (!(features & R::FEATURE_FILTER) && &cc != &coeff_cases[0]) {
-				continue;
-			}
-			const bool ramp = (features & R::FEATURE_RAMP) != 0;
-			TwinOutputs out(FRAMES, { 5, -7, 11, 13 });
-			R a;
-			const bool is16 = features & R::FEATURE_16BITS;
-			a.src = samples.begin(is16);
-			a.src_end = samples.end(is16);
-			a.frac = 2345;
-			a.inc = 8192 + 4111;
-			a.count = FRAMES;
-			a.gain_left = ramp ? 800 * 512 : 800;
-			a.gain_right = ramp ? -60 * 512 : -60;
-			a.step_left = ramp ? -777 : 0;
-			a.step_right = ramp ? 1234 : 0;
-			for (int c = 0; c < 3; c++) {
-				a.coeffs[c] = cc.c[c];
-				a.coeff_steps[c] = cc.step[c];
-			}
-			a.chorus_send = 100;
-			a.chorus_index = 16384 - 200;
-			a.reverb_send = 200;
-			R b = a;
-			out.bind(a, b);
-			mixer_soft_get_loop(features)(a);
-			reference_run(b, features);
-			ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features << " coefficients " << (&cc - coeff_cases);
-			ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
-			ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
-			for (int h = 0; h < 4; h++) {
-				ASSERT_EQ(out.hist_a[h], out.hist_b[h]) << "features " << features << " coefficients " << (&cc - coeff_cases);
-			}
-			ASSERT_EQ(a.frac, b.frac);
-			if (ramp) {
-				ASSERT_EQ(a.gain_left, b.gain_left);
-				ASSERT_EQ(a.gain_right, b.gain_right);
-			}
-			if (features & R::FEATURE_FILTER) {
+		for (int backwards = 0; backwards < 2; backwards++) {
+			for (const Coeffs &cc : coeff_cases) {
+				if (!(features & R::FEATURE_FILTER) && &cc != &coeff_cases[0]) {
+					continue;
+				}
+				const bool ramp = (features & R::FEATURE_RAMP) != 0;
+				TwinOutputs out(FRAMES, { 5, -7, 11, 13 });
+				R a;
+				const bool is16 = features & R::FEATURE_16BITS;
+				// backward runs start far enough in to read down from there
+				const int channels = (features & R::FEATURE_STEREO) ? 2 : 1;
+				const int value_bytes = is16 ? 2 : 1;
+				a.src = (const uint8_t *)samples.begin(is16) + (backwards ? (FRAMES * 3 / 2 + 2) * channels * value_bytes : 0);
+				a.src_end = samples.end(is16);
+				a.frac = 2345;
+				a.inc = backwards ? -(8192 + 4111) : 8192 + 4111;
+				a.count = FRAMES;
+				a.gain_left = ramp ? 800 * 512 : 800;
+				a.gain_right = ramp ? -60 * 512 : -60;
+				a.step_left = ramp ? -777 : 0;
+				a.step_right = ramp ? 1234 : 0;
 				for (int c = 0; c < 3; c++) {
-					ASSERT_EQ(a.coeffs[c], b.coeffs[c]);
+					a.coeffs[c] = cc.c[c];
+					a.coeff_steps[c] = cc.step[c];
+				}
+				a.chorus_send = 100;
+				a.chorus_index = 16384 - 200;
+				a.reverb_send = 200;
+				R b = a;
+				out.bind(a, b);
+				mixer_soft_get_loop(features)(a);
+				reference_run(b, features);
+				ASSERT_EQ(out.dst_a, out.dst_b) << "features " << features << " coefficients " << (&cc - coeff_cases) << " backwards " << backwards;
+				ASSERT_EQ(out.ring_a, out.ring_b) << "features " << features;
+				ASSERT_EQ(out.rev_a, out.rev_b) << "features " << features;
+				for (int h = 0; h < 4; h++) {
+					ASSERT_EQ(out.hist_a[h], out.hist_b[h]) << "features " << features << " coefficients " << (&cc - coeff_cases);
+				}
+				ASSERT_EQ(a.frac, b.frac);
+				if (ramp) {
+					ASSERT_EQ(a.gain_left, b.gain_left);
+					ASSERT_EQ(a.gain_right, b.gain_right);
+				}
+				if (features & R::FEATURE_FILTER) {
+					for (int c = 0; c < 3; c++) {
+						ASSERT_EQ(a.coeffs[c], b.coeffs[c]);
+					}
 				}
 			}
 		}

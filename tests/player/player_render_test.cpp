@@ -218,8 +218,8 @@ TEST_F(PlayerRender, SongThatNeverRepeatsPlaysEveryOrder) {
 	song->get_pattern(0)->set_length(3);
 	song->get_pattern(1)->set_length(5);
 	EXPECT_EQ(ticks_to_end(), after_rows(3 + 3 + 5));
-	// without the last order the list wraps after the second
-	song->set_order(3, 255);
+	// with an end marker before the last order the list wraps after the second
+	song->set_order(2, 255);
 	EXPECT_EQ(ticks_to_end(), after_rows(3 + 3));
 }
 

@@ -564,6 +564,30 @@ TEST_F(PlayerRows, OrderJumpBeyondListWraps) {
 	EXPECT_EQ(player->get_current_pattern(), 1);
 }
 
+// A jump to an order behind the end marker plays it; the walk then wraps at
+// the next marker. A jump to the marker itself starts the list again.
+TEST_F(PlayerRows, OrderJumpBehindTheEndMarker) {
+	song->set_order(0, 0);
+	song->set_order(1, 255);
+	song->set_order(2, 1);
+	song->set_order(3, 255);
+	song->set_order(4, 2);
+	for (int p = 0; p < 3; p++)
+		song->get_pattern(p)->set_length(2);
+	set_cell(0, 0, 0, Note(Note::EMPTY, 255, 255, cmd('B'), 2));
+	player->play_song();
+	run_ticks(7);
+	EXPECT_EQ(player->get_current_order(), 2);
+	EXPECT_EQ(player->get_current_pattern(), 1);
+	run_ticks(6 * 2);
+	EXPECT_EQ(player->get_current_order(), 0);
+	set_cell(0, 0, 0, Note(Note::EMPTY, 255, 255, cmd('B'), 3));
+	player->play_song();
+	run_ticks(7);
+	EXPECT_EQ(player->get_current_order(), 0);
+	EXPECT_EQ(player->get_current_row(), 0);
+}
+
 TEST_F(PlayerRows, OrderJumpBackLoopsWithoutSongEnd) {
 	song->set_order(0, 0);
 	song->set_order(1, 1);

@@ -42,6 +42,25 @@ TEST(PlayerPitch, AmigaPeriods) {
 
 class PlayerTransport : public PlayerFixture {};
 
+// Periods of the PAL clock in quarters of the hardware period: the table's
+// for its notes, octaves of it beyond, tuned by the C-5 rate; the frequency
+// gives C-5 back at the sample's own rate.
+TEST(PlayerPitch, AmigaPalPeriods) {
+	struct Case {
+		int note, c5_rate, period;
+	};
+	const Case cases[] = {
+		{ 60, 8287, 1712 }, { 83, 8287, 452 }, { 36, 8287, 6848 }, { 107, 8287, 112 }, { 24, 8287, 13696 },
+		{ 0, 8287, 54785 }, { 119, 8287, 56 }, { 60, 8717, 1628 }, { 60, 7822, 1814 }, { 60, 0, 14187580 },
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(get_amiga_pal_period(c.note, c.c5_rate), c.period) << c.note << " " << c.c5_rate;
+	// 8287 is the C-5 rate rounded to whole Hz
+	EXPECT_NEAR(get_amiga_pal_frequency(1712, 8287, 66976), 66976, 1);
+	EXPECT_NEAR(get_amiga_pal_frequency(856, 8287, 66976), 2 * 66976, 2);
+	EXPECT_EQ(get_amiga_pal_frequency(0, 0, 66976), get_amiga_pal_frequency(1, 1, 66976));
+}
+
 TEST_F(PlayerTransport, NewPlayer) {
 	EXPECT_EQ(player->get_voice_limit(), 128);
 	EXPECT_EQ(player->get_play_mode(), Player::PLAY_NOTHING);
@@ -199,6 +218,32 @@ TEST_F(PlayerTransport, SongEndOnWrap) {
 	EXPECT_EQ(player->get_play_mode(), Player::PLAY_SONG);
 }
 
+// Song play ends at the end marker and starts again from the first order;
+// the orders behind it are not played.
+TEST_F(PlayerTransport, SongEndsAtTheEndMarker) {
+	song->set_order(0, 2);
+	song->set_order(1, 254);
+	song->set_order(2, 1);
+	song->set_order(3, 255);
+	song->set_order(4, 3);
+	for (int p = 1; p <= 3; p++)
+		song->get_pattern(p)->set_length(2);
+	player->play_song();
+	run_ticks(6 * 2);
+	EXPECT_EQ(player->get_current_order(), 2);
+	run_ticks(6 * 2);
+	EXPECT_EQ(player->get_current_order(), 0);
+	EXPECT_EQ(player->get_current_pattern(), 2);
+	run_ticks(1);
+	EXPECT_TRUE(player->song_end_reached());
+	EXPECT_EQ(player->get_play_mode(), Player::PLAY_SONG);
+	// a list that starts with its end marker holds nothing to play
+	song->set_order(0, 255);
+	player->play_song();
+	EXPECT_EQ(player->get_play_mode(), Player::PLAY_NOTHING);
+	EXPECT_TRUE(player->song_end_reached());
+}
+
 TEST_F(PlayerTransport, SongStopsWhenOrderListEmptied) {
 	song->set_order(0, 0);
 	song->get_pattern(0)->set_length(1);
@@ -211,32 +256,38 @@ TEST_F(PlayerTransport, SongStopsWhenOrderListEmptied) {
 }
 
 TEST_F(PlayerTransport, GotoNextAndPreviousOrder) {
+	// orders 4, 254, 5, 255, 6: the walk skips the break and wraps at the end marker
 	song->set_order(0, 4);
-	song->set_order(1, 255);
+	song->set_order(1, 254);
 	song->set_order(2, 5);
-	song->set_order(3, 254);
+	song->set_order(3, 255);
 	song->set_order(4, 6);
 	player->play_song();
 	player->goto_next_order();
 	EXPECT_EQ(player->get_current_order(), 2);
 	EXPECT_EQ(player->get_current_pattern(), 5);
 	player->goto_next_order();
-	EXPECT_EQ(player->get_current_order(), 4);
-	player->goto_next_order();
 	EXPECT_EQ(player->get_current_order(), 0);
 	player->goto_previous_order();
+	EXPECT_EQ(player->get_current_order(), 2);
+	player->goto_previous_order();
+	EXPECT_EQ(player->get_current_order(), 0);
+	EXPECT_EQ(player->get_current_pattern(), 4);
+	EXPECT_EQ(player->get_current_row(), 0);
+	// an order behind the marker plays when asked for; the walk goes on from it
+	player->play_song_from_order(4);
 	EXPECT_EQ(player->get_current_order(), 4);
 	EXPECT_EQ(player->get_current_pattern(), 6);
-	player->goto_previous_order();
-	EXPECT_EQ(player->get_current_order(), 2);
-	EXPECT_EQ(player->get_current_row(), 0);
+	player->goto_next_order();
+	EXPECT_EQ(player->get_current_order(), 0);
 }
 
 TEST_F(PlayerTransport, GotoPreviousWithSingleOrder) {
-	song->set_order(3, 9);
+	song->set_order(0, 254);
+	song->set_order(1, 9);
 	player->play_song();
 	player->goto_previous_order();
-	EXPECT_EQ(player->get_current_order(), 3);
+	EXPECT_EQ(player->get_current_order(), 1);
 	EXPECT_EQ(player->get_current_pattern(), 9);
 }
 
@@ -251,11 +302,13 @@ TEST_F(PlayerTransport, GotoPreviousAfterOrderListEdited) {
 	player->goto_previous_order();
 	EXPECT_EQ(player->get_current_order(), 1);
 	EXPECT_EQ(player->get_current_pattern(), 2);
+	// an end marker put into the list: before the first order comes the last one ahead of it
+	song->set_order(2, 3);
 	player->play_song_from_order(0);
-	song->set_order(0, 255);
+	song->set_order(2, 255);
 	player->goto_previous_order();
-	EXPECT_EQ(player->get_current_order(), 3);
-	EXPECT_EQ(player->get_current_pattern(), 4);
+	EXPECT_EQ(player->get_current_order(), 1);
+	EXPECT_EQ(player->get_current_pattern(), 2);
 }
 
 TEST_F(PlayerTransport, GotoNextNeverLandsOnMarker) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL/SDL.h>
@@ -11,6 +13,7 @@
 #include "gui/drivers/timer_sdl.h"
 #include "interface/interface_base.h"
 #include "program/main_loop.h"
+#include "program/shutdown_signals.h"
 #include "tests/gui/window_test_support.h"
 
 // The event loop on SDL's dummy video driver: events are pushed into SDL's
@@ -280,6 +283,26 @@ TEST_F(LoopBench, RunEndsAfterThePassInWhichTheInterfaceAsksToExit) {
 	ui.exit = true;
 	loop->run();
 	EXPECT_EQ(log.with_prefix("p:button").size(), 1u);
+}
+
+TEST_F(LoopBench, ASignalWhileWaitingEndsTheLoopWithoutTheQuitWindow) {
+
+	ShutdownSignals signals;
+	ShutdownSignals::reset();
+	ASSERT_FALSE(signals.install());
+	// the queue stays empty: only the signal can end the wait
+	std::thread sender([] {
+		SDL_Delay(100);
+		raise(SIGTERM);
+	});
+	Uint32 start = SDL_GetTicks();
+	loop->run();
+	sender.join();
+	EXPECT_TRUE(ShutdownSignals::is_requested());
+	EXPECT_LT(SDL_GetTicks() - start, 5000u);
+	EXPECT_EQ(ui.quit_windows, 0);
+	signals.restore();
+	ShutdownSignals::reset();
 }
 
 } // namespace

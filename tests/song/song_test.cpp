@@ -86,6 +86,8 @@ void expect_default_variables(const Song &p_song) {
 	EXPECT_FALSE(p_song.get_lone_sample_swaps_at_loop_end());
 	EXPECT_FALSE(p_song.get_note_cut_zeroes_volume());
 	EXPECT_FALSE(p_song.get_envelope_end_holds());
+	EXPECT_FALSE(p_song.get_amiga_pal_periods());
+	EXPECT_FALSE(p_song.get_amiga_slide_limits());
 	EXPECT_EQ(p_song.get_global_volume(), 128);
 	EXPECT_EQ(p_song.get_speed(), 6);
 	EXPECT_EQ(p_song.get_tempo(), 125);
@@ -152,6 +154,8 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 		song.set_lone_sample_swaps_at_loop_end(true);
 		song.set_note_cut_zeroes_volume(true);
 		song.set_envelope_end_holds(true);
+		song.set_amiga_pal_periods(true);
+		song.set_amiga_slide_limits(true);
 
 		song.clear(part == PATTERNS, part == SAMPLES, part == INSTRUMENTS, part == VARIABLES);
 
@@ -177,6 +181,8 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 			EXPECT_TRUE(song.get_lone_sample_swaps_at_loop_end());
 			EXPECT_TRUE(song.get_note_cut_zeroes_volume());
 			EXPECT_TRUE(song.get_envelope_end_holds());
+			EXPECT_TRUE(song.get_amiga_pal_periods());
+			EXPECT_TRUE(song.get_amiga_slide_limits());
 		}
 		// clearing the variables alone keeps instrument mode
 		EXPECT_TRUE(song.get_use_instruments());

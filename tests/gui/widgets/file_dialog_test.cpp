@@ -130,11 +130,12 @@ TEST_F(FileDialogFixture, BuiltHiddenAndTitledUntilShown) {
 		const char *button;
 		bool name_shown;
 		bool multi;
+		bool name_focused; // else the list has the focus
 	} cases[] = {
-		{ 0, "File Dialog - Load", "Load", true, false },
-		{ 1, "File Dialog - Load", "Load", false, true },
-		{ 2, "File Dialog - Pick Directory", "Load", false, false },
-		{ 3, "File Dialog - Save", "Save", true, false },
+		{ 0, "File Dialog - Load", "Load", true, false, false },
+		{ 1, "File Dialog - Load", "Load", false, true, false },
+		{ 2, "File Dialog - Pick Directory", "Load", false, false, false },
+		{ 3, "File Dialog - Save", "Save", true, false, true },
 	};
 	for (const Case &c : cases) {
 		open(c.mode);
@@ -143,7 +144,8 @@ TEST_F(FileDialogFixture, BuiltHiddenAndTitledUntilShown) {
 		EXPECT_EQ(dialog->open_button->get_text(), c.button) << c.mode;
 		EXPECT_EQ(dialog->name_group->is_visible(), c.name_shown) << c.mode;
 		EXPECT_EQ(dialog->file_list->is_multi_select(), c.multi) << c.mode;
-		EXPECT_TRUE(dialog->file_list->has_focus()) << c.mode;
+		EXPECT_EQ(dialog->file_list->has_focus(), !c.name_focused) << c.mode;
+		EXPECT_EQ(dialog->name_edit->has_focus(), c.name_focused) << c.mode;
 		EXPECT_FALSE(dialog->drive_combo->is_visible()) << c.mode; // no drives here
 		EXPECT_EQ(dialog->path_edit->get_text(), dialog->get_current_dir()) << c.mode;
 		h.key_tap(KEY_ESCAPE);
@@ -325,6 +327,56 @@ TEST_F(FileDialogFixture, SavingOverAFileAsksFirst) {
 	open(3);
 	press_open();
 	EXPECT_EQ(results.lines, (std::vector<std::string>{ "file " + cur + "/new.wav", "file " + cur + "/" }));
+}
+
+TEST_F(FileDialogFixture, ASaveTakesATypedNameWithRETURNAndNamesWithFoldersWhereTheySay) {
+	tree.dir("sub/deeper");
+	tree.file("sub/in.wav");
+	struct Case {
+		const char *what;
+		int mode;
+		std::string typed;
+		std::string chosen; // "" = nothing chosen, the dialog stays
+	} cases[] = {
+		{ "save, plain name", 3, "song.it", cur + "/song.it" },
+		{ "save, relative folders", 3, "sub/deeper/song.it", cur + "/sub/deeper/song.it" },
+		{ "save, absolute", 3, tree.path("sub/abs.it"), tree.path("sub/abs.it") },
+		{ "load, relative", 0, "sub/in.wav", cur + "/sub/in.wav" },
+		{ "load, absolute", 0, tree.path("sub/in.wav"), tree.path("sub/in.wav") },
+		{ "load, absolute, missing", 0, tree.path("sub/none.wav"), "" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		results.lines.clear();
+		open(c.mode);
+		// typed into the field that has the focus after the list's own key
+		if (c.mode != 3)
+			dialog->name_edit->grab_focus();
+		ASSERT_TRUE(dialog->name_edit->has_focus());
+		for (char ch : c.typed)
+			h.key_press(KEY_A, 0, (char16_t)ch);
+		h.key_press(KEY_RETURN, 0, '\r');
+		if (c.chosen.empty()) {
+			EXPECT_TRUE(results.lines.empty());
+			EXPECT_TRUE(dialog->is_visible());
+			h.key_tap(KEY_ESCAPE);
+		} else {
+			EXPECT_EQ(results.lines, std::vector<std::string>{ "file " + c.chosen });
+		}
+	}
+
+	// a name given to the save is selected: typing replaces it, RETURN keeps it
+	open(3);
+	dialog->set_file_name("tune.it");
+	EXPECT_EQ(dialog->get_file_name(), "tune.it");
+	EXPECT_TRUE(dialog->name_edit->has_selection());
+	results.lines.clear();
+	h.key_press(KEY_RETURN, 0, '\r');
+	EXPECT_EQ(results.lines, std::vector<std::string>{ "file " + cur + "/tune.it" });
+	open(3);
+	dialog->set_file_name("tune.it");
+	h.key_press(KEY_A, 0, 'x');
+	EXPECT_EQ(dialog->get_file_name(), "x");
 }
 
 TEST_F(FileDialogFixture, LoadSeveralReportsTheSelectionAndStaysOpen) {

@@ -456,6 +456,59 @@ TEST_F(LineEditFixture, KeysLeftToTheWindow) {
 	EXPECT_EQ(signals.lines, std::vector<std::string>({ "entered qabc" }));
 }
 
+TEST_F(LineEditFixture, ClipboardKeysWithNothingToActOnGoToTheWindow) {
+	struct Case {
+		const char *what;
+		bool editable, selection;
+		const char *clipboard;
+		unsigned long code;
+		bool consumed;
+	};
+	const Case cases[] = {
+		{ "cut, no selection", true, false, "zz", KEY_X, false },
+		{ "copy, no selection", true, false, "zz", KEY_C, false },
+		{ "paste, empty clipboard", true, true, "", KEY_V, false },
+		{ "paste, read-only", false, false, "zz", KEY_V, false },
+		{ "cut, read-only, no selection", false, false, "zz", KEY_X, false },
+		{ "cut", true, true, "", KEY_X, true },
+		{ "copy", true, true, "", KEY_C, true },
+		{ "paste", true, false, "zz", KEY_V, true },
+		{ "cut, read-only: copies", false, true, "", KEY_X, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		edit->set_editable(true);
+		set("abc", 0);
+		if (c.selection)
+			key(KEY_RIGHT, KEY_MASK_SHIFT);
+		edit->set_editable(c.editable);
+		LineEdit::set_clipboard(c.clipboard);
+		EXPECT_EQ(edit->key(0, c.code, true, false, KEY_MASK_CTRL), c.consumed);
+		if (!c.consumed) {
+			EXPECT_EQ(text(), "abc");
+			EXPECT_EQ(SignalLog::narrow(LineEdit::get_clipboard()), c.clipboard);
+			EXPECT_TRUE(signals.lines.empty());
+		}
+	}
+	edit->set_editable(true);
+
+	// through the window: the key that the field leaves reaches its signal
+	struct KeyLog : public GUI::SignalTarget {
+		std::vector<unsigned long> codes;
+		void key(unsigned long, unsigned long p_code, bool p_pressed, bool, int p_mods) {
+			if (p_pressed)
+				codes.push_back(p_code | (unsigned long)p_mods);
+		}
+	} window_keys;
+	h.window->key_signal.connect(&window_keys, &KeyLog::key);
+	set("abc", 3);
+	key(KEY_X, KEY_MASK_CTRL);
+	key(KEY_LEFT, KEY_MASK_SHIFT);
+	key(KEY_X, KEY_MASK_CTRL);
+	EXPECT_EQ(window_keys.codes, std::vector<unsigned long>({ KEY_MASK_CTRL | KEY_X }));
+	EXPECT_EQ(text(), "ab");
+}
+
 TEST_F(LineEditFixture, WindowHiddenEndsEditing) {
 	Window *child = new Window(h.window, Window::MODE_POPUP, Window::PLACEMENT_KEEP_ON_SCREEN);
 	LineEdit *inner = new LineEdit("x");
