@@ -330,8 +330,8 @@ TEST_F(FileDialogFixture, SavingOverAFileAsksFirst) {
 }
 
 TEST_F(FileDialogFixture, ASaveTakesATypedNameWithRETURNAndNamesWithFoldersWhereTheySay) {
-	tree.dir("sub/deeper");
-	tree.file("sub/in.wav");
+	tree.make_dir("sub/deeper");
+	tree.write("sub/in.wav", "");
 	struct Case {
 		const char *what;
 		int mode;
@@ -340,10 +340,10 @@ TEST_F(FileDialogFixture, ASaveTakesATypedNameWithRETURNAndNamesWithFoldersWhere
 	} cases[] = {
 		{ "save, plain name", 3, "song.it", cur + "/song.it" },
 		{ "save, relative folders", 3, "sub/deeper/song.it", cur + "/sub/deeper/song.it" },
-		{ "save, absolute", 3, tree.path("sub/abs.it"), tree.path("sub/abs.it") },
+		{ "save, absolute", 3, tree.file("sub/abs.it"), tree.file("sub/abs.it") },
 		{ "load, relative", 0, "sub/in.wav", cur + "/sub/in.wav" },
-		{ "load, absolute", 0, tree.path("sub/in.wav"), tree.path("sub/in.wav") },
-		{ "load, absolute, missing", 0, tree.path("sub/none.wav"), "" },
+		{ "load, absolute", 0, tree.file("sub/in.wav"), tree.file("sub/in.wav") },
+		{ "load, absolute, missing", 0, tree.file("sub/none.wav"), "" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
