@@ -1,20 +1,22 @@
 #ifndef LOCK_PROBE_H
 #define LOCK_PROBE_H
 
+#include "core/sound_driver_manager.h"
 #include "mixer/sample_manager_mempool.h"
 #include "tests/fake_sound_driver.h"
 
 // A sample store that notes, for the writes the audio thread reads and for
-// the data lock, whether the audio lock of its (registered) driver was held.
+// the data lock, whether the audio lock was held: the lock of its own
+// driver, registered while the store lives.
 class LockProbeStore : public SampleManager_MemPool {
 public:
-	FakeSoundDriver *driver = nullptr;
+	FakeSoundDriver driver;
 	int unlocked_writes = 0;
 	int locked_writes = 0;
 	int unlocked_data_locks = 0;
 	int locked_data_locks = 0;
 
-	void note_write() { (driver && driver->level > 0 ? locked_writes : unlocked_writes)++; }
+	void note_write() { (driver.level > 0 ? locked_writes : unlocked_writes)++; }
 	void set_c5_freq(Sample_ID p_id, int p_freq) override {
 		note_write();
 		SampleManager_MemPool::set_c5_freq(p_id, p_freq);
@@ -32,9 +34,11 @@ public:
 		SampleManager_MemPool::set_loop_type(p_id, p_type);
 	}
 	bool lock_data(Sample_ID p_id) override {
-		(driver && driver->level > 0 ? locked_data_locks : unlocked_data_locks)++;
+		(driver.level > 0 ? locked_data_locks : unlocked_data_locks)++;
 		return SampleManager_MemPool::lock_data(p_id);
 	}
+
+	LockProbeStore() { SoundDriverManager::register_driver(&driver); }
 };
 
 #endif

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/sound_driver_manager.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/sample_selection.h"
 #include "interface/pl_skin.h"
@@ -444,10 +443,7 @@ TEST(SampleViewerPositions, ArrowsOverPlayingVoices) {
 
 TEST(SampleViewer, ReadsFramesUnderTheAudioLock) {
 	MemPool_Malloc pool;
-	FakeSoundDriver driver;
-	SoundDriverManager::register_driver(&driver);
 	LockProbeStore store;
-	store.driver = &driver;
 	WidgetHarness h(WidgetHarness::PAINTER_SURFACE, Point(200, 100), new PLSkin);
 	SampleViewer *v = new SampleViewer;
 	h.place(v, Rect(AT, Point(W, H)));
@@ -456,7 +452,7 @@ TEST(SampleViewer, ReadsFramesUnderTheAudioLock) {
 	h.redraw_all();
 	EXPECT_GE(store.locked_data_locks, 1);
 	EXPECT_EQ(store.unlocked_data_locks, 0);
-	EXPECT_EQ(driver.level, 0);
+	EXPECT_EQ(store.driver.level, 0);
 }
 
 } // namespace
