@@ -1,7 +1,10 @@
 // Draws the main window on an offscreen 32-bit surface at 750 x 550 and at
 // 1920 x 1080 and prints the milliseconds per full repaint and per
-// indicator-timer pass while the player runs.
-// usage: gui_repaint [song] [--passes N]
+// indicator-timer pass while the player runs, and the longest hold of the
+// audio lock in either.
+// With --sample-frames N the song holds one N-frame sample, shown on the
+// Samples page.
+// usage: gui_repaint [song] [--passes N] [--sample-frames N]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,8 @@
 
 #include <SDL/SDL.h>
 
+#include "core/audio_lock.h"
+#include "core/sample_manager.h"
 #include "core/sound_driver_manager.h"
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
@@ -17,6 +22,7 @@
 #include "gui/base/window.h"
 #include "gui/drivers/file_system_posix.h"
 #include "gui/drivers/painter_sdl.h"
+#include "gui/widgets/tab_bar.h"
 #include "interface/interface.h"
 #include "interface/config_api.h"
 #include "interface/interface_settings_dialog.h"
@@ -24,13 +30,23 @@
 #include "mixer/mixer_soft.h"
 #include "mixer/sample_manager_mempool.h"
 #include "player/player.h"
+#include "song/pattern.h"
+#include "song/sample.h"
 #include "song/song.h"
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
 const int DEFAULT_PASSES = 200;
 const int MIX_FRAMES_PER_PASS = 2646; // 60 ms at 44100 Hz
 const int SURFACE_BPP = 32;
+const int SAMPLE_RATE = 44100;
+const double TONE_HZ = 441.0; // the benchmark sample's wave
+const double TONE_LEVEL = 30000.0;
+const int FILL_RUN = 65536; // frames written to the sample at a time
+const uint8_t NOTE_C5 = 60;
 
 // Timers that run only when the benchmark calls them.
 class BenchTimer : public GUI::Timer {
@@ -77,7 +93,36 @@ double ms_since(std::chrono::steady_clock::time_point p_start) {
 	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p_start).count();
 }
 
-void run(int p_width, int p_height, const char *p_song, int p_passes, Mixer_Soft *p_mixer) {
+// Slot 0 of the song gets a 16-bit mono sample of p_frames frames: a tone
+// under a slow swell, so that every column of the view differs.
+void add_long_sample(Song *p_song, int p_frames) {
+	SampleManager *store = SampleManager::get_singleton();
+	Sample_ID id = store->create(true, false, p_frames);
+	if (id.is_null()) {
+		printf("no memory for a %i-frame sample\n", p_frames);
+		return;
+	}
+	std::vector<int16_t> run(FILL_RUN);
+	for (int done = 0; done < p_frames; done += FILL_RUN) {
+		int n = p_frames - done < FILL_RUN ? p_frames - done : FILL_RUN;
+		for (int i = 0; i < n; i++) {
+			double t = (double)(done + i) / SAMPLE_RATE;
+			double swell = 0.5 + 0.5 * std::sin((double)(done + i) / p_frames * 2 * M_PI);
+			run[i] = (int16_t)(TONE_LEVEL * swell * std::sin(2 * M_PI * TONE_HZ * t));
+		}
+		store->store_data(id, done, run.data(), n);
+	}
+	store->set_c5_freq(id, SAMPLE_RATE);
+	Sample *slot = p_song->get_sample(0);
+	slot->reset();
+	slot->set_name("long sample");
+	slot->set_sample_id(id);
+	// the song plays it from its first row
+	p_song->set_order(0, 0);
+	p_song->get_pattern(0)->set_note(0, 0, Note(NOTE_C5, 0));
+}
+
+void run(int p_width, int p_height, const char *p_song, int p_passes, int p_sample_frames, Mixer_Soft *p_mixer) {
 
 	SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, p_width, p_height, SURFACE_BPP,
 			0x00FF0000, 0x0000FF00, 0x000000FF, 0);
@@ -98,14 +143,22 @@ void run(int p_width, int p_height, const char *p_song, int p_passes, Mixer_Soft
 	settings->load_theme("Plumoness");
 	if (p_song)
 		ui->open_song(p_song);
+	if (p_sample_frames > 0) {
+		add_long_sample(ui->get_tracker_core()->song, p_sample_frames);
+		ui->refresh_all();
+		ui->get_tab_bar()->set_tab(Interface::TAB_SAMPLES);
+	}
 	window->process_updates();
 
+	AudioLockProbe::set_enabled(true);
 	auto start = std::chrono::steady_clock::now();
 	for (int i = 0; i < p_passes; i++) {
 		window->redraw(GUI::Rect());
 		window->update_screen();
 	}
 	double full_ms = ms_since(start) / p_passes;
+	double full_hold_ms = AudioLockProbe::get_longest_hold_ms();
+	AudioLockProbe::reset();
 
 	Player *player = ui->get_tracker_core()->player;
 	player->play_song();
@@ -118,10 +171,17 @@ void run(int p_width, int p_height, const char *p_song, int p_passes, Mixer_Soft
 		tick_ms += ms_since(start);
 	}
 	player->stop();
+	double tick_hold_ms = AudioLockProbe::get_longest_hold_ms();
+	AudioLockProbe::set_enabled(false);
 
+	char what[64];
+	if (p_sample_frames > 0)
+		snprintf(what, sizeof(what), "one %i-frame sample on the Samples page", p_sample_frames);
 	printf("%4i x %4i: full repaint %.3f ms, indicator pass %.3f ms (%i passes, %s)\n",
 			p_width, p_height, full_ms, tick_ms / p_passes, p_passes,
-			p_song ? p_song : "empty song");
+			p_sample_frames > 0 ? what : (p_song ? p_song : "empty song"));
+	printf("%4i x %4i: longest audio-lock hold %.3f ms in the repaints, %.3f ms in the indicator passes\n",
+			p_width, p_height, full_hold_ms, tick_hold_ms);
 
 	timer->remove_timer(ui->get_indicator_timer_id());
 	delete window;
@@ -138,9 +198,12 @@ int main(int argc, char *argv[]) {
 
 	const char *song = nullptr;
 	int passes = DEFAULT_PASSES;
+	int sample_frames = 0;
 	for (int i = 1; i < argc; i++) {
 		if (!strcmp(argv[i], "--passes") && i + 1 < argc)
 			passes = atoi(argv[++i]);
+		else if (!strcmp(argv[i], "--sample-frames") && i + 1 < argc)
+			sample_frames = atoi(argv[++i]);
 		else
 			song = argv[i];
 	}
@@ -154,7 +217,7 @@ int main(int argc, char *argv[]) {
 	Mixer_Soft mixer;
 	mixer.set_mix_rate(44100);
 
-	run(750, 550, song, passes, &mixer);
-	run(1920, 1080, song, passes, &mixer);
+	run(750, 550, song, passes, sample_frames, &mixer);
+	run(1920, 1080, song, passes, sample_frames, &mixer);
 	return 0;
 }

@@ -3,6 +3,7 @@
 
 // The audio lock of the engine: recursive, a no-op without a registered
 // sound driver. Whatever the mixer callback reads is changed under it.
+// Taken and released on the main thread only.
 void lock_audio();
 void unlock_audio();
 
@@ -14,5 +15,27 @@ public:
 	AudioLock(const AudioLock &) = delete;
 	AudioLock &operator=(const AudioLock &) = delete;
 };
+
+// True while a scope of the calling thread holds the audio lock (counted
+// with or without a driver).
+bool is_audio_locked();
+
+// Work that must not lengthen a hold (freeing a large block, say): runs
+// p_call(p_data) at once when the lock is free, else right after the
+// outermost release. The same pair queued twice runs once.
+typedef void (*AudioUnlockCall)(void *p_data);
+void call_after_audio_unlock(AudioUnlockCall p_call, void *p_data);
+// Drops a queued pair that has not run yet.
+void cancel_after_audio_unlock(AudioUnlockCall p_call, void *p_data);
+
+// Optional measurement of how long the lock is held, from the outermost
+// lock to its release. Off by default; while off it costs one test a hold.
+namespace AudioLockProbe {
+void set_enabled(bool p_enabled); // switching it on starts a fresh record
+bool is_enabled();
+void reset();
+double get_longest_hold_ms();
+int get_hold_count(); // outermost holds timed since the last reset
+} // namespace AudioLockProbe
 
 #endif

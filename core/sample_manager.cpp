@@ -1,9 +1,16 @@
 #include "core/sample_manager.h"
 
-#include "core/audio_lock.h"
 #include "core/error_macros.h"
 
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+const int COPY_RUN_FRAMES = 65536; // frames a copy moves at a time
+
+} // namespace
 
 SampleManager *SampleManager::singleton = nullptr;
 
@@ -45,31 +52,35 @@ void SampleManager::copy(Sample_ID p_from, Sample_ID *p_to) {
 	ERR_FAIL_COND(!p_to);
 	ERR_FAIL_COND(!check( p_from ));
 	if (*p_to == p_from)
-		return; // recreating the target would drop the source
+		return; // nothing to do, and the source must stay
+	ERR_FAIL_COND(!p_to->is_null() && !check( *p_to ));
 
 	bool bits16 = is_16bits(p_from);
 	bool stereo = is_stereo(p_from);
 	int size = get_size(p_from);
 
-	if (!p_to->is_null())
-		recreate(*p_to, bits16, stereo, size);
-	else
-		*p_to = create(bits16, stereo, size);
-	if (!check(*p_to))
-		return; // create or recreate reported it
+	// built in an entry no voice plays, so no step needs the audio lock
+	Sample_ID fresh = create(bits16, stereo, size);
+	if (!check(fresh))
+		return; // create reported it
 
-	{
-		AudioLock lock;
-		SampleDataLock src(this, p_from);
-		SampleDataLock dst(this, *p_to);
-		if (src.get() && dst.get())
-			memcpy(dst.get(), src.get(), (size_t)size * (stereo ? 2 : 1) * (bits16 ? 2 : 1));
+	const size_t frame_bytes = (size_t)(stereo ? 2 : 1) * (bits16 ? 2 : 1);
+	std::vector<uint8_t> run((size_t)(size < COPY_RUN_FRAMES ? size : COPY_RUN_FRAMES) * frame_bytes);
+	for (int done = 0; done < size; done += COPY_RUN_FRAMES) {
+		int n = size - done < COPY_RUN_FRAMES ? size - done : COPY_RUN_FRAMES;
+		read_data(p_from, done, run.data(), n);
+		store_data(fresh, done, run.data(), n);
 	}
 
-	set_loop_type(*p_to, get_loop_type(p_from));
-	set_loop_begin(*p_to, get_loop_begin(p_from));
-	set_loop_end(*p_to, get_loop_end(p_from));
-	set_c5_freq(*p_to, get_c5_freq(p_from));
+	set_loop_type(fresh, get_loop_type(p_from));
+	set_loop_begin(fresh, get_loop_begin(p_from));
+	set_loop_end(fresh, get_loop_end(p_from));
+	set_c5_freq(fresh, get_c5_freq(p_from));
+
+	if (p_to->is_null())
+		*p_to = fresh;
+	else
+		move(fresh, *p_to);
 }
 
 SampleManager::SampleManager() {

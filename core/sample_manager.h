@@ -46,8 +46,15 @@ public:
 
 	static SampleManager *get_singleton();
 
-	// Copies the data, loops and C-5 rate of p_from into *p_to: recreated
-	// when *p_to is an id, created (and stored in *p_to) when it is null.
+	enum {
+		ALL_CHANNELS = -1, // bulk access: every channel, frames interleaved
+		PEAK_BLOCK_FRAMES = 64, // frames one entry of the peak overview covers
+		WRITE_STEP_FRAMES = 16384 // a bulk write holds the audio lock for at most this many frames at a time
+	};
+
+	// Copies the data, loops and C-5 rate of p_from into *p_to: replaced
+	// when *p_to is an id (which it keeps), created (and stored in *p_to)
+	// when it is null. The copy is built apart and moved in at once.
 	virtual void copy(Sample_ID p_from, Sample_ID *p_to);
 
 	virtual Sample_ID create(bool p_16bits, bool p_stereo, int p_len) = 0; // null on failure
@@ -77,7 +84,9 @@ public:
 	virtual bool is_stereo(Sample_ID p_id) = 0;
 
 	// Raw access: lock_data, then (if it did not fail) get_data_ptr, use,
-	// unlock_data; SampleDataLock below does the three for a scope.
+	// unlock_data; SampleDataLock below does the three for a scope. The
+	// pointer is for reading: writes go through the operations that keep
+	// the guard frame and the peak overview (store_data, write_frames, set_data).
 	virtual bool lock_data(Sample_ID p_id) = 0; // true = failed
 	virtual void *get_data_ptr(Sample_ID p_id) = 0;
 
@@ -87,6 +96,23 @@ public:
 
 	virtual void unlock_data(Sample_ID p_id) = 0;
 	virtual void read_data(Sample_ID p_id, int p_offset, void *p_dest, int p_len) = 0;
+
+	// A run of p_len frames from p_offset in the 16-bit view, one channel or
+	// ALL_CHANNELS (interleaved), under one data lock. Reads cover frames
+	// 0..size-1, writes 0..size (the guard frame too); a range or channel
+	// outside is reported and nothing is copied. true = refused. A write
+	// takes the audio lock in steps of WRITE_STEP_FRAMES.
+	virtual bool read_frames(Sample_ID p_id, int p_offset, int p_len, int16_t *p_dest, int p_channel = ALL_CHANNELS) = 0;
+	virtual bool write_frames(Sample_ID p_id, int p_offset, int p_len, const int16_t *p_src, int p_channel = ALL_CHANNELS) = 0;
+
+	// The smallest and largest value of one channel over frames p_from ..
+	// p_to - 1 (16-bit view), exact; whole blocks come from the peak
+	// overview, which every write keeps current. true = refused.
+	virtual bool get_peaks(Sample_ID p_id, int p_channel, int p_from, int p_to, int16_t &r_min, int16_t &r_max) = 0;
+
+	// p_to takes over the data, format, loops and C-5 rate of p_from, which
+	// is destroyed; p_to keeps its identity. One short hold of the audio lock.
+	virtual void move(Sample_ID p_from, Sample_ID p_to) = 0;
 
 	SampleManager();
 	virtual ~SampleManager();

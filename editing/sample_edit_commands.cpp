@@ -2,6 +2,21 @@
 
 #include "editing/sample_edit_ops.h"
 
+#include "core/audio_lock.h"
+
+namespace {
+
+const int VALUE_MIN = -32768;
+const int VALUE_MAX = 32767;
+const int SIGN_FLIP = 32768;
+const int PERCENT = 100;
+
+int16_t clamp_value(int p_value) {
+	return (int16_t)(p_value > VALUE_MAX ? VALUE_MAX : (p_value < VALUE_MIN ? VALUE_MIN : p_value));
+}
+
+} // namespace
+
 bool SampleEditOps::cmd_copy() {
 	if (!selection_active())
 		return false;
@@ -17,11 +32,7 @@ bool SampleEditOps::cmd_copy() {
 		store->recreate(clipboard, bits16, stereo, span);
 	if (!store->check(clipboard) || store->get_size(clipboard) != span)
 		return false;
-	for (int i = 0; i < span; i++) {
-		for (int c = 0; c < channels; c++)
-			store->set_data(clipboard, i, get(min + i, c), c);
-	}
-	return true;
+	return !copy_frames(sample, min, clipboard, 0, span);
 }
 
 void SampleEditOps::cmd_cut() {
@@ -36,10 +47,9 @@ void SampleEditOps::cmd_cut() {
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), channels == 2, size - span);
 	if (n.is_null())
 		return;
-	for (int f = 0; f < size - span; f++) {
-		int src = f < min ? f : f + span;
-		for (int c = 0; c < channels; c++)
-			store->set_data(n, f, get(src, c), c);
+	if (copy_frames(sample, 0, n, 0, min) || copy_frames(sample, max, n, min, size - max)) {
+		store->destroy(n);
+		return;
 	}
 	int lt = store->get_loop_type(sample);
 	int lb = store->get_loop_begin(sample), le = store->get_loop_end(sample);
@@ -71,17 +81,18 @@ void SampleEditOps::cmd_paste() {
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), channels == 2, size + clip);
 	if (n.is_null())
 		return;
-	for (int f = 0; f < size + clip; f++) {
-		for (int c = 0; c < channels; c++) {
-			int16_t v;
-			if (f < at)
-				v = get(f, c);
-			else if (f < at + clip)
-				v = store->get_data(clipboard, f - at, clip_stereo ? c : 0);
-			else
-				v = get(f - clip, c);
-			store->set_data(n, f, v, c);
+	bool failed = copy_frames(sample, 0, n, 0, at) || copy_frames(sample, at, n, at + clip, size - at);
+	// a mono clipboard fills both channels of a stereo sample
+	int16_t *run = get_run(run_a, RUN_FRAMES);
+	for (int c = 0; c < channels && !failed; c++) {
+		for (int done = 0; done < clip && !failed; done += RUN_FRAMES) {
+			int k = clip - done < RUN_FRAMES ? clip - done : RUN_FRAMES;
+			failed = store->read_frames(clipboard, done, k, run, clip_stereo ? c : 0) || store->write_frames(n, at + done, k, run, c);
 		}
+	}
+	if (failed) {
+		store->destroy(n);
+		return;
 	}
 	int lb = store->get_loop_begin(sample), le = store->get_loop_end(sample);
 	if (lb > at)
@@ -99,9 +110,9 @@ void SampleEditOps::cmd_trim() {
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), channels == 2, span);
 	if (n.is_null())
 		return;
-	for (int f = 0; f < span; f++) {
-		for (int c = 0; c < channels; c++)
-			store->set_data(n, f, get(min + f, c), c);
+	if (copy_frames(sample, min, n, 0, span)) {
+		store->destroy(n);
+		return;
 	}
 	int lt = store->get_loop_type(sample);
 	int lb = store->get_loop_begin(sample), le = store->get_loop_end(sample);
@@ -124,9 +135,9 @@ void SampleEditOps::cmd_preloop_cut() {
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), channels == 2, size - lb);
 	if (n.is_null())
 		return;
-	for (int f = 0; f < size - lb; f++) {
-		for (int c = 0; c < channels; c++)
-			store->set_data(n, f, get(lb + f, c), c);
+	if (copy_frames(sample, lb, n, 0, size - lb)) {
+		store->destroy(n);
+		return;
 	}
 	finish_rebuild(n, lt, 0, le - lb, store->get_c5_freq(sample));
 	clear_selection();
@@ -140,9 +151,9 @@ void SampleEditOps::cmd_postloop_cut() {
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), channels == 2, le + 1);
 	if (n.is_null())
 		return;
-	for (int f = 0; f <= le; f++) {
-		for (int c = 0; c < channels; c++)
-			store->set_data(n, f, get(f, c), c);
+	if (copy_frames(sample, 0, n, 0, le + 1)) {
+		store->destroy(n);
+		return;
 	}
 	finish_rebuild(n, lt, lb, le, store->get_c5_freq(sample));
 	clear_selection();
@@ -151,6 +162,8 @@ void SampleEditOps::cmd_postloop_cut() {
 void SampleEditOps::cmd_selection_to_loop() {
 	if (!selection_active())
 		return;
+	// the mixer reads the loop of a playing sample
+	AudioLock lock;
 	if (store->get_loop_type(sample) == SampleManager::LOOP_NONE)
 		store->set_loop_type(sample, SampleManager::LOOP_FORWARD);
 	store->set_loop_begin(sample, sel_min());
@@ -161,9 +174,16 @@ void SampleEditOps::cmd_toggle_sign() {
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), channels == 2, size);
 	if (n.is_null())
 		return;
-	for (int f = 0; f < size; f++) {
-		for (int c = 0; c < channels; c++)
-			store->set_data(n, f, (int16_t)(uint16_t)(get(f, c) - 32768), c);
+	int16_t *run = get_run(run_a, RUN_FRAMES * channels);
+	for (int done = 0; done < size; done += RUN_FRAMES) {
+		int k = size - done < RUN_FRAMES ? size - done : RUN_FRAMES;
+		if (store->read_frames(sample, done, k, run)) {
+			store->destroy(n);
+			return;
+		}
+		for (int i = 0; i < k * channels; i++)
+			run[i] = (int16_t)(uint16_t)(run[i] - SIGN_FLIP);
+		store->write_frames(n, done, k, run);
 	}
 	finish_rebuild(n, store->get_loop_type(sample), store->get_loop_begin(sample), store->get_loop_end(sample), store->get_c5_freq(sample));
 }
@@ -172,9 +192,10 @@ void SampleEditOps::cmd_toggle_depth() {
 	Sample_ID n = begin_rebuild(!store->is_16bits(sample), channels == 2, size);
 	if (n.is_null())
 		return;
-	for (int f = 0; f < size; f++) {
-		for (int c = 0; c < channels; c++)
-			store->set_data(n, f, get(f, c), c);
+	// the 16-bit view does the conversion: 16 to 8 keeps the high byte
+	if (copy_frames(sample, 0, n, 0, size)) {
+		store->destroy(n);
+		return;
 	}
 	finish_rebuild(n, store->get_loop_type(sample), store->get_loop_begin(sample), store->get_loop_end(sample), store->get_c5_freq(sample));
 }
@@ -184,14 +205,21 @@ void SampleEditOps::cmd_toggle_stereo() {
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), to_stereo, size);
 	if (n.is_null())
 		return;
-	for (int f = 0; f < size; f++) {
-		if (to_stereo) {
-			int16_t v = get(f, 0);
-			store->set_data(n, f, v, 0);
-			store->set_data(n, f, v, 1);
-		} else {
-			store->set_data(n, f, (int16_t)((get(f, 0) + get(f, 1)) / 2), 0);
+	int16_t *in = get_run(run_a, RUN_FRAMES * 2);
+	int16_t *out = get_run(run_b, RUN_FRAMES * 2);
+	for (int done = 0; done < size; done += RUN_FRAMES) {
+		int k = size - done < RUN_FRAMES ? size - done : RUN_FRAMES;
+		if (store->read_frames(sample, done, k, in)) {
+			store->destroy(n);
+			return;
 		}
+		for (int i = 0; i < k; i++) {
+			if (to_stereo)
+				out[2 * i] = out[2 * i + 1] = in[i];
+			else
+				out[i] = (int16_t)((in[2 * i] + in[2 * i + 1]) / 2);
+		}
+		store->write_frames(n, done, k, out);
 	}
 	finish_rebuild(n, store->get_loop_type(sample), store->get_loop_begin(sample), store->get_loop_end(sample), store->get_c5_freq(sample));
 }
@@ -203,9 +231,15 @@ void SampleEditOps::cmd_delay_left(int p_frames) {
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), true, len);
 	if (n.is_null())
 		return;
-	for (int f = 0; f < len; f++) {
-		store->set_data(n, f, f >= p_frames ? get(f - p_frames, 0) : 0, 0);
-		store->set_data(n, f, f < size ? get(f, 1) : 0, 1);
+	// the new entry is silent: the left channel moves later, the right stays
+	int16_t *run = get_run(run_a, RUN_FRAMES);
+	for (int done = 0; done < size; done += RUN_FRAMES) {
+		int k = size - done < RUN_FRAMES ? size - done : RUN_FRAMES;
+		if (store->read_frames(sample, done, k, run, 0) || store->write_frames(n, p_frames + done, k, run, 0) ||
+				store->read_frames(sample, done, k, run, 1) || store->write_frames(n, done, k, run, 1)) {
+			store->destroy(n);
+			return;
+		}
 	}
 	finish_rebuild(n, store->get_loop_type(sample), store->get_loop_begin(sample), store->get_loop_end(sample), store->get_c5_freq(sample));
 	clear_selection();
@@ -217,30 +251,47 @@ void SampleEditOps::cmd_insert_silence(int p_frames) {
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), channels == 2, size + p_frames);
 	if (n.is_null())
 		return;
-	for (int f = 0; f < size; f++) {
-		for (int c = 0; c < channels; c++)
-			store->set_data(n, f, get(f, c), c);
+	if (copy_frames(sample, 0, n, 0, size)) {
+		store->destroy(n);
+		return;
 	}
 	finish_rebuild(n, store->get_loop_type(sample), store->get_loop_begin(sample), store->get_loop_end(sample), store->get_c5_freq(sample));
+}
+
+// In-place changes: each run of frames first .. last is read, changed and
+// written back, one short hold of the audio lock a run. p_change gets the
+// run's first frame, its frame count and its interleaved values.
+template <class Change>
+static void change_in_place(SampleManager *p_store, Sample_ID p_id, int p_first, int p_last, int16_t *p_run, int p_run_frames, Change p_change) {
+	for (int f = p_first; f <= p_last; f += p_run_frames) {
+		int k = p_last - f + 1 < p_run_frames ? p_last - f + 1 : p_run_frames;
+		if (p_store->read_frames(p_id, f, k, p_run))
+			return;
+		p_change(f, k, p_run);
+		p_store->write_frames(p_id, f, k, p_run);
+	}
 }
 
 void SampleEditOps::cmd_swap_stereo() {
 	if (channels != 2)
 		return;
-	int last = get_last_frame();
-	for (int f = get_first_frame(); f <= last; f++) {
-		int16_t l = get(f, 0), r = get(f, 1);
-		put(f, 0, r);
-		put(f, 1, l);
-	}
+	change_in_place(store, sample, get_first_frame(), get_last_frame(), get_run(run_a, RUN_FRAMES * 2), RUN_FRAMES,
+			[](int, int p_k, int16_t *p_v) {
+				for (int i = 0; i < p_k; i++) {
+					int16_t l = p_v[2 * i];
+					p_v[2 * i] = p_v[2 * i + 1];
+					p_v[2 * i + 1] = l;
+				}
+			});
 }
 
 void SampleEditOps::cmd_amplify(int p_percent) {
-	int last = get_last_frame();
-	for (int f = get_first_frame(); f <= last; f++) {
-		for (int c = 0; c < channels; c++)
-			put(f, c, (int)((int64_t)get(f, c) * p_percent / 100));
-	}
+	const int ch = channels;
+	change_in_place(store, sample, get_first_frame(), get_last_frame(), get_run(run_a, RUN_FRAMES * ch), RUN_FRAMES,
+			[=](int, int p_k, int16_t *p_v) {
+				for (int i = 0; i < p_k * ch; i++)
+					p_v[i] = clamp_value((int)((int64_t)p_v[i] * p_percent / PERCENT));
+			});
 }
 
 void SampleEditOps::cmd_fade(bool p_in) {
@@ -248,42 +299,68 @@ void SampleEditOps::cmd_fade(bool p_in) {
 	int len = last - first;
 	if (len <= 0)
 		return;
-	for (int f = first; f <= last; f++) {
-		int w = p_in ? f - first : len - (f - first);
-		for (int c = 0; c < channels; c++)
-			put(f, c, (int)((int64_t)get(f, c) * w / len));
-	}
+	const int ch = channels;
+	change_in_place(store, sample, first, last, get_run(run_a, RUN_FRAMES * ch), RUN_FRAMES,
+			[=](int p_f, int p_k, int16_t *p_v) {
+				for (int i = 0; i < p_k; i++) {
+					int f = p_f + i;
+					int w = p_in ? f - first : len - (f - first);
+					for (int c = 0; c < ch; c++)
+						p_v[i * ch + c] = clamp_value((int)((int64_t)p_v[i * ch + c] * w / len));
+				}
+			});
 }
 
 void SampleEditOps::cmd_center() {
 	int first = get_first_frame(), last = get_last_frame();
-	int largest = -32768, smallest = 32767;
-	for (int f = first; f <= last; f++) {
-		for (int c = 0; c < channels; c++) {
-			int v = get(f, c);
-			if (v > largest)
-				largest = v;
-			if (v < smallest)
-				smallest = v;
-		}
+	int largest = VALUE_MIN, smallest = VALUE_MAX;
+	for (int c = 0; c < channels; c++) {
+		int16_t mn, mx;
+		if (store->get_peaks(sample, c, first, last + 1, mn, mx))
+			return;
+		if (mx > largest)
+			largest = mx;
+		if (mn < smallest)
+			smallest = mn;
 	}
-	if (largest == 32767 || smallest == -32768)
+	if (largest == VALUE_MAX || smallest == VALUE_MIN)
 		return;
-	int offset = (65535 - (largest - smallest)) / 2 - 32768 - smallest;
-	for (int f = first; f <= last; f++) {
-		for (int c = 0; c < channels; c++)
-			put(f, c, get(f, c) + offset);
+	const int offset = (65535 - (largest - smallest)) / 2 - 32768 - smallest;
+	const int ch = channels;
+	change_in_place(store, sample, first, last, get_run(run_a, RUN_FRAMES * ch), RUN_FRAMES,
+			[=](int, int p_k, int16_t *p_v) {
+				for (int i = 0; i < p_k * ch; i++)
+					p_v[i] = clamp_value(p_v[i] + offset);
+			});
+}
+
+// Reverses the order of p_frames interleaved frames.
+static void reverse_frames(int16_t *p_values, int p_frames, int p_channels) {
+	for (int j = 0; j < p_frames / 2; j++) {
+		for (int c = 0; c < p_channels; c++) {
+			int16_t v = p_values[j * p_channels + c];
+			p_values[j * p_channels + c] = p_values[(p_frames - 1 - j) * p_channels + c];
+			p_values[(p_frames - 1 - j) * p_channels + c] = v;
+		}
 	}
 }
 
 void SampleEditOps::cmd_reverse() {
 	int first = get_first_frame(), last = get_last_frame();
-	for (int c = 0; c < channels; c++) {
-		for (int i = 0; first + i < last - (last - first) / 2; i++) {
-			int16_t a = get(first + i, c), b = get(last - i, c);
-			put(first + i, c, b);
-			put(last - i, c, a);
-		}
+	// frame first + i trades places with frame last - i: runs from both
+	// ends, each reversed and written where the other was
+	int pairs = (last - first) - (last - first) / 2;
+	int16_t *head = get_run(run_a, RUN_FRAMES * channels);
+	int16_t *tail = get_run(run_b, RUN_FRAMES * channels);
+	for (int i = 0; i < pairs; i += RUN_FRAMES) {
+		int k = pairs - i < RUN_FRAMES ? pairs - i : RUN_FRAMES;
+		int head_at = first + i, tail_at = last - i - k + 1;
+		if (store->read_frames(sample, head_at, k, head) || store->read_frames(sample, tail_at, k, tail))
+			return;
+		reverse_frames(head, k, channels);
+		reverse_frames(tail, k, channels);
+		store->write_frames(sample, head_at, k, tail);
+		store->write_frames(sample, tail_at, k, head);
 	}
 }
 
@@ -294,15 +371,26 @@ void SampleEditOps::cmd_fix_looping(int p_percent) {
 	int lb = store->get_loop_begin(sample), le = store->get_loop_end(sample);
 	if (lt == 0 || lb < 0 || lb >= le || le > size || p_percent < 0)
 		return;
-	int n = (int)((int64_t)p_percent * (le - lb) / 100);
+	int n = (int)((int64_t)p_percent * (le - lb) / PERCENT);
 	if (n > lb)
 		n = lb;
+	if (n <= 0)
+		return;
+	// the n frames before the loop begin and the last n inside the loop; a
+	// fade longer than the loop reads frames it has already changed, so
+	// then the whole stretch is read at once
+	const bool apart = le - n >= lb;
+	const int src_at = lb - n, dst_at = le - n;
+	int16_t *src = get_run(run_a, apart ? n : le - src_at);
+	int16_t *dst = apart ? get_run(run_b, n) : src + (dst_at - src_at);
 	for (int c = 0; c < channels; c++) {
+		if (store->read_frames(sample, src_at, apart ? n : le - src_at, src, c) || (apart && store->read_frames(sample, dst_at, n, dst, c)))
+			return;
 		for (int i = 0; i < n; i++) {
 			double t = (double)i / n;
-			int dst = le - n + i;
-			double v = t * get(lb - n + i, c) + (1.0 - t) * get(dst, c);
-			put(dst, c, (int)v);
+			double v = t * src[i] + (1.0 - t) * dst[i];
+			dst[i] = clamp_value((int)v);
 		}
+		store->write_frames(sample, dst_at, n, dst, c);
 	}
 }

@@ -1,7 +1,5 @@
 #include "editing/sample_edit_ops.h"
 
-#include "core/audio_lock.h"
-
 namespace {
 
 const char *command_names[SAMPLE_EDIT_COMMAND_COUNT] = {
@@ -45,12 +43,37 @@ SampleEditOps::SampleEditOps() {
 	store = SampleManager::get_singleton();
 }
 
-void SampleEditOps::put(int p_frame, int p_channel, int p_value) {
-	if (p_value > 32767)
-		p_value = 32767;
-	if (p_value < -32768)
-		p_value = -32768;
-	store->set_data(sample, p_frame, (int16_t)p_value, p_channel);
+int16_t *SampleEditOps::get_run(std::vector<int16_t> &p_run, int p_values) {
+	if ((int)p_run.size() < p_values)
+		p_run.resize(p_values);
+	return p_run.data();
+}
+
+bool SampleEditOps::copy_frames(Sample_ID p_from, int p_from_offset, Sample_ID p_to, int p_to_offset, int p_len) {
+	int16_t *run = get_run(run_a, RUN_FRAMES * channels);
+	for (int done = 0; done < p_len; done += RUN_FRAMES) {
+		int n = p_len - done < RUN_FRAMES ? p_len - done : RUN_FRAMES;
+		if (store->read_frames(p_from, p_from_offset + done, n, run) || store->write_frames(p_to, p_to_offset + done, n, run))
+			return true;
+	}
+	return false;
+}
+
+int SampleEditOps::get_peak(int p_first, int p_last) {
+	int peak = 0;
+	if (p_last < p_first)
+		return peak;
+	int ch = store->is_stereo(sample) ? 2 : 1;
+	for (int c = 0; c < ch; c++) {
+		int16_t mn, mx;
+		if (store->get_peaks(sample, c, p_first, p_last + 1, mn, mx))
+			continue;
+		if (-mn > peak)
+			peak = -mn;
+		if (mx > peak)
+			peak = mx;
+	}
+	return peak;
 }
 
 // A selection may reach past a sample that shrank since it was made.
@@ -122,20 +145,7 @@ void SampleEditOps::get_command_value_range(int p_command, int &r_min, int &r_ma
 		case SAMPLE_EDIT_AMPLIFY: {
 			r_min = 0;
 			r_max = 1000;
-			int peak = 0;
-			if (valid) {
-				int ch = store->is_stereo(sample) ? 2 : 1;
-				int last = get_last_frame();
-				for (int f = get_first_frame(); f <= last; f++) {
-					for (int c = 0; c < ch; c++) {
-						int v = store->get_data(sample, f, c);
-						if (v < 0)
-							v = -v;
-						if (v > peak)
-							peak = v;
-					}
-				}
-			}
+			int peak = valid ? get_peak(get_first_frame(), get_last_frame()) : 0;
 			// a silent range has no normalising factor: offer unity
 			r_default = peak > 0 ? 3276800 / peak : 100;
 		} break;
@@ -180,8 +190,7 @@ void SampleEditOps::finish_rebuild(Sample_ID p_new, int p_loop_type, int p_loop_
 	store->set_loop_end(p_new, p_loop_end);
 	store->set_loop_type(p_new, (SampleManager::LoopType)p_loop_type);
 	store->set_c5_freq(p_new, p_c5);
-	store->copy(p_new, &sample);
-	store->destroy(p_new);
+	store->move(p_new, sample);
 }
 
 void SampleEditOps::run_command(int p_command, int p_value) {
@@ -189,13 +198,12 @@ void SampleEditOps::run_command(int p_command, int p_value) {
 		return;
 	if (get_range_span() == 0)
 		return;
-	AudioLock lock;
 	size = store->get_size(sample);
 	channels = store->is_stereo(sample) ? 2 : 1;
-	run_locked(p_command, p_value);
+	dispatch(p_command, p_value);
 }
 
-void SampleEditOps::run_locked(int p_command, int p_value) {
+void SampleEditOps::dispatch(int p_command, int p_value) {
 	switch (p_command) {
 		case SAMPLE_EDIT_COPY: cmd_copy(); break;
 		case SAMPLE_EDIT_CUT: cmd_cut(); break;

@@ -5,6 +5,7 @@
 #include "editing/sample_selection.h"
 
 #include <cstdint>
+#include <vector>
 
 enum SampleEditCommand {
 	SAMPLE_EDIT_COPY = 0,
@@ -37,7 +38,9 @@ enum SampleEditCommand {
 };
 
 // Runs the numbered sample edit commands on one sample of the store, over
-// its selection or the whole sample, under the audio lock.
+// its selection or the whole sample. Data moves in runs of frames; a result
+// is built apart and takes the sample's place in one short hold of the audio
+// lock, and in-place changes are written run by run.
 class SampleEditOps {
 public:
 	enum {
@@ -52,12 +55,20 @@ private:
 	Sample_ID clipboard;
 	SampleManager *store;
 
+	enum {
+		RUN_FRAMES = 16384 // frames moved at a time
+	};
+
 	// the run's working values
 	int size = 0;
 	int channels = 1;
+	std::vector<int16_t> run_a, run_b; // scratch runs, kept between commands
 
-	int16_t get(int p_frame, int p_channel) { return store->get_data(sample, p_frame, p_channel); }
-	void put(int p_frame, int p_channel, int p_value);
+	int16_t *get_run(std::vector<int16_t> &p_run, int p_values);
+	// frames of p_from to p_to in runs, every channel (both have this sample's channel count)
+	bool copy_frames(Sample_ID p_from, int p_from_offset, Sample_ID p_to, int p_to_offset, int p_len); // true = failed
+	// the largest magnitude over every channel of frames p_first .. p_last
+	int get_peak(int p_first, int p_last);
 	bool selection_active() const { return selection && selection->is_active(); }
 	int sel_min() const; // clamped to 0..size
 	int sel_max() const;
@@ -67,7 +78,7 @@ private:
 	Sample_ID begin_rebuild(bool p_16bits, bool p_stereo, int p_len);
 	void finish_rebuild(Sample_ID p_new, int p_loop_type, int p_loop_begin, int p_loop_end, int p_c5);
 
-	void run_locked(int p_command, int p_value);
+	void dispatch(int p_command, int p_value);
 
 	bool cmd_copy(); // false when nothing reached the clipboard
 	void cmd_cut();

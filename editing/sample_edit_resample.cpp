@@ -2,7 +2,29 @@
 
 #include "editing/sample_edit_ops.h"
 
+#include <cstddef>
 #include <cstdint>
+
+namespace {
+
+const double VALUE_MIN = -32768;
+const double VALUE_MAX = 32767;
+
+// Four-point cubic through y0 .. y3 at t (0..1) between y1 and y2. The
+// coefficients are whole numbers, as exact in integers as in doubles.
+inline int16_t cubic(int p_y0, int p_y1, int p_y2, int p_y3, double p_t) {
+	double a0 = p_y3 - p_y2 - p_y0 + p_y1;
+	double a1 = p_y0 - p_y1 - (p_y3 - p_y2 - p_y0 + p_y1);
+	double a2 = p_y2 - p_y0;
+	double v = ((a0 * p_t + a1) * p_t + a2) * p_t + p_y1;
+	if (v > VALUE_MAX)
+		v = VALUE_MAX;
+	if (v < VALUE_MIN)
+		v = VALUE_MIN;
+	return (int16_t)(int)v;
+}
+
+} // namespace
 
 // Resamples to p_frames frames with four-point cubic interpolation and puts
 // p_lead silent frames in front.
@@ -16,29 +38,63 @@ void SampleEditOps::resample(int p_frames, int p_lead) {
 	if (n.is_null())
 		return;
 	int s = size;
+	// Output in runs, each from the window of input frames it reads (the
+	// position only grows); the leading frames of the new entry stay silent.
+	// A run holds about RUN_FRAMES input frames however far the rate moves.
+	int run = (int)((int64_t)RUN_FRAMES * p_frames / s);
+	if (run < 1)
+		run = 1;
+	if (run > RUN_FRAMES)
+		run = RUN_FRAMES;
+	int16_t *out = get_run(run_b, run);
 	for (int c = 0; c < channels; c++) {
-		double first = get(0, c);
-		double last = get(s - 1, c);
-		for (int i = 0; i < p_frames; i++) {
-			double pos = (double)i * s / p_frames;
-			int k = (int)pos;
-			double t = pos - k;
-			double y0 = pos < 1 ? first : get(k - 1, c);
-			double y1 = get(k, c);
-			double y2 = pos + 1 < s ? get(k + 1, c) : last;
-			double y3 = pos + 2 < s ? get(k + 2, c) : last;
-			double a0 = y3 - y2 - y0 + y1;
-			double a1 = y0 - y1 - a0;
-			double a2 = y2 - y0;
-			double out = ((a0 * t + a1) * t + a2) * t + y1;
-			if (out > 32767)
-				out = 32767;
-			if (out < -32768)
-				out = -32768;
-			store->set_data(n, p_lead + i, (int16_t)(int)out, c);
+		int16_t ends[2];
+		if (store->read_frames(sample, 0, 1, ends, c) || store->read_frames(sample, s - 1, 1, ends + 1, c)) {
+			store->destroy(n);
+			return;
 		}
-		for (int i = 0; i < p_lead; i++)
-			store->set_data(n, i, 0, c);
+		const int first = ends[0];
+		const int last = ends[1];
+		for (int i0 = 0; i0 < p_frames; i0 += run) {
+			const int count = p_frames - i0 < run ? p_frames - i0 : run;
+			int from = (int)((double)i0 * s / p_frames) - 1;
+			int to = (int)((double)(i0 + count - 1) * s / p_frames) + 2;
+			if (from < 0)
+				from = 0;
+			if (to > s - 1)
+				to = s - 1;
+			int16_t *window = get_run(run_a, to - from + 1);
+			if (store->read_frames(sample, from, to - from + 1, window, c)) {
+				store->destroy(n);
+				return;
+			}
+			// the position only grows: first the frames whose neighbours lie
+			// before frame 0, then those with all four inside, then the end
+			auto at_edge = [&](int p_i, double p_pos) {
+				int k = (int)p_pos;
+				const int16_t *y = window + (k - from); // frame k
+				out[p_i - i0] = cubic(p_pos < 1 ? first : y[-1], y[0], p_pos + 1 < s ? y[1] : last, p_pos + 2 < s ? y[2] : last, p_pos - k);
+			};
+			const int end = i0 + count;
+			int i = i0;
+			for (; i < end; i++) {
+				double pos = (double)i * s / p_frames;
+				if (pos >= 1)
+					break;
+				at_edge(i, pos);
+			}
+			for (; i < end; i++) {
+				double pos = (double)i * s / p_frames;
+				if (!(pos + 2 < s))
+					break;
+				int k = (int)pos;
+				const int16_t *y = window + (k - from);
+				out[i - i0] = cubic(y[-1], y[0], y[1], y[2], pos - k);
+			}
+			for (; i < end; i++)
+				at_edge(i, (double)i * s / p_frames);
+			store->write_frames(n, p_lead + i0, count, out, c);
+		}
 	}
 	int64_t lb = store->get_loop_begin(sample), le = store->get_loop_end(sample);
 	int64_t c5 = store->get_c5_freq(sample);
@@ -94,11 +150,27 @@ void SampleEditOps::cmd_unroll_loop() {
 	Sample_ID nid = begin_rebuild(store->is_16bits(sample), channels == 2, size + extra);
 	if (nid.is_null())
 		return;
-	for (int c = 0; c < channels; c++) {
-		for (int f = 0; f < le; f++)
-			store->set_data(nid, f, get(f, c), c);
-		for (int i = 0; i < extra; i++)
-			store->set_data(nid, le - 1 + i, get(le - 1 - i, c), c);
+	// the loop forwards as it is, then backwards from its last frame: new
+	// frame le - 1 + i is old frame le - 1 - i
+	if (copy_frames(sample, 0, nid, 0, le)) {
+		store->destroy(nid);
+		return;
+	}
+	int16_t *run = get_run(run_a, RUN_FRAMES * channels);
+	for (int i = 0; i < extra; i += RUN_FRAMES) {
+		int k = extra - i < RUN_FRAMES ? extra - i : RUN_FRAMES;
+		if (store->read_frames(sample, le - i - k, k, run)) {
+			store->destroy(nid);
+			return;
+		}
+		for (int j = 0; j < k / 2; j++) {
+			for (int c = 0; c < channels; c++) {
+				int16_t v = run[j * channels + c];
+				run[j * channels + c] = run[(k - 1 - j) * channels + c];
+				run[(k - 1 - j) * channels + c] = v;
+			}
+		}
+		store->write_frames(nid, le - 1 + i, k, run);
 	}
 	finish_rebuild(nid, SampleManager::LOOP_FORWARD, lb, le + extra - 1, store->get_c5_freq(sample));
 	clear_selection();

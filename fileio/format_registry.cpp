@@ -78,7 +78,6 @@ Loader::Error FormatRegistry::load_instrument(const char *p_path, Song *p_song, 
 }
 
 Saver::Error FormatRegistry::save_song(const char *p_path, Song *p_song) {
-	AudioLock lock;
 	Saver::Error res = Saver::SAVE_UNKNOWN_EXTENSION;
 	for (int i = 0; i < saver_count; i++) {
 		if (!savers[i])
@@ -91,7 +90,6 @@ Saver::Error FormatRegistry::save_song(const char *p_path, Song *p_song) {
 }
 
 Saver::Error FormatRegistry::save_sample(const char *p_path, Sample *p_sample) {
-	AudioLock lock;
 	Saver::Error res = Saver::SAVE_UNKNOWN_EXTENSION;
 	for (int i = 0; i < saver_count; i++) {
 		if (!savers[i])
@@ -104,7 +102,6 @@ Saver::Error FormatRegistry::save_sample(const char *p_path, Sample *p_sample) {
 }
 
 Saver::Error FormatRegistry::save_instrument(const char *p_path, Song *p_song, int p_instrument) {
-	AudioLock lock;
 	Saver::Error res = Saver::SAVE_UNKNOWN_EXTENSION;
 	for (int i = 0; i < saver_count; i++) {
 		if (!savers[i])

@@ -5,8 +5,9 @@
 #include "fileio/saver.h"
 
 // The loaders and savers of the program, asked in registration order. The
-// registry owns everything added to it. Every load and save runs inside the
-// audio lock.
+// registry owns everything added to it. Every load runs inside the audio
+// lock. A save only reads what the audio thread only reads too, so it takes
+// none: saving while a song plays never holds up the audio.
 class FormatRegistry {
 public:
 	enum {

@@ -131,16 +131,18 @@ Sample_ID Loader_IT::load_sample_data(uint32_t p_length, bool p_16bits, bool p_s
 		Sample_ID id = sm->create(p_16bits, false, (int)frames);
 		if (id.is_null())
 			return id;
-		bool failed = true;
-		{
-			SampleDataLock lock(sm, id);
-			if (lock.is_locked()) {
-				void *data = lock.get();
-				if (p_16bits)
-					failed = decompressor.decompress_16bit((int16_t *)data, (int)frames, p_double_delta);
-				else
-					failed = decompressor.decompress_8bit((uint8_t *)data, (int)frames, p_double_delta);
-			}
+		// unpacked apart and handed to the store, which keeps its overview of the data
+		bool failed;
+		if (p_16bits) {
+			std::vector<int16_t> words(frames);
+			failed = decompressor.decompress_16bit(words.data(), (int)frames, p_double_delta);
+			if (!failed)
+				sm->store_data(id, 0, words.data(), (int)frames);
+		} else {
+			std::vector<uint8_t> bytes(frames);
+			failed = decompressor.decompress_8bit(bytes.data(), (int)frames, p_double_delta);
+			if (!failed)
+				sm->store_data(id, 0, bytes.data(), (int)frames);
 		}
 		if (failed) {
 			sm->destroy(id);

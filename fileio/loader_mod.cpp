@@ -430,12 +430,8 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 		}
 		song->get_sample(i)->set_sample_id(id);
 		{
-			SampleDataLock lock(sm, id);
-			if (!lock.get()) {
-				lock.unlock();
-				file->close();
-				return FILE_OUT_OF_MEMORY;
-			}
+			// decoded apart and handed to the store, which keeps its overview of the data
+			std::vector<int8_t> bytes(h.frames);
 			file->seek((uint32_t)this_data);
 			if (packed) {
 				uint8_t table[PACKED_DELTA_TABLE_LEN];
@@ -443,11 +439,12 @@ Loader::Error Loader_MOD::load_song(const char *p_path, Song *p_song) {
 				std::vector<uint8_t> data(packed_delta_bytes(h.frames));
 				file->get_buffer(data.data(), (int)data.size());
 				int8_t value = 0;
-				unpack_deltas(table, data.data(), h.frames, value, (int8_t *)lock.get());
+				unpack_deltas(table, data.data(), h.frames, value, bytes.data());
 			} else {
 				// signed bytes, stored as they are
-				file->get_buffer(lock.get(), (int)h.frames);
+				file->get_buffer(bytes.data(), (int)h.frames);
 			}
+			sm->store_data(id, 0, bytes.data(), (int)h.frames);
 		}
 
 		// loops are set once the data is in, so the store's guard frame sees it

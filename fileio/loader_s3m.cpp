@@ -309,43 +309,40 @@ Loader::Error Loader_S3M::load_sample_info(Sample *p_sample) {
 	if (id.is_null())
 		return FILE_OK; // no memory: the slot stays without data
 
-	SampleDataLock lock(sm, id);
-	void *ptr = lock.get();
-	if (!ptr) {
-		lock.unlock();
-		sm->destroy(id);
-		return FILE_OK;
-	}
 	file->seek(data_offset);
 	// each channel is stored whole, left first; the store interleaves them
+	// (in its 16-bit view, which holds a byte as byte * 256)
 	const uint32_t CHUNK = 16384;
+	const int BYTE_SCALE = 256;
 	std::vector<uint8_t> buf(CHUNK * value_bytes);
+	std::vector<int16_t> values(CHUNK);
 	for (uint32_t c = 0; c < channels; c++) {
 		uint32_t done = 0;
 		while (done < length) {
 			uint32_t count = length - done < CHUNK ? length - done : CHUNK;
 			file->get_buffer(buf.data(), (int)(count * value_bytes));
 			if (is_16) {
-				int16_t *dst = (int16_t *)ptr;
 				for (uint32_t i = 0; i < count; i++) {
 					uint16_t w = (uint16_t)(buf[2 * i] | (buf[2 * i + 1] << 8));
 					if (!is_signed)
 						w ^= 0x8000;
-					dst[(size_t)(done + i) * channels + c] = (int16_t)w;
+					values[i] = (int16_t)w;
 				}
 			} else {
-				int8_t *dst = (int8_t *)ptr;
 				for (uint32_t i = 0; i < count; i++) {
 					uint8_t b = buf[i];
 					if (!is_signed)
 						b ^= 0x80;
-					dst[(size_t)(done + i) * channels + c] = (int8_t)b;
+					values[i] = (int16_t)((int8_t)b * BYTE_SCALE);
 				}
+			}
+			if (sm->write_frames(id, (int)done, (int)count, values.data(), (int)c)) {
+				sm->destroy(id);
+				return FILE_OK;
 			}
 			done += count;
 		}
 	}
-	lock.unlock();
 	if (file->get_error() || file->eof_reached()) {
 		sm->destroy(id);
 		return FILE_CORRUPTED;

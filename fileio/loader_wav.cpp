@@ -126,37 +126,32 @@ Loader::Error Loader_WAV::load_sample(const char *p_path, Sample *p_sample) {
 			}
 			sm->set_c5_freq(sid, rate > (uint32_t)INT_MAX ? INT_MAX : (int)rate);
 
-			SampleDataLock lock(sm, sid);
-			void *ptr = lock.get();
-			bool read_failed = !ptr;
-			if (!read_failed) {
-				// values in file order straight into the interleaved buffer;
-				// 24 and 32-bit values keep their two most significant bytes
-				const uint32_t CHUNK_FRAMES = 8192;
-				std::vector<uint8_t> buf((size_t)CHUNK_FRAMES * frame_bytes);
-				uint32_t values_per_frame = channels;
-				uint32_t done = 0;
-				while (done < frames) {
-					uint32_t count = frames - done < CHUNK_FRAMES ? frames - done : CHUNK_FRAMES;
-					file->get_buffer(buf.data(), (int)(count * frame_bytes));
-					uint32_t values = count * values_per_frame;
-					size_t first = (size_t)done * values_per_frame;
-					const uint8_t *src = buf.data();
-					if (bits == 8) {
-						int8_t *dst = (int8_t *)ptr + first;
-						for (uint32_t v = 0; v < values; v++)
-							dst[v] = (int8_t)(src[v] ^ 0x80);
-					} else {
-						int16_t *dst = (int16_t *)ptr + first;
-						uint32_t high = value_bytes - 2;
-						for (uint32_t v = 0; v < values; v++, src += value_bytes)
-							dst[v] = (int16_t)(uint16_t)(src[high] | (src[high + 1] << 8));
-					}
-					done += count;
+			// values in file order, a run of interleaved frames at a time;
+			// 24 and 32-bit values keep their two most significant bytes
+			const uint32_t CHUNK_FRAMES = 8192;
+			std::vector<uint8_t> buf((size_t)CHUNK_FRAMES * frame_bytes);
+			std::vector<int8_t> bytes(bits == 8 ? (size_t)CHUNK_FRAMES * channels : 0);
+			std::vector<int16_t> words(bits == 8 ? 0 : (size_t)CHUNK_FRAMES * channels);
+			uint32_t values_per_frame = channels;
+			uint32_t done = 0;
+			while (done < frames) {
+				uint32_t count = frames - done < CHUNK_FRAMES ? frames - done : CHUNK_FRAMES;
+				file->get_buffer(buf.data(), (int)(count * frame_bytes));
+				uint32_t values = count * values_per_frame;
+				const uint8_t *src = buf.data();
+				if (bits == 8) {
+					for (uint32_t v = 0; v < values; v++)
+						bytes[v] = (int8_t)(src[v] ^ 0x80);
+					sm->store_data(sid, (int)done, bytes.data(), (int)count);
+				} else {
+					uint32_t high = value_bytes - 2;
+					for (uint32_t v = 0; v < values; v++, src += value_bytes)
+						words[v] = (int16_t)(uint16_t)(src[high] | (src[high + 1] << 8));
+					sm->store_data(sid, (int)done, words.data(), (int)count);
 				}
-				read_failed = file->get_error() != 0 || file->eof_reached();
+				done += count;
 			}
-			lock.unlock();
+			bool read_failed = file->get_error() != 0 || file->eof_reached();
 			file->close();
 			if (read_failed) {
 				sm->destroy(sid);

@@ -7,8 +7,10 @@
 #include "fileio/it_format.h"
 #include "song/song.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -483,13 +485,25 @@ void Saver_IT::write_sample_data(Sample_ID p_id) {
 	int size = sm->get_size(p_id);
 	int channels = sm->is_stereo(p_id) ? 2 : 1;
 	bool is16 = sm->is_16bits(p_id);
+	// each channel whole, little-endian words or bytes, a run at a time
+	const int RUN = 16384;
+	std::vector<int16_t> values(size < RUN ? size : RUN);
+	std::vector<uint8_t> bytes(values.size() * (is16 ? 2 : 1));
 	for (int c = 0; c < channels; c++) {
-		for (int f = 0; f < size; f++) {
-			int16_t v = sm->get_data(p_id, f, c);
-			if (is16)
-				file->store_16((uint16_t)v);
-			else
-				file->store_8((uint8_t)((uint16_t)v >> 8));
+		for (int f = 0; f < size; f += RUN) {
+			int n = size - f < RUN ? size - f : RUN;
+			if (sm->read_frames(p_id, f, n, values.data(), c))
+				std::fill(values.begin(), values.begin() + n, 0); // a frame that cannot be read is silence
+			for (int i = 0; i < n; i++) {
+				uint16_t v = (uint16_t)values[i];
+				if (is16) {
+					bytes[2 * i] = (uint8_t)(v & 0xFF);
+					bytes[2 * i + 1] = (uint8_t)(v >> 8);
+				} else {
+					bytes[i] = (uint8_t)(v >> 8);
+				}
+			}
+			file->store_buffer(bytes.data(), n * (is16 ? 2 : 1));
 		}
 	}
 }

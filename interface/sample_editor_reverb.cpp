@@ -27,6 +27,7 @@ void SampleEditor::reverb_apply() {
 	const int channels = sample_manager->is_stereo(current_sample) ? 2 : 1;
 	float in[SampleReverb::MAX_FRAMES];
 	float out[SampleReverb::MAX_FRAMES];
+	int16_t frames[SampleReverb::MAX_FRAMES];
 	for (int c = 0; c < channels; c++) {
 		SampleReverb reverb;
 		// the rate first: the damping coefficients are computed from it
@@ -44,11 +45,14 @@ void SampleEditor::reverb_apply() {
 			int n = sample_manager->get_size(current_sample) - f;
 			if (n > SampleReverb::MAX_FRAMES)
 				n = SampleReverb::MAX_FRAMES;
+			if (sample_manager->read_frames(current_sample, f, n, frames, c))
+				break;
 			for (int i = 0; i < n; i++)
-				in[i] = sample_manager->get_data(current_sample, f + i, c) * INPUT_SCALE;
+				in[i] = frames[i] * INPUT_SCALE;
 			reverb.process(in, out, n);
 			for (int i = 0; i < n; i++)
-				sample_manager->set_data(current_sample, f + i, SampleReverb::to_sample_value(out[i] * OUTPUT_SCALE), c);
+				frames[i] = SampleReverb::to_sample_value(out[i] * OUTPUT_SCALE);
+			sample_manager->write_frames(current_sample, f, n, frames, c);
 			f += n;
 		}
 	}

@@ -129,9 +129,11 @@ void SampleFileDialog::load_chosen_files() {
 			}
 			move_sample(&fresh, target);
 		} else {
-			AudioLock lock;
-			if (!file_system.copy_sample(get_selected_name(i), target))
+			// copied apart: only taking the slot's place holds the audio lock
+			Sample copied;
+			if (!file_system.copy_sample(get_selected_name(i), &copied))
 				continue;
+			move_sample(&copied, target);
 		}
 		loaded++;
 

@@ -50,15 +50,15 @@ void SampleScreen::file_menu_item(int p_id) {
 			file_dialog->show(GUI::FileDialog::MODE_SAVE);
 		} break;
 		case FILE_COPY: {
-			AudioLock lock;
+			// nothing plays the clipboard, and reading needs no audio lock
 			clipboard = *sample;
 			clipboard_filled = true;
 		} break;
 		case FILE_CUT: {
+			clipboard = *sample;
+			clipboard_filled = true;
 			{
 				AudioLock lock;
-				clipboard = *sample;
-				clipboard_filled = true;
 				sample->reset();
 			}
 			update_sample_list();
@@ -67,9 +67,14 @@ void SampleScreen::file_menu_item(int p_id) {
 			// nothing was copied: the slot keeps its sample
 			if (!clipboard_filled)
 				return;
+			// the data is copied apart; the slot takes it in one short hold
+			Sample pasted(clipboard);
 			{
 				AudioLock lock;
-				*sample = clipboard;
+				Sample_ID data = pasted.get_sample_id();
+				pasted.set_sample_id(Sample_ID());
+				*sample = pasted;
+				sample->set_sample_id(data);
 			}
 			update_sample_list();
 		} break;

@@ -1,6 +1,5 @@
 #include "interface/sample_viewer/sample_viewer.h"
 
-#include "core/audio_lock.h"
 #include "core/error_macros.h"
 #include "editing/sample_selection.h"
 #include "gui/base/painter.h"
@@ -20,9 +19,7 @@ const float MAX_ZOOM = 1.0f;
 const double THOUSANDTH = 0.001;
 const int THOUSAND = 1000;
 const int VALUE_MIN = -32768;
-const int VALUE_MAX = 32767;
 const int VALUE_SPAN = 65536;
-const int BITS8_SCALE = 256;
 
 } // namespace
 
@@ -129,24 +126,25 @@ void SampleViewer::draw(const Point &, const Point &p_size, const GUI::Rect &) {
 		return;
 	}
 
-	AudioLock audio;
-	SampleDataLock block(sample_manager, sample);
-	if (!block.is_locked()) {
-		ERR_PRINT("Can't lock sample!");
-		return;
+	// the audio thread only reads sample data and the main thread is the
+	// one that writes it: reading here needs the data lock, not the audio lock
+	{
+		SampleDataLock block(sample_manager, sample);
+		if (!block.is_locked()) {
+			ERR_PRINT("Can't lock sample!");
+			return;
+		}
+		if (!block.get()) {
+			block.unlock();
+			ERR_PRINT("data_ptr==NULL , serious bug!");
+			return;
+		}
 	}
 
 	const int s = sample_manager->get_size(sample);
-	const bool bits16 = sample_manager->is_16bits(sample);
 	const bool stereo = sample_manager->is_stereo(sample);
 	const int lb = sample_manager->get_loop_begin(sample);
 	const int le = sample_manager->get_loop_end(sample);
-	const void *data = block.get();
-	if (!data) {
-		block.unlock();
-		ERR_PRINT("data_ptr==NULL , serious bug!");
-		return;
-	}
 
 	// an edit may have shortened the sample since the view was set
 	clamp_to_sample();
@@ -159,46 +157,41 @@ void SampleViewer::draw(const Point &, const Point &p_size, const GUI::Rect &) {
 	const int lanes = stereo ? 2 : 1;
 	const int lane_h = height / lanes;
 	const int visible = (int)(s * zoom);
-	const int16_t *d16 = (const int16_t *)data;
-	const int8_t *d8 = (const int8_t *)data;
 	const bool sel_active = selection && selection->is_active();
 	const int sel_min = selection ? selection->get_min() : 0;
 	const int sel_max = selection ? selection->get_max() : 0;
 
+	// Frames fall into groups: a group runs from the frame after the last
+	// one drawn to the first whose column, i * w / visible, differs from the
+	// column drawn last (or to the last visible frame, whose group reaches
+	// the right edge). Each group is drawn over the columns it spans with
+	// its smallest and largest value, which the store gives from its peak
+	// overview wherever a group holds whole blocks of frames.
 	for (int l = 0; l < lanes && w > 0; l++) {
 		const int lane_top = l * lane_h;
 		int prev_min = 0, prev_max = 0;
-		int cur_min = VALUE_MAX, cur_max = VALUE_MIN;
-		bool loop = false;
 		int c0 = 0;
+		for (int i = 0; i < visible;) {
+			// the first frame whose column is past c0
+			const int64_t next = ((int64_t)(c0 + 1) * visible + w - 1) / w;
+			const int e = next >= visible - 1 ? visible - 1 : (int)next;
+			const bool last = e == visible - 1;
+			const int c = last ? w : (int)((int64_t)e * w / visible);
+			const int from = offset + i, to = offset + e;
+			if (to >= s)
+				break; // a group the sample does not fill is not drawn
 
-		for (int i = 0; i < visible; i++) {
-			const int f = offset + i;
-			if (f >= s)
-				break;
-			const int e = f * lanes + l;
-			const int v = bits16 ? d16[e] : d8[e] * BITS8_SCALE;
-			if (v < cur_min)
-				cur_min = v;
-			if (v > cur_max)
-				cur_max = v;
-			if (f == lb || f == le)
-				loop = true;
-
-			const bool last = i == visible - 1;
-			const int c = last ? w : (int)((int64_t)i * w / visible);
-			if (c == c0 && !last)
-				continue;
-
-			const bool selected = sel_active && sel_min <= f && f <= sel_max;
+			int16_t cur_min, cur_max;
+			if (sample_manager->get_peaks(sample, l, from, to + 1, cur_min, cur_max))
+				return;
+			const bool loop = (lb >= from && lb <= to) || (le >= from && le <= to);
+			const bool selected = sel_active && sel_min <= to && to <= sel_max;
 			for (int x = c0; x < c; x++)
 				draw_column(x, prev_min, prev_max, cur_min, cur_max, loop, selected, lane_top, lane_h);
 			prev_min = cur_min;
 			prev_max = cur_max;
-			cur_min = VALUE_MAX;
-			cur_max = VALUE_MIN;
-			loop = false;
 			c0 = c;
+			i = e + 1;
 		}
 	}
 }

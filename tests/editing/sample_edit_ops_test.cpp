@@ -1,10 +1,12 @@
 #include "editing/sample_edit_ops.h"
 
+#include "core/audio_lock.h"
 #include "drivers/mempool_malloc.h"
 #include "mixer/sample_manager_mempool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -308,6 +310,26 @@ TEST_F(SampleEditTest, FixLoopingStaysInsideTheLoop) {
 	EXPECT_EQ(at(1950), 500);
 	EXPECT_EQ(at(1999), 990);
 	EXPECT_EQ(at(2000), 777);
+
+	// a fade longer than the loop reads frames it has changed already, as
+	// frame after frame does
+	make(3000, true, true, [](int f) { return (f * 37) % 2000 - 1000; });
+	loop(1, 1000, 1100);
+	const int n = 250;
+	std::vector<int> model[2];
+	for (int c = 0; c < 2; c++) {
+		for (int f = 0; f < 3000; f++)
+			model[c].push_back(at(f, c));
+		for (int i = 0; i < n; i++) {
+			double t = (double)i / n;
+			int dst = 1100 - n + i;
+			model[c][dst] = (int)(t * model[c][1000 - n + i] + (1.0 - t) * model[c][dst]);
+		}
+	}
+	ops.run_command(SAMPLE_EDIT_FIX_LOOPING, 250); // 250 % of the 100-frame loop
+	for (int c = 0; c < 2; c++)
+		for (int f = 0; f < 3000; f++)
+			ASSERT_EQ(at(f, c), model[c][f]) << f << "/" << c;
 }
 
 TEST_F(SampleEditTest, SelectionBeyondAShrunkSampleIsClamped) {
@@ -397,6 +419,49 @@ TEST_F(SampleEditTest, UnrollLoop) {
 	ops.run_command(SAMPLE_EDIT_UNROLL_LOOP);
 	EXPECT_EQ(len(), 1000);
 	EXPECT_EQ(lt(), 2);
+}
+
+// However long the sample, a command holds the audio lock only for short
+// steps, never for the whole edit; the mixer plays on meanwhile. (A step
+// that the scheduler interrupts can run long: the best of three runs counts.)
+TEST_F(SampleEditTest, EveryCommandHoldsTheAudioLockOnlyBriefly) {
+	const int FRAMES = 1 << 19;
+	const double BOUND_MS = 5; // a whole command under the lock takes far longer here
+	const struct {
+		int command, value;
+	} runs[] = {
+		{ SAMPLE_EDIT_COPY, 0 }, { SAMPLE_EDIT_CUT, 0 }, { SAMPLE_EDIT_PASTE, 0 }, { SAMPLE_EDIT_TRIM, 0 },
+		{ SAMPLE_EDIT_PRELOOP_CUT, 0 }, { SAMPLE_EDIT_POSTLOOP_CUT, 0 }, { SAMPLE_EDIT_SELECTION_TO_LOOP, 0 },
+		{ SAMPLE_EDIT_ALIGN_LOOP, 8 }, { SAMPLE_EDIT_UNROLL_LOOP, 0 }, { SAMPLE_EDIT_TOGGLE_SIGN, 0 },
+		{ SAMPLE_EDIT_TOGGLE_DEPTH, 0 }, { SAMPLE_EDIT_TOGGLE_STEREO, 0 }, { SAMPLE_EDIT_SWAP_STEREO, 0 },
+		{ SAMPLE_EDIT_AMPLIFY, 150 }, { SAMPLE_EDIT_FADE_IN, 0 }, { SAMPLE_EDIT_FADE_OUT, 0 }, { SAMPLE_EDIT_CENTER, 0 },
+		{ SAMPLE_EDIT_REVERSE, 0 }, { SAMPLE_EDIT_FIX_LOOPING, 50 }, { SAMPLE_EDIT_RESAMPLE_HZ, 30000 },
+		{ SAMPLE_EDIT_RESAMPLE_FRAMES, FRAMES + 999 }, { SAMPLE_EDIT_DELAY_LEFT, 5000 }, { SAMPLE_EDIT_INSERT_SILENCE, 100000 },
+	};
+	std::vector<int16_t> wave((size_t)FRAMES * 2);
+	for (size_t i = 0; i < wave.size(); i++)
+		wave[i] = (int16_t)((i * 7919) % 50001 - 25000);
+	for (const auto &r : runs) {
+		SCOPED_TRACE(SampleEditOps::get_command_name(r.command));
+		double best = 1e9;
+		for (int attempt = 0; attempt < 3 && best >= BOUND_MS; attempt++) {
+			if (!id.is_null())
+				store.destroy(id);
+			id = store.create(true, true, FRAMES);
+			store.write_frames(id, 0, FRAMES, wave.data());
+			loop(SampleManager::LOOP_PING_PONG, 1000, FRAMES - 1000);
+			ops.set_sample(id);
+			ops.set_selection(&sel);
+			select(FRAMES - 1000, 1000);
+			if (r.command == SAMPLE_EDIT_PASTE)
+				ops.run_command(SAMPLE_EDIT_COPY);
+			AudioLockProbe::set_enabled(true);
+			ops.run_command(r.command, r.value);
+			best = std::min(best, AudioLockProbe::get_longest_hold_ms());
+			AudioLockProbe::set_enabled(false);
+		}
+		EXPECT_LT(best, BOUND_MS);
+	}
 }
 
 } // namespace

@@ -1,14 +1,17 @@
-// Sample edit commands on small samples of every format (8/16-bit, mono and
-// stereo), with and without a selection, against a direct model of each
-// command in the 16-bit view.
+// Sample edit commands on samples of every format (8/16-bit, mono and
+// stereo), with and without a selection, short and longer than the runs the
+// editor moves data in, against a direct model of each command in the
+// 16-bit view.
 
 #include "editing/sample_edit_ops.h"
 
 #include "drivers/mempool_malloc.h"
 #include "mixer/sample_manager_mempool.h"
+#include "tests/mixer/peak_check.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -40,12 +43,21 @@ struct Model {
 	}
 };
 
-struct Format {
-	bool bits16, stereo, selection;
+// length, selection (dragged backwards: sel_b is the minimum), the forward
+// loop most commands see and the ping-pong loop Unroll sees
+struct Geometry {
+	int len, sel_a, sel_b, loop_begin, loop_end, pp_begin, pp_end;
 };
 
-const int LEN = 12;
-const int SEL_A = 9, SEL_B = 3; // dragged backwards: min 3, max 9
+const Geometry SHORT = { 12, 9, 3, 1, 11, 2, 8 };
+const int RUN = 16384; // frames the editor moves at a time
+// selection, loops and their reversed copies across the seams of runs
+const Geometry LONG = { 2 * RUN + 777, 2 * RUN + 11, 1234, 1, 2 * RUN + 776, 3000, 3000 + RUN + 4321 };
+
+struct Format {
+	bool bits16, stereo, selection, long_sample;
+	const Geometry &geometry() const { return long_sample ? LONG : SHORT; }
+};
 
 struct Command {
 	const char *name;
@@ -69,7 +81,7 @@ void in_place(Model &p_m, int p_first, int p_last, const std::function<int(int, 
 	}
 }
 
-std::vector<Command> commands() {
+std::vector<Command> commands(const Geometry &g) {
 	std::vector<Command> list;
 	list.push_back({ "Amplify", SAMPLE_EDIT_AMPLIFY, 150, [](Model &m, int F, int L, bool) {
 		in_place(m, F, L, [](int v, int, int) { return (int)((long long)v * 150 / 100); });
@@ -134,22 +146,23 @@ std::vector<Command> commands() {
 	list.push_back({ "InsertSilence", SAMPLE_EDIT_INSERT_SILENCE, 3, [](Model &m, int, int, bool) {
 		m.frames.resize(m.len() + 3, { 0, 0 });
 	}, false });
-	list.push_back({ "Cut", SAMPLE_EDIT_CUT, 0, [](Model &m, int, int, bool p_sel) {
+	list.push_back({ "Cut", SAMPLE_EDIT_CUT, 0, [g](Model &m, int, int, bool p_sel) {
 		if (p_sel)
-			m.frames.erase(m.frames.begin() + SEL_B, m.frames.begin() + SEL_A);
+			m.frames.erase(m.frames.begin() + g.sel_b, m.frames.begin() + g.sel_a);
 	}, true });
-	list.push_back({ "Trim", SAMPLE_EDIT_TRIM, 0, [](Model &m, int, int, bool p_sel) {
+	list.push_back({ "Trim", SAMPLE_EDIT_TRIM, 0, [g](Model &m, int, int, bool p_sel) {
 		if (p_sel)
-			m.frames = std::vector<std::array<int, 2>>(m.frames.begin() + SEL_B, m.frames.begin() + SEL_A);
+			m.frames = std::vector<std::array<int, 2>>(m.frames.begin() + g.sel_b, m.frames.begin() + g.sel_a);
 	}, true });
-	list.push_back({ "Unroll", SAMPLE_EDIT_UNROLL_LOOP, 0, [](Model &m, int, int, bool) {
-		// ping-pong loop 2..8: forward 2..7, back 6..3
+	list.push_back({ "Unroll", SAMPLE_EDIT_UNROLL_LOOP, 0, [g](Model &m, int, int, bool) {
+		// ping-pong loop 2..8: forward 2..7, back 6..3 (the last frame silent)
+		int extra = g.pp_end - g.pp_begin - 1;
 		Model old = m;
-		m.frames.assign(old.len() + 5, { 0, 0 });
-		for (int f = 0; f < 8; f++)
+		m.frames.assign(old.len() + extra, { 0, 0 });
+		for (int f = 0; f < g.pp_end; f++)
 			m.frames[f] = old.frames[f];
-		for (int i = 0; i < 5; i++)
-			m.frames[7 + i] = old.frames[7 - i];
+		for (int i = 0; i < extra; i++)
+			m.frames[g.pp_end - 1 + i] = old.frames[g.pp_end - 1 - i];
 	}, true });
 	return list;
 }
@@ -161,29 +174,34 @@ struct SampleEditTableTest : ::testing::TestWithParam<Format> {
 	SampleSelection sel;
 	Sample_ID id;
 
+	const Geometry &geo() const { return GetParam().geometry(); }
+
 	Model setup() {
 		const Format &fmt = GetParam();
+		const int len = geo().len;
 		Model m;
 		m.bits16 = fmt.bits16;
 		m.channels = fmt.stereo ? 2 : 1;
-		m.frames.resize(LEN);
+		m.frames.resize(len);
 		if (!id.is_null())
 			store.destroy(id);
-		id = store.create(fmt.bits16, fmt.stereo, LEN);
-		for (int f = 0; f < LEN; f++) {
+		id = store.create(fmt.bits16, fmt.stereo, len);
+		std::vector<int16_t> values((size_t)len * m.channels);
+		for (int f = 0; f < len; f++) {
 			for (int c = 0; c < m.channels; c++) {
 				m.frames[f][c] = m.quant(in_value(f, c));
-				store.set_data(id, f, (int16_t)in_value(f, c), c);
+				values[(size_t)f * m.channels + c] = (int16_t)in_value(f, c);
 			}
 		}
+		store.write_frames(id, 0, len, values.data());
 		store.set_c5_freq(id, 8363);
 		ops.set_sample(id);
 		ops.set_selection(&sel);
 		sel.clear();
 		if (fmt.selection) {
 			sel.set_active(true);
-			sel.set_begin(SEL_A);
-			sel.set_end(SEL_B);
+			sel.set_begin(geo().sel_a);
+			sel.set_end(geo().sel_b);
 		}
 		return m;
 	}
@@ -191,36 +209,41 @@ struct SampleEditTableTest : ::testing::TestWithParam<Format> {
 	void expect_equal(const Model &p_expect, const std::string &p_what) {
 		ASSERT_EQ(store.get_size(id), p_expect.len()) << p_what;
 		EXPECT_EQ(store.is_16bits(id), p_expect.bits16) << p_what;
-		EXPECT_EQ(store.is_stereo(id) ? 2 : 1, p_expect.channels) << p_what;
+		ASSERT_EQ(store.is_stereo(id) ? 2 : 1, p_expect.channels) << p_what;
+		std::vector<int16_t> values((size_t)p_expect.len() * p_expect.channels);
+		ASSERT_FALSE(store.read_frames(id, 0, p_expect.len(), values.data())) << p_what;
 		for (int f = 0; f < p_expect.len(); f++) {
 			for (int c = 0; c < p_expect.channels; c++)
-				ASSERT_EQ(store.get_data(id, f, c), p_expect.frames[f][c]) << p_what << " frame " << f << " channel " << c;
+				ASSERT_EQ(values[(size_t)f * p_expect.channels + c], p_expect.frames[f][c]) << p_what << " frame " << f << " channel " << c;
 		}
+		// the overview follows every command
+		EXPECT_TRUE(peaks_match_frames(&store, id)) << p_what;
 	}
 };
 
 TEST_P(SampleEditTableTest, CommandsMatchTheirModel) {
 	const Format &fmt = GetParam();
-	for (const Command &cmd : commands()) {
+	const Geometry &g = geo();
+	for (const Command &cmd : commands(g)) {
 		Model m = setup();
 		bool unroll = cmd.id == SAMPLE_EDIT_UNROLL_LOOP;
 		if (unroll) {
-			store.set_loop_begin(id, 2);
-			store.set_loop_end(id, 8);
+			store.set_loop_begin(id, g.pp_begin);
+			store.set_loop_end(id, g.pp_end);
 			store.set_loop_type(id, SampleManager::LOOP_PING_PONG);
 		} else {
-			store.set_loop_begin(id, 1);
-			store.set_loop_end(id, 11);
+			store.set_loop_begin(id, g.loop_begin);
+			store.set_loop_end(id, g.loop_end);
 			store.set_loop_type(id, SampleManager::LOOP_FORWARD);
 		}
-		int F = fmt.selection ? SEL_B : 0;
-		int L = fmt.selection ? SEL_A : LEN - 1;
+		int F = fmt.selection ? g.sel_b : 0;
+		int L = fmt.selection ? g.sel_a : g.len - 1;
 		cmd.apply(m, F, L, fmt.selection);
 		ops.run_command(cmd.id, cmd.value);
 		expect_equal(m, cmd.name);
 		// the C-5 rate survives every command here
 		EXPECT_EQ(store.get_c5_freq(id), 8363) << cmd.name;
-		bool changed_length = m.len() != LEN;
+		bool changed_length = m.len() != g.len;
 		// delaying the left channel of a mono sample does nothing at all
 		bool cleared = cmd.clears_selection && (cmd.id != SAMPLE_EDIT_DELAY_LEFT || fmt.stereo);
 		if (fmt.selection) {
@@ -228,18 +251,19 @@ TEST_P(SampleEditTableTest, CommandsMatchTheirModel) {
 		}
 		if (unroll) {
 			EXPECT_EQ(store.get_loop_type(id), SampleManager::LOOP_FORWARD);
-			EXPECT_EQ(store.get_loop_begin(id), 2);
-			EXPECT_EQ(store.get_loop_end(id), 12);
+			EXPECT_EQ(store.get_loop_begin(id), g.pp_begin);
+			EXPECT_EQ(store.get_loop_end(id), 2 * g.pp_end - g.pp_begin - 2);
 		} else if (!changed_length || cmd.id == SAMPLE_EDIT_INSERT_SILENCE || cmd.id == SAMPLE_EDIT_DELAY_LEFT) {
 			EXPECT_EQ(store.get_loop_type(id), SampleManager::LOOP_FORWARD) << cmd.name;
-			EXPECT_EQ(store.get_loop_begin(id), 1) << cmd.name;
-			EXPECT_EQ(store.get_loop_end(id), 11) << cmd.name;
+			EXPECT_EQ(store.get_loop_begin(id), g.loop_begin) << cmd.name;
+			EXPECT_EQ(store.get_loop_end(id), g.loop_end) << cmd.name;
 		}
 	}
 }
 
 TEST_P(SampleEditTableTest, CopyThenPasteInsertsAtTheSelectionEnd) {
 	const Format &fmt = GetParam();
+	const Geometry &g = geo();
 	Model m = setup();
 	ops.run_command(SAMPLE_EDIT_COPY);
 	if (!fmt.selection) {
@@ -249,16 +273,16 @@ TEST_P(SampleEditTableTest, CopyThenPasteInsertsAtTheSelectionEnd) {
 		return;
 	}
 	Sample_ID clip = ops.get_clipboard();
-	ASSERT_EQ(store.get_size(clip), SEL_A - SEL_B);
+	ASSERT_EQ(store.get_size(clip), g.sel_a - g.sel_b);
 	EXPECT_EQ(store.is_16bits(clip), fmt.bits16);
 	EXPECT_EQ(store.is_stereo(clip), fmt.stereo);
 	EXPECT_EQ(store.get_loop_type(clip), SampleManager::LOOP_NONE);
 	ops.run_command(SAMPLE_EDIT_PASTE);
-	std::vector<std::array<int, 2>> copied(m.frames.begin() + SEL_B, m.frames.begin() + SEL_A);
-	m.frames.insert(m.frames.begin() + SEL_A, copied.begin(), copied.end());
+	std::vector<std::array<int, 2>> copied(m.frames.begin() + g.sel_b, m.frames.begin() + g.sel_a);
+	m.frames.insert(m.frames.begin() + g.sel_a, copied.begin(), copied.end());
 	expect_equal(m, "paste");
 	EXPECT_TRUE(sel.is_active());
-	EXPECT_EQ(store.get_size(ops.get_clipboard()), SEL_A - SEL_B); // the clipboard stays
+	EXPECT_EQ(store.get_size(ops.get_clipboard()), g.sel_a - g.sel_b); // the clipboard stays
 }
 
 TEST_P(SampleEditTableTest, ResampleKeepsFormatAndScalesTheLoop) {
@@ -267,15 +291,16 @@ TEST_P(SampleEditTableTest, ResampleKeepsFormatAndScalesTheLoop) {
 	store.set_loop_begin(id, 2);
 	store.set_loop_end(id, 10);
 	store.set_loop_type(id, SampleManager::LOOP_FORWARD);
-	ops.run_command(SAMPLE_EDIT_RESAMPLE_FRAMES, 24);
-	ASSERT_EQ(store.get_size(id), 24);
+	const int len = geo().len;
+	ops.run_command(SAMPLE_EDIT_RESAMPLE_FRAMES, 2 * len);
+	ASSERT_EQ(store.get_size(id), 2 * len);
 	EXPECT_EQ(store.is_16bits(id), fmt.bits16);
 	EXPECT_EQ(store.is_stereo(id), fmt.stereo);
 	EXPECT_EQ(store.get_loop_begin(id), 4);
 	EXPECT_EQ(store.get_loop_end(id), 20);
 	EXPECT_EQ(store.get_c5_freq(id), 8363 * 2);
 	// every even frame lands on an old frame exactly (t = 0)
-	for (int f = 0; f < 24; f += 2) {
+	for (int f = 0; f < 2 * len; f += 2) {
 		for (int c = 0; c < (fmt.stereo ? 2 : 1); c++) {
 			int16_t v = (int16_t)in_value(f / 2, c);
 			int expect = fmt.bits16 ? v : (v >> 8) * 256;
@@ -285,13 +310,61 @@ TEST_P(SampleEditTableTest, ResampleKeepsFormatAndScalesTheLoop) {
 	EXPECT_FALSE(sel.is_active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SampleEditTableTest,
-		::testing::Values(Format{ false, false, false }, Format{ false, false, true }, Format{ false, true, false },
-				Format{ false, true, true }, Format{ true, false, false }, Format{ true, false, true },
-				Format{ true, true, false }, Format{ true, true, true }),
+// Four-point cubic resampling of one channel to p_frames frames, frame by
+// frame as the editor defines it.
+std::vector<int> cubic_reference(const std::vector<int> &p_y, int p_frames) {
+	const int s = (int)p_y.size();
+	std::vector<int> out(p_frames);
+	for (int i = 0; i < p_frames; i++) {
+		double pos = (double)i * s / p_frames;
+		int k = (int)pos;
+		double t = pos - k;
+		double y0 = pos < 1 ? p_y[0] : p_y[k - 1];
+		double y1 = p_y[k];
+		double y2 = pos + 1 < s ? p_y[k + 1] : p_y[s - 1];
+		double y3 = pos + 2 < s ? p_y[k + 2] : p_y[s - 1];
+		double a0 = y3 - y2 - y0 + y1;
+		double a1 = y0 - y1 - a0;
+		double a2 = y2 - y0;
+		double v = ((a0 * t + a1) * t + a2) * t + y1;
+		out[i] = (int)std::max(-32768.0, std::min(32767.0, v));
+	}
+	return out;
+}
+
+TEST_P(SampleEditTableTest, ResampleMatchesTheCubicAtEveryFrame) {
+	const Format &fmt = GetParam();
+	const int len = geo().len;
+	// shorter (the input window of a run wider than the run), longer, and nearly the same
+	for (int frames : { len / 3 + 1, 2 * len + 7, len - 1 }) {
+		Model m = setup();
+		ops.run_command(SAMPLE_EDIT_RESAMPLE_FRAMES, frames);
+		ASSERT_EQ(store.get_size(id), frames);
+		for (int c = 0; c < m.channels; c++) {
+			std::vector<int> in(len);
+			for (int f = 0; f < len; f++)
+				in[f] = m.frames[f][c];
+			std::vector<int> expect = cubic_reference(in, frames);
+			std::vector<int16_t> got(frames);
+			ASSERT_FALSE(store.read_frames(id, 0, frames, got.data(), c));
+			for (int f = 0; f < frames; f++)
+				ASSERT_EQ(got[f], m.quant(expect[f])) << frames << " frames, frame " << f << " channel " << c << (fmt.bits16 ? "" : " 8-bit");
+		}
+		EXPECT_TRUE(peaks_match_frames(&store, id));
+	}
+}
+
+std::vector<Format> all_formats() {
+	std::vector<Format> list;
+	for (int i = 0; i < 16; i++)
+		list.push_back(Format{ (i & 1) != 0, (i & 2) != 0, (i & 4) != 0, (i & 8) != 0 });
+	return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SampleEditTableTest, ::testing::ValuesIn(all_formats()),
 		[](const ::testing::TestParamInfo<Format> &p_info) {
 			return std::string(p_info.param.bits16 ? "16bit" : "8bit") + (p_info.param.stereo ? "Stereo" : "Mono") +
-					(p_info.param.selection ? "Selection" : "Whole");
+					(p_info.param.selection ? "Selection" : "Whole") + (p_info.param.long_sample ? "Long" : "");
 		});
 
 // A store whose creation of one length fails, as when memory runs out.

@@ -41,7 +41,7 @@ public:
 	}
 };
 
-TEST(FormatRegistryTest, EveryLoadAndSaveHoldsTheAudioLock) {
+TEST(FormatRegistryTest, LoadsHoldTheAudioLockAndSavesTakeNone) {
 	FakeSoundDriver driver;
 	SoundDriverManager::register_driver(&driver);
 	FakeSoundDriver *d = &driver;
@@ -60,14 +60,15 @@ TEST(FormatRegistryTest, EveryLoadAndSaveHoldsTheAudioLock) {
 	EXPECT_EQ(reg.load_instrument("a", nullptr, 0), Loader::FILE_CORRUPTED);
 	EXPECT_EQ(seen, 1);
 	seen = -1;
+	// a save only reads: however long it takes, the audio goes on
 	EXPECT_EQ(reg.save_song("a", nullptr), Saver::SAVE_ERROR);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	seen = -1;
 	EXPECT_EQ(reg.save_sample("a", nullptr), Saver::SAVE_ERROR);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	seen = -1;
 	EXPECT_EQ(reg.save_instrument("a", nullptr, 0), Saver::SAVE_ERROR);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	EXPECT_EQ(d->level, 0);
 
 	// even with nothing to ask, the lock is released again

@@ -4,6 +4,7 @@
 #include "corpus_index.h"
 #include "it_song_fixture.h"
 #include "tests/full_run.h"
+#include "tests/mixer/peak_check.h"
 
 #include <dirent.h>
 
@@ -67,6 +68,12 @@ TEST_F(ITCorpusTest, EveryModuleLoadsSavesAndReloads) {
 		Loader::Error err = loader->load_song(src.c_str(), song.get());
 		std::string log = testing::internal::GetCapturedStdout();
 		ASSERT_EQ(err, Loader::FILE_OK) << log;
+		for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+			Sample_ID id = song->get_sample(i)->get_sample_id();
+			if (!id.is_null()) {
+				EXPECT_TRUE(peaks_match_frames(SampleManager::get_singleton(), id)) << "sample " << i;
+			}
+		}
 
 		// header counts as the file states them
 		ITBytes head{ it_read_file(src) };

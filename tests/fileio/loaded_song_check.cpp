@@ -5,6 +5,7 @@
 #include "core/sample_manager.h"
 #include "song/pattern.h"
 #include "song/song.h"
+#include "tests/mixer/peak_check.h"
 
 void expect_loaded_song_sane(Song &p_song, SampleManager *p_store) {
 	for (int p = 0; p < Song::MAX_PATTERNS; p++) {
@@ -28,6 +29,7 @@ void expect_loaded_song_sane(Song &p_song, SampleManager *p_store) {
 		ASSERT_TRUE(p_store->check(id)) << i;
 		int size = p_store->get_size(id);
 		EXPECT_GT(size, 0) << i;
+		EXPECT_TRUE(peaks_match_frames(p_store, id)) << i; // the loader wrote through the store
 		if (p_store->get_loop_type(id) != SampleManager::LOOP_NONE) {
 			EXPECT_GE(p_store->get_loop_begin(id), 0) << i;
 			EXPECT_LT(p_store->get_loop_begin(id), p_store->get_loop_end(id)) << i;

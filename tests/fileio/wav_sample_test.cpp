@@ -4,6 +4,7 @@
 #include "s3m_test_writer.h"
 #include "save_test_support.h"
 #include "song/song.h"
+#include "tests/mixer/peak_check.h"
 
 #include <cstdlib>
 #include <memory>
@@ -108,6 +109,7 @@ TEST_F(WAVSampleTest, RoundTripKeepsFramesDepthChannelsAndRate) {
 		EXPECT_EQ(sm->is_stereo(id), c.channels == 2);
 		EXPECT_EQ(sm->get_c5_freq(id), (int)c.rate);
 		EXPECT_EQ(sm->get_loop_type(id), SampleManager::LOOP_NONE);
+		EXPECT_TRUE(peaks_match_frames(sm, id));
 		for (int f = 0; f < c.frames; f++) {
 			for (int ch = 0; ch < c.channels; ch++)
 				ASSERT_EQ(sm->get_data(id, f, ch), expected_value(pcm, c.bits, (size_t)f * c.channels + ch)) << f;

@@ -5,6 +5,7 @@
 #include "corpus_index.h"
 #include "tests/full_run.h"
 #include "xm_fixture.h"
+#include "tests/mixer/peak_check.h"
 
 #include <dirent.h>
 
@@ -84,6 +85,12 @@ TEST_F(XMCorpusTest, EveryModuleLoadsWithItsCountsAndSurvivesSaving) {
 
 		auto song = xm_new_song();
 		ASSERT_EQ(loader->load_song(src.c_str(), song.get()), Loader::FILE_OK);
+		for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+			Sample_ID id = song->get_sample(i)->get_sample_id();
+			if (!id.is_null()) {
+				EXPECT_TRUE(peaks_match_frames(SampleManager::get_singleton(), id)) << "sample " << i;
+			}
+		}
 		EXPECT_TRUE(song->get_use_instruments());
 		EXPECT_LE(song->get_used_channel_count(), e.channels);
 		EXPECT_GT(song->get_used_channel_count(), 0);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/audio_lock.h"
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/list.h"
@@ -221,6 +224,67 @@ TEST_F(SampleScreenFile, LoadedSamplesRefreshTheListAndAnnounceIt) {
 	screen->samples_loaded();
 	EXPECT_EQ(text_of(screen->get_sample_list()->get_string(8)), "New one");
 	EXPECT_EQ(seen.samples_changed, 1);
+}
+
+// Whatever the sample's length, copying, cutting, pasting, clearing and
+// saving it hold the audio lock only briefly: the data is copied, freed and
+// written out while the mixer plays on. (The best of three tries counts: a
+// hold the scheduler interrupts can run long.)
+TEST_F(SampleScreenFile, FileCommandsOnALongSampleHoldTheAudioLockBriefly) {
+
+	const int FRAMES = 1 << 24;
+	const double BOUND_MS = 5; // copying or freeing the data under the lock takes far longer
+	auto give_long = [&](int p_slot) {
+		Sample *s = b.song->get_sample(p_slot);
+		s->reset();
+		Sample_ID id = b.store.create(true, false, FRAMES);
+		std::vector<int16_t> run(FRAMES);
+		for (int i = 0; i < FRAMES; i++)
+			run[i] = (int16_t)(i * 37);
+		b.store.write_frames(id, 0, FRAMES, run.data());
+		s->set_sample_id(id);
+		s->set_name("Long");
+	};
+	auto longest_hold = [&](const std::function<void()> &p_action) {
+		double best = 1e9;
+		for (int attempt = 0; attempt < 3 && best >= BOUND_MS; attempt++) {
+			give_long(2);
+			give_long(5);
+			screen->update_sample_list();
+			AudioLockProbe::set_enabled(true);
+			p_action();
+			best = std::min(best, AudioLockProbe::get_longest_hold_ms());
+			AudioLockProbe::set_enabled(false);
+		}
+		return best;
+	};
+
+	EXPECT_LT(longest_hold([&] {
+		screen->set_current_sample(2);
+		file(SampleScreen::FILE_COPY);
+		screen->set_current_sample(5);
+		file(SampleScreen::FILE_PASTE); // over the long data there
+	}), BOUND_MS);
+	EXPECT_EQ(b.store.get_size(b.song->get_sample(5)->get_sample_id()), FRAMES);
+	EXPECT_EQ(b.store.get_data(b.song->get_sample(5)->get_sample_id(), 1000), (int16_t)37000);
+
+	EXPECT_LT(longest_hold([&] {
+		screen->set_current_sample(2);
+		file(SampleScreen::FILE_CUT);
+		screen->set_current_sample(5);
+		file(SampleScreen::FILE_CLEAR);
+	}), BOUND_MS);
+	EXPECT_TRUE(b.song->get_sample(2)->get_sample_id().is_null());
+	EXPECT_TRUE(b.song->get_sample(5)->get_sample_id().is_null());
+
+	for (const char *name : { "long.its", "long.wav" }) {
+		SCOPED_TRACE(name);
+		EXPECT_LT(longest_hold([&] {
+			screen->set_current_sample(2);
+			save_as(dir.file(name));
+		}), BOUND_MS);
+		EXPECT_TRUE(dir.exists(name));
+	}
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/audio_lock.h"
 #include "drivers/mempool_malloc.h"
+#include "editing/sample_edit_ops.h"
 #include "editing/sample_selection.h"
 #include "interface/pl_skin.h"
 #include "interface/sample_viewer/sample_viewer.h"
@@ -14,8 +16,11 @@
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/lock_probe.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using GUI::Color;
 using GUI::Point;
@@ -441,18 +446,175 @@ TEST(SampleViewerPositions, ArrowsOverPlayingVoices) {
 	EXPECT_EQ(arrow_pixels(0, W), 0);
 }
 
-TEST(SampleViewer, ReadsFramesUnderTheAudioLock) {
-	MemPool_Malloc pool;
-	LockProbeStore store;
-	WidgetHarness h(WidgetHarness::PAINTER_SURFACE, Point(200, 100), new PLSkin);
-	SampleViewer *v = new SampleViewer;
-	h.place(v, Rect(AT, Point(W, H)));
-	v->set_sample(store.create(false, true, 300));
-	h.settle();
-	h.redraw_all();
-	EXPECT_GE(store.locked_data_locks, 1);
-	EXPECT_EQ(store.unlocked_data_locks, 0);
-	EXPECT_EQ(store.driver.level, 0);
+// The picture the frames give, found frame by frame as the view defines it:
+// a group runs from the frame after the last one drawn to the first frame
+// whose column differs (or the last visible frame, drawn to the right
+// edge), and its bar joins the previous group's extremes.
+struct ColumnLook {
+	int top = -1, bottom = -1;
+	bool loop = false, selected = false;
+};
+
+std::vector<ColumnLook> look_from_frames(const std::vector<int16_t> &p_values, int p_channels, int p_channel, int p_offset,
+		int p_visible, int p_w, int p_lane_h, int p_lb, int p_le, const SampleSelection &p_sel) {
+	std::vector<ColumnLook> cols(p_w);
+	auto y = [&](int p_v) { return (int)(((int64_t)(p_v + 32768) * p_lane_h) / 65536); };
+	int prev_min = 0, prev_max = 0, cur_min = 32767, cur_max = -32768, c0 = 0;
+	bool loop = false;
+	for (int i = 0; i < p_visible; i++) {
+		const int f = p_offset + i;
+		const int v = p_values[(size_t)f * p_channels + p_channel];
+		cur_min = std::min(cur_min, v);
+		cur_max = std::max(cur_max, v);
+		loop = loop || f == p_lb || f == p_le;
+		const bool last = i == p_visible - 1;
+		const int c = last ? p_w : (int)((int64_t)i * p_w / p_visible);
+		if (c == c0 && !last)
+			continue;
+		for (int x = c0; x < c; x++) {
+			cols[x].top = std::min(y(cur_min), y(prev_max));
+			cols[x].bottom = std::max(y(cur_max), y(prev_min));
+			cols[x].loop = loop;
+			cols[x].selected = p_sel.is_active() && p_sel.get_min() <= f && f <= p_sel.get_max();
+		}
+		prev_min = cur_min;
+		prev_max = cur_max;
+		cur_min = 32767;
+		cur_max = -32768;
+		loop = false;
+		c0 = c;
+	}
+	return cols;
+}
+
+// Every column of every lane as the frames give it; the first difference.
+// (p_zoom: the thousandths given to the view)
+::testing::AssertionResult drawn_as_the_frames_give(ViewerBench &b, int p_zoom = 1000) {
+	b.draw();
+	SampleManager &st = b.store;
+	const int size = st.get_size(b.id);
+	const int ch = st.is_stereo(b.id) ? 2 : 1;
+	std::vector<int16_t> values((size_t)size * ch);
+	if (st.read_frames(b.id, 0, size, values.data()))
+		return ::testing::AssertionFailure() << "frames cannot be read";
+	const int lane_h = H / ch;
+	const int visible = (int)(size * (float)(p_zoom * 0.001));
+	for (int l = 0; l < ch; l++) {
+		std::vector<ColumnLook> cols = look_from_frames(values, ch, l, b.viewer->get_offset(), visible, W, lane_h,
+				st.get_loop_begin(b.id), st.get_loop_end(b.id), b.sel);
+		for (int x = 0; x < W; x++) {
+			const ColumnLook &c = cols[x];
+			const Color &bg = c.loop ? (c.selected ? LOOP_BG_SEL : LOOP_BG) : (c.selected ? BG_SEL : BG);
+			const Color &fg = c.loop ? (c.selected ? LOOP_FG_SEL : LOOP_FG) : (c.selected ? FG_SEL : FG);
+			const Color &center = c.selected ? CENTER_SEL : CENTER;
+			std::string expect = c.top < 0 ? std::string(lane_h, 'b') : lane(lane_h, c.top, c.bottom, lane_h / 2);
+			std::string got = b.column(x, l * lane_h, lane_h, bg, fg, center);
+			if (got != expect)
+				return ::testing::AssertionFailure() << "lane " << l << " column " << x << ": drawn " << got << ", frames give " << expect;
+		}
+	}
+	return ::testing::AssertionSuccess();
+}
+
+// a wave that changes from block to block of the overview, with a few spikes
+void fill_wave(SampleManager &p_store, Sample_ID p_id) {
+	const int size = p_store.get_size(p_id);
+	const int ch = p_store.is_stereo(p_id) ? 2 : 1;
+	std::vector<int16_t> values((size_t)size * ch);
+	for (int f = 0; f < size; f++) {
+		for (int c = 0; c < ch; c++) {
+			int v = (int)(20000 * std::sin(f * (0.0021 + 0.0007 * c)) * std::sin(f * 0.00013)) + (int)((int64_t)f * 7919 % 2001) - 1000;
+			if (f % 4999 == 17)
+				v = c ? -32768 : 32767;
+			values[(size_t)f * ch + c] = (int16_t)v;
+		}
+	}
+	p_store.write_frames(p_id, 0, size, values.data());
+}
+
+TEST(SampleViewer, OverviewDrawsWhatTheFramesGive) {
+	const struct {
+		const char *what;
+		bool bits16, stereo;
+		int len, zoom, offset;
+	} views[] = {
+		{ "whole 16-bit mono sample", true, false, 20000, 1000, 0 },
+		{ "part of it from an offset inside a block", true, false, 20000, 377, 1234 },
+		{ "8-bit stereo, whole", false, true, 15007, 1000, 0 },
+		{ "8-bit stereo, columns just over a block", false, true, 15007, 450, 4003 },
+		{ "zoomed in: a frame over several columns", true, true, 20000, 3, 10001 },
+	};
+	for (const auto &v : views) {
+		SCOPED_TRACE(v.what);
+		ViewerBench b;
+		b.id = b.store.create(v.bits16, v.stereo, v.len);
+		fill_wave(b.store, b.id);
+		b.store.set_loop_begin(b.id, 4321);
+		b.store.set_loop_end(b.id, 12345);
+		b.sel.set_limit(v.len - 1);
+		b.sel.set_begin(9000);
+		b.sel.set_end(3000);
+		b.sel.set_active(true);
+		b.viewer->set_sample(b.id);
+		b.viewer->set_zoom(v.zoom);
+		b.viewer->set_offset(v.offset);
+		EXPECT_TRUE(drawn_as_the_frames_give(b, v.zoom));
+	}
+}
+
+TEST(SampleViewer, OverviewDrawsWhatTheFramesGiveAfterEveryEdit) {
+	const struct {
+		int command, value;
+	} edits[] = {
+		{ SAMPLE_EDIT_COPY, 0 }, { SAMPLE_EDIT_PASTE, 0 }, { SAMPLE_EDIT_CUT, 0 }, { SAMPLE_EDIT_TRIM, 0 },
+		{ SAMPLE_EDIT_PRELOOP_CUT, 0 }, { SAMPLE_EDIT_POSTLOOP_CUT, 0 }, { SAMPLE_EDIT_SELECTION_TO_LOOP, 0 },
+		{ SAMPLE_EDIT_ALIGN_LOOP, 8 }, { SAMPLE_EDIT_UNROLL_LOOP, 0 }, { SAMPLE_EDIT_TOGGLE_SIGN, 0 },
+		{ SAMPLE_EDIT_TOGGLE_DEPTH, 0 }, { SAMPLE_EDIT_TOGGLE_STEREO, 0 }, { SAMPLE_EDIT_SWAP_STEREO, 0 },
+		{ SAMPLE_EDIT_AMPLIFY, 180 }, { SAMPLE_EDIT_FADE_IN, 0 }, { SAMPLE_EDIT_FADE_OUT, 0 }, { SAMPLE_EDIT_CENTER, 0 },
+		{ SAMPLE_EDIT_REVERSE, 0 }, { SAMPLE_EDIT_FIX_LOOPING, 30 }, { SAMPLE_EDIT_RESAMPLE_HZ, 30000 },
+		{ SAMPLE_EDIT_RESAMPLE_FRAMES, 17777 }, { SAMPLE_EDIT_DELAY_LEFT, 333 }, { SAMPLE_EDIT_INSERT_SILENCE, 999 },
+	};
+	for (const auto &e : edits) {
+		SCOPED_TRACE(SampleEditOps::get_command_name(e.command));
+		ViewerBench b;
+		b.id = b.store.create(true, true, 20000);
+		fill_wave(b.store, b.id);
+		b.store.set_loop_begin(b.id, 4321);
+		b.store.set_loop_end(b.id, 12345);
+		b.store.set_loop_type(b.id, SampleManager::LOOP_PING_PONG);
+		SampleEditOps ops;
+		ops.set_sample(b.id);
+		ops.set_selection(&b.sel);
+		b.sel.set_limit(19999);
+		b.sel.set_begin(9000);
+		b.sel.set_end(3000);
+		b.sel.set_active(true);
+		b.viewer->set_sample(b.id);
+		if (e.command == SAMPLE_EDIT_PASTE)
+			ops.run_command(SAMPLE_EDIT_COPY);
+		ops.run_command(e.command, e.value);
+		b.viewer->update();
+		EXPECT_TRUE(drawn_as_the_frames_give(b));
+	}
+}
+
+TEST(SampleViewer, DrawingAndDraggingHoldNoLongAudioLock) {
+	const int FRAMES = 1 << 22;
+	ViewerBench b;
+	b.id = b.store.create(true, true, FRAMES);
+	fill_wave(b.store, b.id);
+	b.viewer->set_sample(b.id);
+	FakeSoundDriver driver;
+	SoundDriverManager::register_driver(&driver);
+	AudioLockProbe::set_enabled(true);
+	b.draw();
+	b.h.drag(b.at(10), b.at(90), 1, 6);
+	b.draw();
+	double longest = AudioLockProbe::get_longest_hold_ms();
+	AudioLockProbe::set_enabled(false);
+	EXPECT_TRUE(b.sel.is_active());
+	EXPECT_LT(longest, 1.0);
+	EXPECT_EQ(driver.level, 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "drivers/mempool_malloc.h"
 #include "mixer/sample_manager_mempool.h"
 #include "tests/fake_sound_driver.h"
+#include "tests/mixer/peak_check.h"
 
 #include <gtest/gtest.h>
 
@@ -460,6 +461,278 @@ TEST_F(StoreTest, CopyCreatesOrReusesTarget) {
 	std::string out = capture([&] { sm->copy(gone, &none); });
 	EXPECT_TRUE(has(out, "COND FAILED: !check( p_from )")) << out;
 	EXPECT_TRUE(none.is_null());
+}
+
+// a value for every frame and channel that differs from its neighbours
+int16_t wave(int p_frame, int p_channel) {
+	return (int16_t)(((p_frame * 2731 + p_channel * 9001) % 50001) - 25000);
+}
+
+// what a format keeps of a 16-bit value
+int16_t kept(int16_t p_value, bool p_16bits) {
+	return p_16bits ? p_value : (int16_t)((p_value >> 8) * 256);
+}
+
+TEST_F(StoreTest, BulkRunsInEveryFormat) {
+	const int LEN = 200; // three whole blocks of the overview and a part
+	for (int fmt = 0; fmt < 4; fmt++) {
+		const bool bits16 = fmt & 1, stereo = fmt & 2;
+		const int ch = stereo ? 2 : 1;
+		SCOPED_TRACE(std::string(bits16 ? "16-bit" : "8-bit") + (stereo ? " stereo" : " mono"));
+		Sample_ID id = sm->create(bits16, stereo, LEN);
+
+		// interleaved, frames 10 .. 149
+		std::vector<int16_t> run(140 * ch);
+		for (int i = 0; i < 140; i++)
+			for (int c = 0; c < ch; c++)
+				run[i * ch + c] = wave(10 + i, c);
+		ASSERT_FALSE(sm->write_frames(id, 10, 140, run.data()));
+		for (int f = 0; f < LEN; f++)
+			for (int c = 0; c < ch; c++)
+				ASSERT_EQ(sm->get_data(id, f, c), f >= 10 && f < 150 ? kept(wave(f, c), bits16) : 0) << f << "/" << c;
+		EXPECT_TRUE(peaks_match_frames(sm.get(), id));
+
+		// one channel alone leaves the other as it was
+		std::vector<int16_t> one(50, -12345);
+		ASSERT_FALSE(sm->write_frames(id, 120, 50, one.data(), ch - 1));
+		std::vector<int16_t> left(LEN), all(LEN * ch);
+		ASSERT_FALSE(sm->read_frames(id, 0, LEN, left.data(), 0));
+		ASSERT_FALSE(sm->read_frames(id, 0, LEN, all.data()));
+		for (int f = 0; f < LEN; f++) {
+			for (int c = 0; c < ch; c++) {
+				int16_t expect = c == ch - 1 && f >= 120 && f < 170 ? kept(-12345, bits16) : (f >= 10 && f < 150 ? kept(wave(f, c), bits16) : 0);
+				ASSERT_EQ(all[f * ch + c], expect) << f << "/" << c;
+				ASSERT_EQ(sm->get_data(id, f, c), expect) << f << "/" << c;
+			}
+			ASSERT_EQ(left[f], all[f * ch]) << f;
+		}
+		EXPECT_TRUE(peaks_match_frames(sm.get(), id));
+		sm->destroy(id);
+	}
+}
+
+TEST_F(StoreTest, BulkRunsAcrossLoopSeamsAndSampleEnds) {
+	const int LEN = 100;
+	Sample_ID id = sm->create(true, true, LEN);
+	sm->set_loop_begin(id, 40);
+	sm->set_loop_end(id, LEN);
+	sm->set_loop_type(id, SampleManager::LOOP_FORWARD);
+	int16_t run[2 * 30];
+	for (int i = 0; i < 30; i++) {
+		run[2 * i] = (int16_t)(1000 + i);
+		run[2 * i + 1] = (int16_t)(-1000 - i);
+	}
+	// over the loop begin: the guard frame copies the new loop-begin frame
+	ASSERT_FALSE(sm->write_frames(id, 30, 30, run));
+	EXPECT_EQ(guard(id, 0), 1010);
+	EXPECT_EQ(guard(id, 1), -1010);
+	// up to the last frame of a ping-pong loop: the guard frame is the last frame
+	sm->set_loop_type(id, SampleManager::LOOP_PING_PONG);
+	ASSERT_FALSE(sm->write_frames(id, 70, 30, run));
+	EXPECT_EQ(guard(id, 0), 1029);
+	EXPECT_EQ(guard(id, 1), -1029);
+	// a run that writes the guard frame itself keeps what it wrote
+	ASSERT_FALSE(sm->write_frames(id, 96, 5, run));
+	EXPECT_EQ(guard(id, 0), 1004);
+	EXPECT_EQ(sm->get_data(id, 99, 0), 1003);
+	// a loop that ends before the last frame leaves the guard silent
+	sm->set_loop_end(id, 90);
+	ASSERT_FALSE(sm->write_frames(id, 70, 30, run));
+	EXPECT_EQ(guard(id, 0), 0);
+	// the whole sample in one run, reads up to the last frame, and empty runs at the end
+	std::vector<int16_t> all(2 * LEN);
+	EXPECT_FALSE(sm->read_frames(id, 0, LEN, all.data()));
+	EXPECT_EQ(all[2 * 99], 1029);
+	EXPECT_FALSE(sm->read_frames(id, LEN, 0, all.data()));
+	EXPECT_FALSE(sm->write_frames(id, LEN + 1, 0, all.data()));
+	int16_t mn, mx;
+	ASSERT_FALSE(sm->get_peaks(id, 1, 95, LEN, mn, mx));
+	EXPECT_EQ(mn, -1029);
+	EXPECT_EQ(mx, -1025);
+	EXPECT_TRUE(peaks_match_frames(sm.get(), id));
+}
+
+TEST_F(StoreTest, RefusedRunsAreReportedAndCopyNothing) {
+	Sample_ID stereo = sm->create(true, true, 100);
+	Sample_ID mono = sm->create(false, false, 100);
+	Sample_ID gone = sm->create(false, false, 10);
+	sm->destroy(gone);
+	std::vector<int16_t> sentinel(400, 77);
+	ASSERT_FALSE(sm->write_frames(stereo, 0, 100, sentinel.data()));
+	ASSERT_FALSE(sm->write_frames(mono, 0, 100, sentinel.data()));
+	struct Case {
+		const char *what;
+		Sample_ID id;
+		int offset, len, channel;
+		bool write;
+		const char *report;
+	} cases[] = {
+		{ "before the first frame", stereo, -1, 10, SampleManager::ALL_CHANNELS, false, "INVALID INDEX -1/100" },
+		{ "a negative length", stereo, 0, -3, SampleManager::ALL_CHANNELS, false, "INVALID INDEX -3/100" },
+		{ "a read into the guard frame", stereo, 95, 6, SampleManager::ALL_CHANNELS, false, "INVALID INDEX 100/100" },
+		{ "a write past the guard frame", stereo, 95, 7, SampleManager::ALL_CHANNELS, true, "INVALID INDEX 101/101" },
+		{ "a write before the first frame", mono, -5, 10, 0, true, "INVALID INDEX -5/101" },
+		{ "a third channel", stereo, 0, 10, 2, false, "COND FAILED: p_channel>1" },
+		{ "a second channel of mono data", mono, 0, 10, 1, true, "COND FAILED: p_channel>0" },
+		{ "a channel below zero", mono, 0, 10, -2, false, "COND FAILED: p_channel<0" },
+		{ "a destroyed id", gone, 0, 1, SampleManager::ALL_CHANNELS, false, "!mempool_samples[id_m->index].in_use" },
+		{ "no id", Sample_ID(), 0, 1, SampleManager::ALL_CHANNELS, true, "COND FAILED: !id_m" },
+	};
+	for (const Case &c : cases) {
+		std::vector<int16_t> buf(400, -5);
+		bool refused = false;
+		std::string out = capture([&] {
+			refused = c.write ? sm->write_frames(c.id, c.offset, c.len, buf.data(), c.channel)
+							  : sm->read_frames(c.id, c.offset, c.len, buf.data(), c.channel);
+		});
+		EXPECT_TRUE(refused) << c.what;
+		EXPECT_TRUE(has(out, c.report)) << c.what << ": " << out;
+		EXPECT_EQ(std::count(buf.begin(), buf.end(), -5), 400) << c.what;
+	}
+	for (Sample_ID id : { stereo, mono }) {
+		for (int f = 0; f < 100; f++)
+			ASSERT_EQ(sm->get_data(id, f, 0), kept(77, sm->is_16bits(id))) << f;
+	}
+
+	int16_t mn = 1, mx = 1;
+	const struct {
+		int channel, from, to;
+		const char *report;
+	} peak_cases[] = {
+		{ 0, 10, 10, "COND FAILED: p_to<=p_from" },
+		{ 0, 90, 101, "INVALID INDEX 100/100" },
+		{ 0, -1, 5, "INVALID INDEX -1/100" },
+		{ SampleManager::ALL_CHANNELS, 0, 5, "COND FAILED: p_channel<0" },
+		{ 2, 0, 5, "COND FAILED: p_channel>1" },
+	};
+	for (const auto &c : peak_cases) {
+		bool refused = false;
+		std::string out = capture([&] { refused = sm->get_peaks(stereo, c.channel, c.from, c.to, mn, mx); });
+		EXPECT_TRUE(refused) << c.report;
+		EXPECT_TRUE(has(out, c.report)) << out;
+	}
+	EXPECT_EQ(mn, 1);
+	EXPECT_EQ(mx, 1);
+}
+
+TEST_F(StoreTest, PeaksFollowEveryWritePath) {
+	for (bool bits16 : { true, false }) {
+		SCOPED_TRACE(bits16 ? "16-bit" : "8-bit");
+		const int LEN = 300;
+		Sample_ID id = sm->create(bits16, true, LEN);
+		EXPECT_TRUE(peaks_match_frames(sm.get(), id)); // silent from the start
+		std::vector<int16_t> run(2 * LEN);
+		for (int f = 0; f < LEN; f++)
+			for (int c = 0; c < 2; c++)
+				run[f * 2 + c] = wave(f, c);
+		ASSERT_FALSE(sm->write_frames(id, 0, LEN, run.data()));
+		EXPECT_TRUE(peaks_match_frames(sm.get(), id));
+
+		// a value beyond a block's extremes, then the extreme itself lowered
+		sm->set_data(id, 70, 32767, 1);
+		EXPECT_TRUE(peaks_match_frames(sm.get(), id));
+		sm->set_data(id, 70, 0, 1);
+		EXPECT_TRUE(peaks_match_frames(sm.get(), id));
+		sm->set_data(id, LEN - 1, -32768, 0);
+		EXPECT_TRUE(peaks_match_frames(sm.get(), id));
+
+		// raw frames at the sample's own width
+		std::vector<uint8_t> raw(2 * 90 * (bits16 ? 2 : 1), 0x40);
+		sm->store_data(id, 100, raw.data(), 90);
+		EXPECT_TRUE(peaks_match_frames(sm.get(), id));
+
+		Sample_ID copy;
+		sm->copy(id, &copy);
+		EXPECT_TRUE(peaks_match_frames(sm.get(), copy));
+		Sample_ID target = sm->create(!bits16, false, 17);
+		sm->copy(id, &target);
+		EXPECT_TRUE(peaks_match_frames(sm.get(), target));
+		Sample_ID moved = sm->create(true, false, 5);
+		sm->move(copy, moved);
+		EXPECT_TRUE(peaks_match_frames(sm.get(), moved));
+
+		sm->recreate(id, bits16, false, 130);
+		EXPECT_TRUE(peaks_match_frames(sm.get(), id));
+		int16_t mn, mx;
+		ASSERT_FALSE(sm->get_peaks(id, 0, 0, 130, mn, mx));
+		EXPECT_EQ(mn, 0);
+		EXPECT_EQ(mx, 0);
+		for (Sample_ID s : { id, target, moved })
+			sm->destroy(s);
+	}
+}
+
+TEST_F(StoreTest, MoveHandsTheDataOverInOneHold) {
+	Sample_ID from = sm->create(true, true, 70);
+	std::vector<int16_t> run(140);
+	for (int i = 0; i < 140; i++)
+		run[i] = (int16_t)(i * 100);
+	sm->write_frames(from, 0, 70, run.data());
+	sm->set_loop_end(from, 70);
+	sm->set_loop_begin(from, 3);
+	sm->set_loop_type(from, SampleManager::LOOP_FORWARD);
+	sm->set_c5_freq(from, 12345);
+	Sample_ID to = sm->create(false, false, 1000);
+	Sample_ID kept_id = to;
+
+	FakeSoundDriver driver;
+	SoundDriverManager::register_driver(&driver);
+	int locks = driver.device_locks;
+	sm->move(from, to);
+	EXPECT_EQ(driver.device_locks - locks, 1);
+	SoundDriverManager::unregister_driver(&driver);
+
+	EXPECT_EQ(to, kept_id);
+	EXPECT_FALSE(sm->check(from));
+	EXPECT_EQ(sm->get_size(to), 70);
+	EXPECT_TRUE(sm->is_16bits(to));
+	EXPECT_TRUE(sm->is_stereo(to));
+	EXPECT_EQ(sm->get_loop_begin(to), 3);
+	EXPECT_EQ(sm->get_loop_end(to), 70);
+	EXPECT_EQ(sm->get_loop_type(to), SampleManager::LOOP_FORWARD);
+	EXPECT_EQ(sm->get_c5_freq(to), 12345);
+	EXPECT_EQ(sm->get_data(to, 69, 1), 13900);
+	EXPECT_EQ(guard(to, 0), 600);
+	EXPECT_EQ(pool->get_total_mem(), 71 * 4); // the target's old block is freed
+
+	// onto itself, or with an id that names nothing, nothing moves
+	sm->move(to, to);
+	EXPECT_EQ(sm->get_size(to), 70);
+	std::string out = capture([&] { sm->move(from, to); });
+	EXPECT_TRUE(has(out, "!mempool_samples[id_m->index].in_use")) << out;
+	EXPECT_EQ(sm->get_size(to), 70);
+}
+
+TEST_F(StoreTest, BlocksGivenUpUnderTheAudioLockAreFreedAfterIt) {
+	Sample_ID a = sm->create(true, false, 1000);
+	Sample_ID b = sm->create(true, false, 500);
+	Sample_ID c = sm->create(true, false, 300);
+	{
+		AudioLock lock;
+		sm->destroy(a);
+		sm->recreate(b, true, false, 10);
+		Sample_ID fresh = sm->create(true, false, 4);
+		sm->move(fresh, c);
+		// nothing is freed while the audio thread waits
+		EXPECT_EQ(pool->get_total_mem(), 1001 * 2 + 501 * 2 + 11 * 2 + 301 * 2 + 5 * 2);
+	}
+	EXPECT_EQ(pool->get_total_mem(), 11 * 2 + 5 * 2);
+	sm->destroy(b); // without a hold: at once
+	EXPECT_EQ(pool->get_total_mem(), 5 * 2);
+}
+
+TEST_F(StoreTest, LongWritesTakeTheAudioLockInSteps) {
+	const int STEP = SampleManager::WRITE_STEP_FRAMES;
+	const int LEN = 3 * STEP + 5;
+	Sample_ID id = sm->create(true, true, LEN);
+	std::vector<int16_t> run(2 * LEN, 9);
+	FakeSoundDriver driver;
+	SoundDriverManager::register_driver(&driver);
+	ASSERT_FALSE(sm->write_frames(id, 0, LEN - 1, run.data()));
+	EXPECT_EQ(driver.device_locks, 4);
+	EXPECT_EQ(driver.level, 0);
+	SoundDriverManager::unregister_driver(&driver);
+	EXPECT_TRUE(peaks_match_frames(sm.get(), id));
 }
 
 TEST_F(StoreTest, ChangesOfPlayingDataTakeTheAudioLock) {
