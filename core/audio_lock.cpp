@@ -3,6 +3,7 @@
 #include "core/sound_driver_manager.h"
 
 #include <atomic>
+#include <climits>
 #include <chrono>
 
 namespace {
@@ -27,6 +28,8 @@ std::atomic<bool> probe_enabled{ false };
 thread_local Clock::time_point probe_start;
 double probe_longest_ms = 0;
 int probe_holds = 0;
+thread_local long long probe_hold_frames = 0;
+long long probe_most_frames = 0;
 
 void run_unlock_calls() {
 	// a call may queue another (it runs at once: the lock is free)
@@ -40,8 +43,10 @@ void run_unlock_calls() {
 
 void lock_audio() {
 	SoundDriverManager::lock_driver();
-	if (lock_depth++ == 0 && probe_enabled.load(std::memory_order_relaxed))
+	if (lock_depth++ == 0 && probe_enabled.load(std::memory_order_relaxed)) {
 		probe_start = Clock::now();
+		probe_hold_frames = 0;
+	}
 }
 
 void unlock_audio() {
@@ -49,6 +54,8 @@ void unlock_audio() {
 		double ms = std::chrono::duration<double, std::milli>(Clock::now() - probe_start).count();
 		if (ms > probe_longest_ms)
 			probe_longest_ms = ms;
+		if (probe_hold_frames > probe_most_frames)
+			probe_most_frames = probe_hold_frames;
 		probe_holds++;
 	}
 	SoundDriverManager::unlock_driver();
@@ -93,8 +100,10 @@ void set_enabled(bool p_enabled) {
 	if (p_enabled && !probe_enabled.load()) {
 		reset();
 		// a hold already running is timed from now on
-		if (lock_depth > 0)
+		if (lock_depth > 0) {
 			probe_start = Clock::now();
+			probe_hold_frames = 0;
+		}
 	}
 	probe_enabled = p_enabled;
 }
@@ -106,6 +115,7 @@ bool is_enabled() {
 void reset() {
 	probe_longest_ms = 0;
 	probe_holds = 0;
+	probe_most_frames = 0;
 }
 
 double get_longest_hold_ms() {
@@ -114,6 +124,15 @@ double get_longest_hold_ms() {
 
 int get_hold_count() {
 	return probe_holds;
+}
+
+void count_frames(int p_frames) {
+	if (lock_depth > 0 && p_frames > 0 && probe_enabled.load(std::memory_order_relaxed))
+		probe_hold_frames += p_frames;
+}
+
+int get_most_frames_in_a_hold() {
+	return probe_most_frames > INT_MAX ? INT_MAX : (int)probe_most_frames;
 }
 
 } // namespace AudioLockProbe

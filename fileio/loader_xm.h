@@ -53,43 +53,6 @@ public:
 		XI_SAMPLE_HEADERS_POS = 298
 	};
 
-	// volume column values of the program (the XM loader's output)
-	enum {
-		VOL_FINE_UP_FIRST = 65, // 65..74 fine up, 75..84 fine down, 85..94 up, 95..104 down
-		VOL_SLIDE_DOWN_LAST = 104,
-		VOL_PAN_FIRST = 128, // 128..192 panning
-		VOL_PAN_LAST = 192
-	};
-
-	// XM effect numbers (letters after F count on from 16)
-	enum {
-		XM_FX_ARPEGGIO = 0x00,
-		XM_FX_PORTA_UP = 0x01,
-		XM_FX_PORTA_DOWN = 0x02,
-		XM_FX_TONE_PORTA = 0x03,
-		XM_FX_VIBRATO = 0x04,
-		XM_FX_TONE_PORTA_VOLSLIDE = 0x05,
-		XM_FX_VIBRATO_VOLSLIDE = 0x06,
-		XM_FX_TREMOLO = 0x07,
-		XM_FX_SET_PAN = 0x08,
-		XM_FX_OFFSET = 0x09,
-		XM_FX_VOLSLIDE = 0x0A,
-		XM_FX_JUMP = 0x0B,
-		XM_FX_SET_VOLUME = 0x0C,
-		XM_FX_BREAK = 0x0D,
-		XM_FX_EXTENDED = 0x0E,
-		XM_FX_SPEED_TEMPO = 0x0F,
-		XM_FX_GLOBAL_VOLUME = 16, // G
-		XM_FX_GLOBAL_VOLSLIDE = 17, // H
-		XM_FX_KEY_OFF = 20, // K
-		XM_FX_PAN_SLIDE = 25, // P
-		XM_FX_RETRIG = 27, // R
-		XM_FX_TREMOR = 29, // T
-		XM_FX_EXTRA_FINE = 33 // X
-	};
-
-
-
 private:
 	// song header as read
 	char identifier[ID_LEN + 1];

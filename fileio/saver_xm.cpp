@@ -5,6 +5,7 @@
 #include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/loader_xm.h"
+#include "fileio/xm_effects.h"
 #include "player/player_data_notes.h"
 #include "song/song.h"
 
@@ -19,6 +20,7 @@
 namespace {
 
 typedef Loader_XM XM;
+typedef XM_Effects FX;
 
 enum {
 	FLAG_NOTE = 0x01,
@@ -307,180 +309,7 @@ uint8_t Saver_XM::volume_to_file(uint8_t p_volume) {
 }
 
 bool Saver_XM::command_to_file(uint8_t p_command, uint8_t p_parameter, uint8_t *r_effect, uint8_t *r_parameter, bool p_old_effects) {
-	int p = p_parameter;
-	int hi = p >> 4;
-	int lo = p & 0x0F;
-	int effect = -1;
-	int param = p;
-
-	switch (p_command) {
-		case CMD_KEY_OFF:
-			effect = XM::XM_FX_KEY_OFF;
-			break;
-		case CMD_A:
-			if (p >= 1 && p <= 0x1F)
-				effect = XM::XM_FX_SPEED_TEMPO;
-			break;
-		case CMD_B:
-			effect = XM::XM_FX_JUMP;
-			break;
-		case CMD_C:
-			// two decimal digits
-			if (p <= 159) {
-				effect = XM::XM_FX_BREAK;
-				param = ((p / 10) << 4) | (p % 10);
-			}
-			break;
-		case CMD_D:
-			if (lo == 0x0F && hi != 0) {
-				effect = XM::XM_FX_EXTENDED;
-				param = 0xA0 | hi;
-			} else if (hi == 0x0F && lo != 0) {
-				effect = XM::XM_FX_EXTENDED;
-				param = 0xB0 | lo;
-			} else if (!hi || !lo) {
-				effect = XM::XM_FX_VOLSLIDE;
-			}
-			// both nibbles without a fine slide do nothing in the program
-			break;
-		case CMD_E:
-		case CMD_F: {
-			bool up = p_command == CMD_F;
-			if (p >= 0xF0) {
-				if (lo) {
-					effect = XM::XM_FX_EXTENDED;
-					param = (up ? 0x10 : 0x20) | lo;
-				}
-			} else if (p >= 0xE0) {
-				if (lo) {
-					effect = XM::XM_FX_EXTRA_FINE;
-					param = (up ? 0x10 : 0x20) | lo;
-				}
-			} else {
-				effect = up ? XM::XM_FX_PORTA_UP : XM::XM_FX_PORTA_DOWN;
-			}
-		} break;
-		case CMD_G:
-			effect = XM::XM_FX_TONE_PORTA;
-			break;
-		case CMD_H:
-			effect = XM::XM_FX_VIBRATO;
-			// the file's vibrato is the old-effects one, twice as deep
-			if (!p_old_effects && lo)
-				param = (hi << 4) | ((lo + 1) / 2);
-			break;
-		case CMD_I:
-			effect = XM::XM_FX_TREMOR;
-			break;
-		case CMD_J:
-			if (p)
-				effect = XM::XM_FX_ARPEGGIO;
-			break;
-		case CMD_K:
-		case CMD_L:
-			if (!hi || !lo) {
-				effect = p_command == CMD_K ? XM::XM_FX_VIBRATO_VOLSLIDE : XM::XM_FX_TONE_PORTA_VOLSLIDE;
-			} else {
-				// a fine slide (or none) has no counterpart here: the
-				// vibrato or portamento goes on without it
-				effect = p_command == CMD_K ? XM::XM_FX_VIBRATO : XM::XM_FX_TONE_PORTA;
-				param = 0;
-			}
-			break;
-		case CMD_O:
-			effect = XM::XM_FX_OFFSET;
-			break;
-		case CMD_P:
-			// right by the low nibble, left by the high one, in steps of 4/255;
-			// the file slides right by its high nibble in steps of 1/255.
-			// Fine slides have no counterpart.
-			if (!hi || !lo) {
-				effect = XM::XM_FX_PAN_SLIDE;
-				int step = (hi ? hi : lo) * 4;
-				if (step > 15)
-					step = 15;
-				param = hi ? step : step << 4;
-			}
-			break;
-		case CMD_Q:
-			// volume nibble 0: the plain retrigger; 8 (no change as well) the multi one
-			if (hi == 0) {
-				if (lo) {
-					effect = XM::XM_FX_EXTENDED;
-					param = 0x90 | lo;
-				}
-			} else {
-				effect = XM::XM_FX_RETRIG;
-				param = hi == 8 ? lo : p;
-			}
-			break;
-		case CMD_R:
-			// the file's tremolo is twice as deep
-			effect = XM::XM_FX_TREMOLO;
-			param = (hi << 4) | ((lo + 1) / 2);
-			break;
-		case CMD_S: {
-			int sub = -1;
-			switch (hi) {
-				case 0x2:
-					sub = 0x5; // finetune
-					break;
-				case 0x3:
-					sub = 0x4; // vibrato waveform
-					break;
-				case 0x4:
-					sub = 0x7; // tremolo waveform
-					break;
-				case 0x8:
-					sub = 0x8; // panning
-					break;
-				case 0xB:
-					sub = 0x6; // pattern loop
-					break;
-				case 0xC:
-					sub = 0xC; // note cut
-					break;
-				case 0xD:
-					sub = 0xD; // note delay
-					break;
-				case 0xE:
-					sub = 0xE; // pattern delay
-					break;
-				default:
-					break;
-			}
-			if (sub >= 0) {
-				effect = XM::XM_FX_EXTENDED;
-				param = (sub << 4) | lo;
-			}
-		} break;
-		case CMD_T:
-			if (p > 0x1F)
-				effect = XM::XM_FX_SPEED_TEMPO;
-			break;
-		case CMD_V:
-			effect = XM::XM_FX_GLOBAL_VOLUME;
-			param = (p > 128 ? 128 : p) / 2;
-			break;
-		case CMD_W:
-			// steps on 0..128 here, on 0..64 in the file; fine slides have no counterpart
-			if (!hi || !lo) {
-				effect = XM::XM_FX_GLOBAL_VOLSLIDE;
-				param = hi ? ((hi + 1) / 2) << 4 : (lo + 1) / 2;
-			}
-			break;
-		case CMD_X:
-			effect = XM::XM_FX_SET_PAN;
-			break;
-		default:
-			// channel volume, fine vibrato, panbrello, filters and the rest
-			break;
-	}
-	if (effect < 0)
-		return false;
-	*r_effect = (uint8_t)effect;
-	*r_parameter = (uint8_t)param;
-	return true;
+	return XM_Effects::to_file(p_command, p_parameter, r_effect, r_parameter, p_old_effects);
 }
 
 void Saver_XM::SlideMemory::note(const Note &p_cell) {
@@ -501,14 +330,14 @@ bool Saver_XM::SlideMemory::repeat_to_file(const Note &p_cell, uint8_t *r_effect
 	if (p_cell.parameter != 0)
 		return false;
 	if (p_cell.command == CMD_D) {
-		*r_effect = volume == PLAIN ? XM::XM_FX_VOLSLIDE : XM::XM_FX_EXTENDED;
+		*r_effect = volume == PLAIN ? FX::VOLSLIDE : FX::EXTENDED;
 		*r_parameter = volume == FINE_UP ? 0xA0 : (volume == FINE_DOWN ? 0xB0 : 0);
 		return true;
 	}
 	if (p_cell.command == CMD_E || p_cell.command == CMD_F) {
 		bool up = p_cell.command == CMD_F;
 		Kind kind = up ? pitch_up : pitch_down;
-		*r_effect = kind == PLAIN ? (up ? XM::XM_FX_PORTA_UP : XM::XM_FX_PORTA_DOWN) : (kind == FINE ? XM::XM_FX_EXTENDED : XM::XM_FX_EXTRA_FINE);
+		*r_effect = kind == PLAIN ? (up ? FX::PORTA_UP : FX::PORTA_DOWN) : (kind == FINE ? FX::EXTENDED : FX::EXTRA_FINE);
 		*r_parameter = kind == PLAIN ? 0 : (up ? 0x10 : 0x20);
 		return true;
 	}
@@ -559,7 +388,7 @@ int Saver_XM::pack_cell(const Note &p_cell, std::vector<uint8_t> &r_data, bool p
 	}
 	bool written = false;
 	if (key_off_command) {
-		bytes[3] = XM::XM_FX_KEY_OFF;
+		bytes[3] = FX::KEY_OFF;
 		bytes[4] = p_cell.parameter & 0x0F;
 		written = true;
 	} else if (p_memory && p_memory->repeat_to_file(p_cell, &bytes[3], &bytes[4])) {

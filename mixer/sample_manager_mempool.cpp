@@ -241,6 +241,7 @@ void SampleManager_MemPool::fix_guard_frame(MemPool_Sample *p_slot) {
 	}
 
 	AudioLock lock;
+	AudioLockProbe::count_frames(1);
 	MemPoolLock block(p_slot->mem_handle);
 	void *ptr = block.get();
 	if (ptr) {
@@ -408,6 +409,7 @@ void SampleManager_MemPool::store_data(Sample_ID p_id, int p_offset, const void 
 		char *data = static_cast<char *>(block.get());
 		ERR_FAIL_COND(!data);
 		int frame_bytes = s->get_frame_bytes();
+		AudioLockProbe::count_frames(p_len);
 		memcpy(data + (size_t)p_offset * frame_bytes, p_data, (size_t)p_len * frame_bytes);
 		update_peaks(s, data, p_offset, p_offset + p_len, ALL_CHANNELS);
 	}
@@ -434,6 +436,7 @@ void SampleManager_MemPool::read_data(Sample_ID p_id, int p_offset, void *p_dest
 	const char *data = static_cast<const char *>(block.get());
 	if (data) {
 		int frame_bytes = s->get_frame_bytes();
+		AudioLockProbe::count_frames(p_len);
 		memcpy(p_dest, data + (size_t)p_offset * frame_bytes, (size_t)p_len * frame_bytes);
 	}
 }
@@ -452,6 +455,7 @@ bool SampleManager_MemPool::read_frames(Sample_ID p_id, int p_offset, int p_len,
 	const void *data = block.get();
 	if (!data)
 		return true;
+	AudioLockProbe::count_frames(p_len);
 	const int channels = s->get_channels();
 	const size_t first = (size_t)p_offset * channels;
 	if (p_channel == ALL_CHANNELS || channels == 1) {
@@ -500,6 +504,7 @@ bool SampleManager_MemPool::write_frames(Sample_ID p_id, int p_offset, int p_len
 		const size_t first = (size_t)(p_offset + done) * channels + c_first;
 		{
 			AudioLock lock;
+			AudioLockProbe::count_frames(n);
 			if (s->is_16bits) {
 				int16_t *to = static_cast<int16_t *>(data) + first;
 				if (per_frame == channels) {
@@ -653,6 +658,7 @@ int16_t SampleManager_MemPool::get_data(Sample_ID p_id, int p_index, int p_chann
 		return 0;
 	void *ptr = block.get();
 	ERR_FAIL_COND_V(ptr==0, 0);
+	AudioLockProbe::count_frames(1);
 	int pos = p_index * s->get_channels() + p_channel;
 	if (s->is_16bits)
 		return static_cast<int16_t *>(ptr)[pos];
@@ -678,6 +684,7 @@ void SampleManager_MemPool::set_data(Sample_ID p_id, int p_index, int16_t p_data
 		int pos = p_index * s->get_channels() + p_channel;
 		{
 			AudioLock lock;
+			AudioLockProbe::count_frames(1);
 			if (s->is_16bits)
 				static_cast<int16_t *>(ptr)[pos] = p_data;
 			else

@@ -6,7 +6,7 @@
 #include "drivers/file_access.h"
 #include "drivers/file_access_wrapper.h"
 #include "drivers/mempool_malloc.h"
-#include "drivers/sound_driver_sdl.h"
+#include "drivers/sdl/sound_driver_sdl.h"
 #include "editing/tracker_core.h"
 #include "gui/base/file_system.h"
 #include "gui/base/window.h"
@@ -16,6 +16,7 @@
 #include "gui/drivers/timer_sdl.h"
 #include "interface/config_file.h"
 #include "interface/interface.h"
+#include "interface/interface_help.h"
 #include "interface/interface_settings_dialog.h"
 #include "interface/mixer_dialog.h"
 #include "interface/pl_skin.h"
@@ -26,6 +27,7 @@
 #include "player/player.h"
 #include "program/main_loop.h"
 #include "program/shutdown_signals.h"
+#include "program/theme_folders.h"
 #include "core/error_macros.h"
 
 namespace {
@@ -116,6 +118,9 @@ int main(int argc, char *argv[]) {
 	InterfaceSettingsDialog *settings = interface->get_interface_settings_dialog();
 	settings->add_user_theme_dir(config_folder + "/" + SKINS_DIR);
 	settings->add_local_theme_dir(GUI::String("./") + SKINS_DIR);
+	settings->add_installed_theme_dir(ThemeFolders::find_installed(ThemeFolders::get_program_dir(argv[0])));
+	interface->get_skins_help()->set_theme_folders(settings->get_user_theme_dir(), settings->get_local_theme_dir(),
+			settings->get_installed_theme_dir());
 
 	root_window->set_size(painter->get_screen_size());
 	root_window->redraw(GUI::Rect());

@@ -11,13 +11,13 @@ class TempDir {
 
 public:
 	// empty when no folder could be made
-	const std::string &get_path() const { return path; }
+	[[nodiscard]] const std::string &get_path() const { return path; }
 	// p_name relative to the folder
-	std::string file(const std::string &p_name) const { return path + "/" + p_name; }
+	[[nodiscard]] std::string file(const std::string &p_name) const { return path + "/" + p_name; }
 	// writes p_bytes to p_name, making the folders on the way
 	void write(const std::string &p_name, const std::string &p_bytes) const;
-	std::string read(const std::string &p_name) const;
-	bool exists(const std::string &p_name) const;
+	[[nodiscard]] std::string read(const std::string &p_name) const;
+	[[nodiscard]] bool exists(const std::string &p_name) const;
 	void make_dir(const std::string &p_name) const;
 
 	TempDir();

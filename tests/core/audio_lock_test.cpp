@@ -62,6 +62,39 @@ TEST(AudioLockProbe, TimesOutermostHoldsOnlyWhileOn) {
 	AudioLockProbe::set_enabled(false);
 }
 
+// Frames the store moves count toward the hold they are moved in: only
+// under a hold, only while the probe is on; the most in one outermost hold
+// is kept until a reset.
+TEST(AudioLockProbe, CountsFramesPerOutermostHold) {
+	AudioLockProbe::reset();
+	AudioLockProbe::count_frames(1000); // off
+	{
+		AudioLock lock;
+		AudioLockProbe::count_frames(1000);
+	}
+	EXPECT_EQ(AudioLockProbe::get_most_frames_in_a_hold(), 0);
+	ProbeOn on;
+	AudioLockProbe::count_frames(5000); // not held
+	EXPECT_EQ(AudioLockProbe::get_most_frames_in_a_hold(), 0);
+	{
+		AudioLock outer;
+		AudioLockProbe::count_frames(300);
+		{
+			AudioLock inner;
+			AudioLockProbe::count_frames(200);
+		}
+		EXPECT_EQ(AudioLockProbe::get_most_frames_in_a_hold(), 0); // counted at the release
+	}
+	EXPECT_EQ(AudioLockProbe::get_most_frames_in_a_hold(), 500);
+	{
+		AudioLock smaller;
+		AudioLockProbe::count_frames(100);
+	}
+	EXPECT_EQ(AudioLockProbe::get_most_frames_in_a_hold(), 500); // each hold starts at 0
+	AudioLockProbe::reset();
+	EXPECT_EQ(AudioLockProbe::get_most_frames_in_a_hold(), 0);
+}
+
 void note_call(void *p_log) {
 	static_cast<std::vector<int> *>(p_log)->push_back(is_audio_locked() ? 1 : 0);
 }

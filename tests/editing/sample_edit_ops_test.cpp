@@ -422,11 +422,12 @@ TEST_F(SampleEditTest, UnrollLoop) {
 }
 
 // However long the sample, a command holds the audio lock only for short
-// steps, never for the whole edit; the mixer plays on meanwhile. (A step
-// that the scheduler interrupts can run long: the best of three runs counts.)
+// steps, never for the whole edit; the mixer plays on meanwhile. What a hold
+// costs is measured by the frames the store moves in it, which no load on
+// the machine changes (the times are for the benchmark).
 TEST_F(SampleEditTest, EveryCommandHoldsTheAudioLockOnlyBriefly) {
 	const int FRAMES = 1 << 19;
-	const double BOUND_MS = 5; // a whole command under the lock takes far longer here
+	const int MOST_FRAMES = SampleManager_MemPool::WRITE_STEP_FRAMES; // one step of a write
 	const struct {
 		int command, value;
 	} runs[] = {
@@ -443,8 +444,7 @@ TEST_F(SampleEditTest, EveryCommandHoldsTheAudioLockOnlyBriefly) {
 		wave[i] = (int16_t)((i * 7919) % 50001 - 25000);
 	for (const auto &r : runs) {
 		SCOPED_TRACE(SampleEditOps::get_command_name(r.command));
-		double best = 1e9;
-		for (int attempt = 0; attempt < 3 && best >= BOUND_MS; attempt++) {
+		{
 			if (!id.is_null())
 				store.destroy(id);
 			id = store.create(true, true, FRAMES);
@@ -457,10 +457,9 @@ TEST_F(SampleEditTest, EveryCommandHoldsTheAudioLockOnlyBriefly) {
 				ops.run_command(SAMPLE_EDIT_COPY);
 			AudioLockProbe::set_enabled(true);
 			ops.run_command(r.command, r.value);
-			best = std::min(best, AudioLockProbe::get_longest_hold_ms());
+			EXPECT_LE(AudioLockProbe::get_most_frames_in_a_hold(), MOST_FRAMES);
 			AudioLockProbe::set_enabled(false);
 		}
-		EXPECT_LT(best, BOUND_MS);
 	}
 }
 

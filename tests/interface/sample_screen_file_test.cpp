@@ -228,12 +228,12 @@ TEST_F(SampleScreenFile, LoadedSamplesRefreshTheListAndAnnounceIt) {
 
 // Whatever the sample's length, copying, cutting, pasting, clearing and
 // saving it hold the audio lock only briefly: the data is copied, freed and
-// written out while the mixer plays on. (The best of three tries counts: a
-// hold the scheduler interrupts can run long.)
+// written out while the mixer plays on. A hold is measured by the frames
+// the store moves in it, which no load on the machine changes.
 TEST_F(SampleScreenFile, FileCommandsOnALongSampleHoldTheAudioLockBriefly) {
 
 	const int FRAMES = 1 << 24;
-	const double BOUND_MS = 5; // copying or freeing the data under the lock takes far longer
+	const int MOST_FRAMES = SampleManager::WRITE_STEP_FRAMES; // one step of a write
 	auto give_long = [&](int p_slot) {
 		Sample *s = b.song->get_sample(p_slot);
 		s->reset();
@@ -245,44 +245,41 @@ TEST_F(SampleScreenFile, FileCommandsOnALongSampleHoldTheAudioLockBriefly) {
 		s->set_sample_id(id);
 		s->set_name("Long");
 	};
-	auto longest_hold = [&](const std::function<void()> &p_action) {
-		double best = 1e9;
-		for (int attempt = 0; attempt < 3 && best >= BOUND_MS; attempt++) {
-			give_long(2);
-			give_long(5);
-			screen->update_sample_list();
-			AudioLockProbe::set_enabled(true);
-			p_action();
-			best = std::min(best, AudioLockProbe::get_longest_hold_ms());
-			AudioLockProbe::set_enabled(false);
-		}
-		return best;
+	auto most_frames_held = [&](const std::function<void()> &p_action) {
+		give_long(2);
+		give_long(5);
+		screen->update_sample_list();
+		AudioLockProbe::set_enabled(true);
+		p_action();
+		int most = AudioLockProbe::get_most_frames_in_a_hold();
+		AudioLockProbe::set_enabled(false);
+		return most;
 	};
 
-	EXPECT_LT(longest_hold([&] {
+	EXPECT_LE(most_frames_held([&] {
 		screen->set_current_sample(2);
 		file(SampleScreen::FILE_COPY);
 		screen->set_current_sample(5);
 		file(SampleScreen::FILE_PASTE); // over the long data there
-	}), BOUND_MS);
+	}), MOST_FRAMES);
 	EXPECT_EQ(b.store.get_size(b.song->get_sample(5)->get_sample_id()), FRAMES);
 	EXPECT_EQ(b.store.get_data(b.song->get_sample(5)->get_sample_id(), 1000), (int16_t)37000);
 
-	EXPECT_LT(longest_hold([&] {
+	EXPECT_LE(most_frames_held([&] {
 		screen->set_current_sample(2);
 		file(SampleScreen::FILE_CUT);
 		screen->set_current_sample(5);
 		file(SampleScreen::FILE_CLEAR);
-	}), BOUND_MS);
+	}), MOST_FRAMES);
 	EXPECT_TRUE(b.song->get_sample(2)->get_sample_id().is_null());
 	EXPECT_TRUE(b.song->get_sample(5)->get_sample_id().is_null());
 
 	for (const char *name : { "long.its", "long.wav" }) {
 		SCOPED_TRACE(name);
-		EXPECT_LT(longest_hold([&] {
+		EXPECT_LE(most_frames_held([&] {
 			screen->set_current_sample(2);
 			save_as(dir.file(name));
-		}), BOUND_MS);
+		}), MOST_FRAMES);
 		EXPECT_TRUE(dir.exists(name));
 	}
 }

@@ -610,10 +610,10 @@ TEST(SampleViewer, DrawingAndDraggingHoldNoLongAudioLock) {
 	b.draw();
 	b.h.drag(b.at(10), b.at(90), 1, 6);
 	b.draw();
-	double longest = AudioLockProbe::get_longest_hold_ms();
+	int most_frames = AudioLockProbe::get_most_frames_in_a_hold();
 	AudioLockProbe::set_enabled(false);
 	EXPECT_TRUE(b.sel.is_active());
-	EXPECT_LT(longest, 1.0);
+	EXPECT_EQ(most_frames, 0); // the picture comes from the overview, outside any hold
 	EXPECT_EQ(driver.level, 0);
 }
 

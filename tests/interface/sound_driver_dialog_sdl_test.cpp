@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "drivers/sound_driver_sdl.h"
+#include "drivers/sdl/sound_driver_sdl.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/combo_box.h"
 #include "gui/widgets/label.h"

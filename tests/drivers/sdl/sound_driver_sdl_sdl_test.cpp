@@ -1,6 +1,6 @@
 #include "core/audio_lock.h"
 #include "core/sound_driver_manager.h"
-#include "drivers/sound_driver_sdl.h"
+#include "drivers/sdl/sound_driver_sdl.h"
 #include "mixer/mixer.h"
 
 #include <gtest/gtest.h>

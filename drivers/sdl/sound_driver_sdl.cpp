@@ -1,4 +1,4 @@
-#include "drivers/sound_driver_sdl.h"
+#include "drivers/sdl/sound_driver_sdl.h"
 
 #include "core/error_macros.h"
 #include "mixer/mixer.h"
