@@ -78,7 +78,7 @@ void SampleFileDialog::window_key(unsigned long p_unicode, unsigned long p_keyco
 			break;
 	}
 
-	int note = EditorCore::get_piano_note(action);
+	int note = core->editor->get_piano_note(action);
 	if (note < 0)
 		return;
 	if (p_pressed)

@@ -286,23 +286,24 @@ TEST(InterfaceTest, OctaveKeysStopAtTheEndsAndMoveTheSpinBox) {
 
 	InterfaceBench b;
 	GUI::RangeBase *range = b.ui->get_octave_spin()->get_range();
-	EditorCore::set_editing_octave(7);
+	EditorCore *editor = b.ui->get_tracker_core()->editor;
+	editor->set_editing_octave(7);
 	b.h.key_tap(KEY_KEYPAD_MULTIPLY);
-	EXPECT_EQ(EditorCore::get_editing_octave(), 8);
+	EXPECT_EQ(editor->get_editing_octave(), 8);
 	EXPECT_EQ(range->get_value(), 8);
 	b.h.key_tap(KEY_KEYPAD_MULTIPLY);
-	EXPECT_EQ(EditorCore::get_editing_octave(), 8);
+	EXPECT_EQ(editor->get_editing_octave(), 8);
 
-	EditorCore::set_editing_octave(1);
+	editor->set_editing_octave(1);
 	b.h.key_tap(KEY_KEYPAD_DIVIDE);
 	b.h.key_tap(KEY_KEYPAD_DIVIDE);
-	EXPECT_EQ(EditorCore::get_editing_octave(), 0);
+	EXPECT_EQ(editor->get_editing_octave(), 0);
 	EXPECT_EQ(range->get_value(), 0);
 
 	range->set_value(3);
-	EXPECT_EQ(EditorCore::get_editing_octave(), 3);
+	EXPECT_EQ(editor->get_editing_octave(), 3);
 	b.ui->octave_changed(5.9); // truncated
-	EXPECT_EQ(EditorCore::get_editing_octave(), 5);
+	EXPECT_EQ(editor->get_editing_octave(), 5);
 }
 
 TEST(InterfaceTest, IndicatorTickWritesTheStatusOfThePlayer) {
