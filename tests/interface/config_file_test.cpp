@@ -13,7 +13,7 @@
 #include "interface/config_file.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/hostile_files.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
