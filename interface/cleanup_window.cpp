@@ -1,10 +1,6 @@
 #include "interface/cleanup_window.h"
 
-#include "gui/containers/center_container.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/check_button.h"
 #include "gui/widgets/separator.h"
-#include "gui/widgets/window_box.h"
 
 namespace {
 
@@ -23,36 +19,12 @@ const int FIRST_RESET = CleanupWindow::RESET_VOLUMES;
 } // namespace
 
 CleanupWindow::CleanupWindow(GUI::Window *p_parent) :
-		GUI::Window(p_parent, MODE_POPUP, PLACEMENT_CENTER) {
+		CheckChoiceWindow(p_parent, "Clean Up") {
 
-	GUI::WindowBox *box = new GUI::WindowBox("Clean Up");
-	set_root_frame(box);
 	for (int i = 0; i < CHOICE_COUNT; i++) {
 		if (i == FIRST_RESET)
-			box->add_frame(new GUI::HSeparator);
-		checks[i] = new GUI::CheckButton(CHECK_TEXTS[i]);
-		box->add_frame(checks[i]);
+			add_frame(new GUI::HSeparator);
+		add_check(CHECK_TEXTS[i]);
 	}
-	GUI::CenterContainer *center = new GUI::CenterContainer;
-	box->add_frame(center);
-	GUI::Button *remove = new GUI::Button("Remove");
-	center->set_frame(remove);
-	remove->pressed_signal.connect(this, &CleanupWindow::remove_pressed);
-}
-
-void CleanupWindow::ask() {
-
-	for (GUI::CheckButton *check : checks)
-		check->set_checked(false);
-	show();
-}
-
-bool CleanupWindow::is_chosen(int p_choice) const {
-	return p_choice >= 0 && p_choice < CHOICE_COUNT && checks[p_choice]->is_checked();
-}
-
-void CleanupWindow::remove_pressed() {
-
-	hide();
-	remove_signal.call();
+	add_button("Remove");
 }

@@ -70,9 +70,9 @@ void Interface::build_song_windows() {
 	song_dialog->set_dir(default_paths.song_path);
 
 	new_song_window = new NewSongWindow(window);
-	new_song_window->proceed_signal.connect(this, &Interface::new_song_proceed);
+	new_song_window->confirmed_signal.connect(this, &Interface::new_song_proceed);
 	cleanup_window = new CleanupWindow(window);
-	cleanup_window->remove_signal.connect(this, &Interface::cleanup_remove);
+	cleanup_window->confirmed_signal.connect(this, &Interface::cleanup_remove);
 	quit_window = new QuitWindow(window);
 	quit_window->exit_signal.connect(this, &Interface::quit_exit_pressed);
 
@@ -281,10 +281,10 @@ void Interface::save_confirmed() {
 
 void Interface::new_song_proceed() {
 
-	bool keep_patterns = new_song_window->keeps(NewSongWindow::KEEP_PATTERNS);
-	bool keep_samples = new_song_window->keeps(NewSongWindow::KEEP_SAMPLES);
-	bool keep_instruments = new_song_window->keeps(NewSongWindow::KEEP_INSTRUMENTS);
-	bool keep_variables = new_song_window->keeps(NewSongWindow::KEEP_VARIABLES);
+	bool keep_patterns = new_song_window->is_checked(NewSongWindow::KEEP_PATTERNS);
+	bool keep_samples = new_song_window->is_checked(NewSongWindow::KEEP_SAMPLES);
+	bool keep_instruments = new_song_window->is_checked(NewSongWindow::KEEP_INSTRUMENTS);
+	bool keep_variables = new_song_window->is_checked(NewSongWindow::KEEP_VARIABLES);
 	// as for opening a song: nothing plays what is cleared, and the audio
 	// thread reads nothing while it changes
 	on_stop();
@@ -319,17 +319,17 @@ void Interface::cleanup_remove() {
 	{
 		// the song plays on: the audio thread reads nothing while it changes
 		AudioLock lock;
-		if (cleanup_window->is_chosen(CleanupWindow::UNUSED_ORDERS))
+		if (cleanup_window->is_checked(CleanupWindow::UNUSED_ORDERS))
 			song->cleanup_unused_orders();
-		if (cleanup_window->is_chosen(CleanupWindow::UNUSED_PATTERNS))
+		if (cleanup_window->is_checked(CleanupWindow::UNUSED_PATTERNS))
 			song->cleanup_unused_patterns();
-		if (cleanup_window->is_chosen(CleanupWindow::UNUSED_INSTRUMENTS))
+		if (cleanup_window->is_checked(CleanupWindow::UNUSED_INSTRUMENTS))
 			song->cleanup_unused_instruments();
-		if (cleanup_window->is_chosen(CleanupWindow::UNUSED_SAMPLES))
+		if (cleanup_window->is_checked(CleanupWindow::UNUSED_SAMPLES))
 			song->cleanup_unused_samples();
-		if (cleanup_window->is_chosen(CleanupWindow::RESET_PANNINGS))
+		if (cleanup_window->is_checked(CleanupWindow::RESET_PANNINGS))
 			song->reset_default_pannings();
-		if (cleanup_window->is_chosen(CleanupWindow::RESET_VOLUMES))
+		if (cleanup_window->is_checked(CleanupWindow::RESET_VOLUMES))
 			song->reset_default_volumes();
 	}
 	refresh_all();

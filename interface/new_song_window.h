@@ -1,16 +1,11 @@
 #ifndef NEW_SONG_WINDOW_H
 #define NEW_SONG_WINDOW_H
 
-#include "gui/base/window.h"
+#include "interface/check_choice_window.h"
 
-namespace GUI {
-class CheckButton;
-}
-
-// "New Song": what of the current song a new one keeps. It is shown with
-// nothing kept; "Proceed" hides it and emits proceed_signal, and closing it
-// otherwise changes nothing.
-class NewSongWindow : public GUI::Window {
+// "New Song": what of the current song a new one keeps (a Keep each);
+// "Proceed" confirms.
+class NewSongWindow : public CheckChoiceWindow {
 
 public:
 	enum Keep {
@@ -20,19 +15,6 @@ public:
 		KEEP_VARIABLES = 3,
 		KEEP_COUNT = 4
 	};
-
-private:
-	GUI::CheckButton *checks[KEEP_COUNT];
-
-	void proceed_pressed();
-
-public:
-	GUI::Signal<GUI::Method> proceed_signal;
-
-	// shows the window with every choice cleared
-	void ask();
-	// p_what: a Keep
-	bool keeps(int p_what) const;
 
 	explicit NewSongWindow(GUI::Window *p_parent);
 };

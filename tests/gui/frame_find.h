@@ -21,19 +21,23 @@ inline std::vector<GUI::Frame *> children_in_order(GUI::Frame *p_frame) {
 	return out;
 }
 
+// p_t is there and p_test (null: no test) accepts it
+template <class T, class Test>
+bool accepted_by(T *p_t, const Test &p_test) {
+	if constexpr (std::is_same<Test, std::nullptr_t>::value)
+		return p_t != nullptr;
+	else
+		return p_t && p_test(p_t);
+}
+
 // The first frame of the tree below p_frame (itself included) that is a T and
 // that p_test (any callable taking a T *) accepts when given; children are
 // searched in order of adding.
 template <class T, class Test = std::nullptr_t>
 T *find_frame(GUI::Frame *p_frame, Test p_test = nullptr) {
 	T *t = dynamic_cast<T *>(p_frame);
-	if constexpr (std::is_same<Test, std::nullptr_t>::value) {
-		if (t)
-			return t;
-	} else {
-		if (t && p_test(t))
-			return t;
-	}
+	if (accepted_by(t, p_test))
+		return t;
 	for (GUI::Frame *child : children_in_order(p_frame)) {
 		if (T *found = find_frame<T>(child, p_test))
 			return found;
@@ -55,13 +59,8 @@ template <class T, class Test = std::nullptr_t>
 T *find_window(GUI::Window *p_window, Test p_test = nullptr) {
 	for (GUI::Window *w = p_window ? p_window->get_first_child() : nullptr; w; w = w->get_next_sibling()) {
 		T *t = dynamic_cast<T *>(w);
-		if constexpr (std::is_same<Test, std::nullptr_t>::value) {
-			if (t)
-				return t;
-		} else {
-			if (t && p_test(t))
-				return t;
-		}
+		if (accepted_by(t, p_test))
+			return t;
 		if (T *found = find_window<T>(w, p_test))
 			return found;
 	}
