@@ -8,7 +8,6 @@
 #include "gui/base/file_system.h"
 #include "gui/base/window.h"
 #include "gui/drivers/file_system_posix.h"
-#include "gui/widgets/scroll_bar.h"
 #include "interface/config_file.h"
 #include "interface/interface.h"
 #include "interface/mixer_dialog.h"
@@ -34,7 +33,6 @@ public:
 TrackerAssembly::TrackerAssembly(bool p_real_folders) :
 		saved_file_access(FileAccessWrapper::create_func),
 		saved_file_system(GUI::FileSystem::instance_func),
-		saved_scroll_bar_focus(GUI::ScrollBar::get_can_focus_by_default()),
 		root_window(nullptr),
 		interface(nullptr),
 		shut(false) {
@@ -68,10 +66,9 @@ void TrackerAssembly::build_window(std::unique_ptr<TrackerDisplay> p_display, co
 	ERR_FAIL_COND(!mixer || root_window || shut || !p_display);
 	display = std::move(p_display);
 
-	GUI::ScrollBar::set_can_focus_by_default(false);
-
 	skin.reset(new PLSkin);
 	root_window = new GUI::Window(display->get_painter(), display->get_timer(), skin.get());
+	root_window->set_scroll_bars_take_focus(false);
 	root_window->set_size(p_size);
 
 	interface = new Interface(root_window, mixer.get(), config.get());
@@ -101,7 +98,6 @@ void TrackerAssembly::shut_down() {
 TrackerAssembly::~TrackerAssembly() {
 
 	shut_down();
-	GUI::ScrollBar::set_can_focus_by_default(saved_scroll_bar_focus);
 	skin.reset();
 	sound_driver.reset(); // leaves the driver manager's registry
 	SoundDriverParams *params = SoundDriverManager::get_params();

@@ -40,7 +40,6 @@ class TrackerAssembly {
 	std::unique_ptr<SampleManager_MemPool> sample_manager;
 	std::unique_ptr<Mixer_Soft> mixer;
 	std::unique_ptr<SoundDriver> sound_driver;
-	bool saved_scroll_bar_focus;
 	std::unique_ptr<PLSkin> skin;
 	std::unique_ptr<TrackerDisplay> display;
 	GUI::Window *root_window;
@@ -63,9 +62,9 @@ public:
 	// and belongs to the assembly from here on; audio does not start.
 	void build_engine(const GUI::String &p_config_path, std::unique_ptr<SoundDriver> p_driver);
 	// The skin, the root window of p_size over the display's painter and
-	// timer, the Interface on it and the mixer dialog's mixer; scroll bars
-	// made from here on take no keyboard focus. The display belongs to the
-	// assembly from here on.
+	// timer, its scroll bars taking no keyboard focus, the Interface on it
+	// and the mixer dialog's mixer. The display belongs to the assembly
+	// from here on.
 	void build_window(std::unique_ptr<TrackerDisplay> p_display, const GUI::Point &p_size);
 	// Saves the configuration, stops the player, finishes the sound driver,
 	// removes every timer, then deletes the window tree (while its painter

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/sound_driver.h"
-#include "editing/editor_core.h"
 
 const int MainWindowBench::DEFAULT_WIDTH;
 const int MainWindowBench::DEFAULT_HEIGHT;
@@ -38,7 +37,6 @@ MainWindowBench::MainWindowBench(WidgetHarness::PainterKind p_painter, bool p_re
 		store(*with_engine(&tracker)->get_sample_manager()),
 		mixer(*tracker.get_mixer()),
 		ui(nullptr) {
-	EditorCore::set_editing_octave(4);
 	tracker.build_window(std::unique_ptr<TrackerDisplay>(new HarnessDisplay(&h)), p_size);
 	h.attach_window(tracker.get_window());
 	ui = tracker.get_interface();

@@ -24,8 +24,9 @@ public:
 
 // The whole main window as the tracker assembles it, drawn in the headless
 // harness, over its own mixer and sample store and a configuration without
-// a file, with the editing octave at 4. With p_real_folders the file
-// dialogs browse the real file system while the bench lives.
+// a file; as in the tracker, its scroll bars take no keyboard focus. With
+// p_real_folders the file dialogs browse the real file system while the
+// bench lives.
 struct MainWindowBench {
 	static const int DEFAULT_WIDTH = TrackerAssembly::WINDOW_WIDTH;
 	static const int DEFAULT_HEIGHT = TrackerAssembly::WINDOW_HEIGHT;

@@ -9,7 +9,6 @@
 #include "drivers/file_access_wrapper.h"
 #include "editing/tracker_core.h"
 #include "gui/base/file_system.h"
-#include "gui/widgets/scroll_bar.h"
 #include "interface/interface.h"
 #include "interface/tracker_assembly.h"
 #include "interface/tracker_display.h"
@@ -17,9 +16,10 @@
 #include "mixer/sample_manager_mempool.h"
 #include "player/player.h"
 #include "song/song.h"
+#include "tests/fake_sound_driver.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/main_window_bench.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -40,28 +40,16 @@ struct Journal {
 	void note(const std::string &p_what) { events.push_back(p_what + ": " + state()); }
 };
 
-// A sound driver that notes its finish and its end.
-class JournalDriver : public SoundDriver {
+// The fake driver, noting its finish and its end.
+class JournalDriver : public FakeSoundDriver {
 	Journal *journal;
 	bool *gone;
 
 public:
-	bool active = false;
-	void lock() override {}
-	void unlock() override {}
-	const char *get_name() override { return "Journal"; }
-	int get_output_peak_left() override { return 0; }
-	int get_output_peak_right() override { return 0; }
-	bool is_active() override { return active; }
-	bool init() override {
-		active = true;
-		return false;
-	}
 	void finish() override {
 		journal->note("driver finished");
-		active = false;
+		FakeSoundDriver::finish();
 	}
-	void set_params(SoundDriverParams *) override {}
 
 	JournalDriver(Journal *p_journal, bool *r_gone) :
 			journal(p_journal), gone(r_gone) {}
@@ -149,7 +137,6 @@ TEST(TrackerAssembly, OwnsItsSoundDriverAndLeavesTheProcessAsItFoundIt) {
 		WidgetHarness h(WidgetHarness::PAINTER_RECORDING);
 		FileAccessWrapper *(*file_access_before)() = FileAccessWrapper::create_func;
 		GUI::FileSystem *(*file_system_before)() = GUI::FileSystem::instance_func;
-		const bool focus_before = GUI::ScrollBar::get_can_focus_by_default();
 		Journal journal;
 		bool driver_gone = false;
 		JournalDriver *driver = nullptr;
@@ -168,7 +155,6 @@ TEST(TrackerAssembly, OwnsItsSoundDriverAndLeavesTheProcessAsItFoundIt) {
 
 			if (c.with_window) {
 				tracker.build_window(std::unique_ptr<TrackerDisplay>(new JournalDisplay(&h, &journal)), WINDOW_SIZE);
-				EXPECT_FALSE(GUI::ScrollBar::get_can_focus_by_default());
 				h.attach_window(tracker.get_window());
 				h.settle();
 			}
@@ -178,7 +164,6 @@ TEST(TrackerAssembly, OwnsItsSoundDriverAndLeavesTheProcessAsItFoundIt) {
 		EXPECT_EQ(SoundDriverManager::get_params()->get_mixer(), nullptr);
 		EXPECT_EQ(FileAccessWrapper::create_func, file_access_before);
 		EXPECT_EQ(GUI::FileSystem::instance_func, file_system_before);
-		EXPECT_EQ(GUI::ScrollBar::get_can_focus_by_default(), focus_before);
 		// only a tracker that showed its window saves its settings
 		EXPECT_EQ(dir.exists(CONFIG_NAME), c.with_window);
 	}
