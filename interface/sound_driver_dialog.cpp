@@ -28,7 +28,7 @@ const char *const STATUS_FAILED = "Start failed";
 const char *const MESSAGE_START_FAILED = "The sound driver could not be started.";
 const char *const MESSAGE_SETTINGS_REFUSED = "The sound device refused these settings; the previous ones are kept.";
 
-const int FREQUENCY_ITEM_COUNT = sizeof(FREQUENCY_ITEMS) / sizeof(FREQUENCY_ITEMS[0]);
+const int MIX_RATE_COUNT = sizeof(MIX_RATE_CHOICES) / sizeof(MIX_RATE_CHOICES[0]);
 const int BUFFER_ITEM_COUNT = sizeof(BUFFER_ITEMS) / sizeof(BUFFER_ITEMS[0]);
 
 GUI::String bool_text(bool p_on) {
@@ -236,7 +236,7 @@ void SoundDriverDialog::read_config(GUI::String p_section, GUI::String p_key, GU
 		enabled_choice = config_enabled;
 	} else if (p_key == "mix_freq") {
 		// out of range: the record's value at start
-		params->set_mix_freq(setting_within_items(p_key, p_value, FREQUENCY_ITEMS, FREQUENCY_ITEM_COUNT, SoundDriverParams().get_mix_freq()));
+		params->set_mix_freq(config_setting(SECTION, p_key, p_value, MIX_RATE_CHOICES[0], MIX_RATE_CHOICES[MIX_RATE_COUNT - 1], SoundDriverParams().get_mix_freq()));
 	} else if (p_key == "buffer_size") {
 		params->set_buffer_size(setting_within_items(p_key, p_value, BUFFER_ITEMS, BUFFER_ITEM_COUNT, SoundDriverParams().get_buffer_size()));
 	} else if (p_key == "stereo") {
