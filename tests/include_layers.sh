@@ -108,8 +108,9 @@ FNR == 1 {
 	if (end == 0) next
 	path = substr(path, 1, end - 1)
 	if (quoted && path !~ /^\.\.?\//) {
-		# a bare name is a header beside the file
-		if (path !~ /\//) next
+		# a bare name is a header beside the file, or a header of SDL, found
+		# through the include folder of SDL
+		if (path !~ /\// && path !~ /^SDL[._]/) next
 	} else if (quoted) {
 		path = resolved(dir, path)
 	}

@@ -47,6 +47,8 @@ player/player.h|  #  include   "SDL/SDL_audio.h"|player/player.h:3: player must 
 core/error_macros.h|#include "song/song.h"|core/error_macros.h:2: core must not include song/song.h
 core/error_macros.h|#include <song/song.h>|core/error_macros.h:2: core must not include song/song.h
 mixer/mixer.h|#include <SDL.h>|mixer/mixer.h:2: mixer must not include SDL.h
+interface/interface.h|#include "SDL.h"|interface/interface.h:3: interface must not include SDL.h
+player/player.h|#include "SDL_audio.h"|player/player.h:3: player must not include SDL_audio.h
 drivers/file_access.h|#include "drivers/sdl/sound_driver_sdl.h"|drivers/file_access.h:2: drivers must not include drivers/sdl/sound_driver_sdl.h
 editing/editor.h|#include "gui/string/rstring.h"|editing/editor.h:3: editing must not include gui/string/rstring.h
 editing/editor.h|#include "tests/editing/editor_fixture.h"|editing/editor.h:3: editing must not include tests/editing/editor_fixture.h
