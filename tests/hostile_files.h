@@ -7,13 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "tests/temp_dir.h"
 
 // Runs p_body in a child process that is killed after p_seconds: an open of
 // a FIFO that waits for a writer, or a read of /dev/zero that never ends,
@@ -37,28 +38,17 @@ inline int run_within(int p_seconds, const std::function<int()> &p_body) {
 // A fresh folder holding "fifo" (a FIFO nobody writes), "zero" (a symbolic
 // link to /dev/zero) and "folder"; removed with everything in it.
 struct HostileFiles {
-	std::string dir;
+	TempDir dir;
 
 	HostileFiles() {
-		char tmpl[] = "/tmp/plumo_hostile_XXXXXX";
-		if (mkdtemp(tmpl))
-			dir = tmpl;
-		EXPECT_FALSE(dir.empty());
+		EXPECT_FALSE(dir.get_path().empty());
 		EXPECT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
 		EXPECT_EQ(symlink("/dev/zero", path("zero").c_str()), 0);
 		EXPECT_EQ(mkdir(path("folder").c_str(), 0700), 0);
 	}
-	~HostileFiles() {
-		if (!dir.empty()) {
-			EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
-		}
-	}
-	std::string path(const std::string &p_name) const { return dir + "/" + p_name; }
+	std::string path(const std::string &p_name) const { return dir.file(p_name); }
 	// the paths a reader must refuse
 	std::vector<std::string> refused() const { return { path("fifo"), path("zero"), path("folder"), "/dev/zero" }; }
-
-	HostileFiles(const HostileFiles &) = delete;
-	HostileFiles &operator=(const HostileFiles &) = delete;
 };
 
 #endif

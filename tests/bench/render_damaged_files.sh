@@ -13,7 +13,7 @@ count=0
 for f in "$folder"/*; do
 	[ -f "$f" ] || continue
 	count=$((count + 1))
-	out=$(ASAN_OPTIONS=detect_leaks=0:exitcode=86 UBSAN_OPTIONS=halt_on_error=1:exitcode=86 \
+	out=$(ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=halt_on_error=1:exitcode=86 \
 		"$render" "$f" --seconds 4 --rate 8000 2>&1)
 	rc=$?
 	if echo "$out" | grep -q -e 'runtime error' -e 'Sanitizer'; then

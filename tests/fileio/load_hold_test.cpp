@@ -19,6 +19,7 @@
 #include "it_test_writer.h"
 #include "song/song.h"
 #include "song/song_fingerprint.h"
+#include "tests/fake_sound_driver.h"
 #include "test_sample_store.h"
 #include "xm_fixture.h"
 
@@ -39,28 +40,21 @@ const int MOST_FRAMES = SampleManager::WRITE_STEP_FRAMES; // one step of a write
 // A sound driver that takes the song's fingerprint each time the audio lock
 // is taken and let go at the outermost level: what the audio thread could
 // see between two holds. Registered for its life.
-class SongWatch : public SoundDriver {
-	int level = 0;
-
+class SongWatch : public FakeSoundDriver {
 public:
 	const Song *song = nullptr;
 	std::vector<uint64_t> seen; // at each outermost take, then release
 
 	void lock() override {
-		if (level++ == 0 && song)
+		FakeSoundDriver::lock();
+		if (level == 1 && song)
 			seen.push_back(song_fingerprint(*song));
 	}
 	void unlock() override {
-		if (--level == 0 && song)
+		if (level == 1 && song)
 			seen.push_back(song_fingerprint(*song));
+		FakeSoundDriver::unlock();
 	}
-	const char *get_name() override { return "SongWatch"; }
-	int get_output_peak_left() override { return 0; }
-	int get_output_peak_right() override { return 0; }
-	bool is_active() override { return true; }
-	bool init() override { return false; }
-	void finish() override {}
-	void set_params(SoundDriverParams *) override {}
 
 	// the holds inside which the song changed; -1 when it changed between holds
 	int changing_holds() const {
@@ -75,8 +69,11 @@ public:
 		return changes;
 	}
 
-	SongWatch() { SoundDriverManager::register_driver(this); }
-	~SongWatch() override { SoundDriverManager::unregister_driver(this); }
+	SongWatch() :
+			FakeSoundDriver("SongWatch") {
+		active = true;
+		SoundDriverManager::register_driver(this);
+	}
 };
 
 class LoadHoldTest : public ::testing::Test {
