@@ -1,16 +1,12 @@
 #include "editing/editor_core.h"
 
+#include "editing/editor_session.h"
 #include "editing/key_bindings.h"
 #include "player/player.h"
 #include "song/pattern.h"
 #include "song/song.h"
 
-int EditorCore::editing_octave = 4;
-Pattern *EditorCore::clipboard = nullptr;
-int EditorCore::clipboard_width = 0;
-int EditorCore::instance_count = 0;
-
-EditorCore::EditorCore(Song *p_song, Player *p_player) {
+EditorCore::EditorCore(Song *p_song, Player *p_player, EditorSession *p_session) {
 	first_visible_channel = 0;
 	first_visible_row = 0;
 	visible_channels = 0;
@@ -54,27 +50,13 @@ EditorCore::EditorCore(Song *p_song, Player *p_player) {
 	song = p_song;
 	player = p_player;
 	shift_held = false;
-
-	// the clipboard lives while any editor does, so that its events are
-	// freed while the memory pool still exists
-	if (!clipboard) {
-		clipboard = new Pattern;
-		clipboard_width = 0;
-	}
-	instance_count++;
+	session = p_session;
 }
 
 EditorCore::~EditorCore() {
 	for (int i = 0; i < UNDO_MAX; i++) {
 		delete undo_list[i].snapshot;
 		undo_list[i].snapshot = nullptr;
-	}
-	instance_count--;
-	if (instance_count <= 0) {
-		instance_count = 0;
-		delete clipboard;
-		clipboard = nullptr;
-		clipboard_width = 0;
 	}
 }
 
@@ -92,7 +74,7 @@ int EditorCore::get_pattern_length() const {
 }
 
 bool EditorCore::cell_valid(int p_channel, int p_row) const {
-	return p_channel >= 0 && p_channel < CHANNELS && p_row >= 0 && p_row < get_pattern_length();
+	return p_channel >= 0 && p_channel < Song::MAX_CHANNELS && p_row >= 0 && p_row < get_pattern_length();
 }
 
 Note EditorCore::get_cell(int p_channel, int p_row) const {
@@ -155,8 +137,8 @@ void EditorCore::cursor_channel_left(int p_channels) {
 	cursor_channel -= p_channels;
 	if (cursor_channel < 0)
 		cursor_channel = 0;
-	if (cursor_channel > CHANNELS - 1)
-		cursor_channel = CHANNELS - 1;
+	if (cursor_channel > Song::MAX_CHANNELS - 1)
+		cursor_channel = Song::MAX_CHANNELS - 1;
 	change_flags |= CHANGED_CURSOR;
 	shift_select_update();
 }
@@ -165,19 +147,19 @@ void EditorCore::cursor_channel_right(int p_channels) {
 	cursor_channel += p_channels;
 	if (cursor_channel < 0)
 		cursor_channel = 0;
-	if (cursor_channel > CHANNELS - 1)
-		cursor_channel = CHANNELS - 1;
+	if (cursor_channel > Song::MAX_CHANNELS - 1)
+		cursor_channel = Song::MAX_CHANNELS - 1;
 	change_flags |= CHANGED_CURSOR;
 	shift_select_update();
 }
 
 void EditorCore::cursor_move_right() {
 	if (shift_selecting) {
-		if (cursor_channel < CHANNELS - 1)
+		if (cursor_channel < Song::MAX_CHANNELS - 1)
 			cursor_channel++;
 	} else if (cursor_field < FIELD_COUNT - 1) {
 		cursor_field++;
-	} else if (cursor_channel < CHANNELS - 1) {
+	} else if (cursor_channel < Song::MAX_CHANNELS - 1) {
 		cursor_channel++;
 		cursor_field = 0;
 	}
@@ -224,8 +206,8 @@ void EditorCore::cursor_home() {
 void EditorCore::cursor_end() {
 	if (cursor_field < FIELD_COUNT - 1) {
 		cursor_field = FIELD_COUNT - 1;
-	} else if (cursor_channel < CHANNELS - 1) {
-		cursor_channel = CHANNELS - 1;
+	} else if (cursor_channel < Song::MAX_CHANNELS - 1) {
+		cursor_channel = Song::MAX_CHANNELS - 1;
 	} else {
 		int len = get_pattern_length();
 		cursor_row = len > 0 ? len - 1 : 0;
@@ -234,7 +216,7 @@ void EditorCore::cursor_end() {
 }
 
 void EditorCore::cursor_tab() {
-	if (cursor_channel < CHANNELS - 1)
+	if (cursor_channel < Song::MAX_CHANNELS - 1)
 		cursor_channel++;
 	cursor_field = 0;
 	change_flags |= CHANGED_CURSOR;
@@ -273,8 +255,8 @@ int EditorCore::get_visible_rows() const {
 
 void EditorCore::clamp_cursor_and_view() {
 	int len = get_pattern_length();
-	if (cursor_channel >= CHANNELS)
-		cursor_channel = CHANNELS - 1;
+	if (cursor_channel >= Song::MAX_CHANNELS)
+		cursor_channel = Song::MAX_CHANNELS - 1;
 	if (cursor_channel < 0)
 		cursor_channel = 0;
 	if (cursor_row >= len)
@@ -320,16 +302,16 @@ void EditorCore::clamp_cursor_and_view() {
 void EditorCore::set_first_visible_channel(int p_channel) {
 	if (p_channel < 0)
 		p_channel = 0;
-	if (p_channel > CHANNELS - 1)
-		p_channel = CHANNELS - 1;
+	if (p_channel > Song::MAX_CHANNELS - 1)
+		p_channel = Song::MAX_CHANNELS - 1;
 	first_visible_channel = p_channel;
 	int vc = visible_channels < 1 ? 1 : visible_channels;
 	if (cursor_channel < p_channel)
 		cursor_channel = p_channel;
 	if (cursor_channel > p_channel + vc - 1)
 		cursor_channel = p_channel + vc - 1;
-	if (cursor_channel > CHANNELS - 1)
-		cursor_channel = CHANNELS - 1;
+	if (cursor_channel > Song::MAX_CHANNELS - 1)
+		cursor_channel = Song::MAX_CHANNELS - 1;
 }
 
 void EditorCore::set_first_visible_row(int p_row) {
@@ -387,20 +369,18 @@ void EditorCore::goto_next_pattern() {
 
 /* editing octave and piano */
 
-void EditorCore::set_editing_octave(signed char p_octave) {
-	if (p_octave < 0 || p_octave > MAX_OCTAVE)
-		return;
-	editing_octave = p_octave;
+void EditorCore::set_editing_octave(int p_octave) {
+	session->set_octave(p_octave);
 }
 
-int EditorCore::get_editing_octave() {
-	return editing_octave;
+int EditorCore::get_editing_octave() const {
+	return session->get_octave();
 }
 
-int EditorCore::get_piano_note(int p_action) {
+int EditorCore::get_piano_note(int p_action) const {
 	if (p_action < KB_VIRTUAL_PIANO_C0 || p_action > KB_VIRTUAL_PIANO_E2)
 		return -1;
-	int note = (p_action - KB_VIRTUAL_PIANO_C0) + 12 * editing_octave;
+	int note = (p_action - KB_VIRTUAL_PIANO_C0) + 12 * session->get_octave();
 	if (note > Note::NOTES - 1)
 		note = Note::NOTES - 1;
 	return note;

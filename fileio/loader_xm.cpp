@@ -115,8 +115,9 @@ Note Loader_XM::cell_from_file(uint8_t p_note, uint8_t p_instrument, uint8_t p_v
 	return cell;
 }
 
-// The file tunes a sample in 128ths of a semitone from 8363 Hz: the rate is
-// kept to the hertz, finer than one such step, so every finetune comes back.
+// The file tunes a sample in 128ths of a semitone from BASE_C5_FREQ: the
+// rate is kept to the hertz, finer than one such step, so every finetune
+// comes back.
 int Loader_XM::c5_freq_from_file(int8_t p_relative_note, int8_t p_finetune) {
 	double steps = (double)p_relative_note * FINETUNE_STEPS + p_finetune;
 	return (int)lround(BASE_C5_FREQ * pow(2.0, steps / (FINETUNE_STEPS * 12)));
@@ -280,8 +281,10 @@ Loader::Error Loader_XM::load_header() {
 		note_does_not_fit("instruments");
 	song->set_restart_order(restart_position);
 	song->set_saved_channel_count(channel_count > Song::MAX_CHANNELS ? Song::MAX_CHANNELS : channel_count);
+	// the song length ends the list; an entry naming no pattern of the
+	// model (254 and 255 too) is skipped, as other players do
 	for (int i = 0; i < orders; i++)
-		song->set_order(i, order_table[i]);
+		song->set_order(i, order_table[i] < Song::MAX_PATTERNS ? order_table[i] : (uint8_t)Song::ORDER_BREAK);
 	return FILE_OK;
 }
 

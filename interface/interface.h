@@ -96,8 +96,6 @@ public:
 		STATUS_MESSAGE_MS = 2500,
 		OCTAVE_SPIN_WIDTH = 50,
 		OCTAVE_MAX = 8,
-		ORDER_SEARCH_COUNT = 200, // order entries searched for a pattern
-		PATTERN_NUMBER_MAX = 199,
 		FIRST_INSTRUMENT = 0 // note entry starts with it (shown as 01)
 	};
 
@@ -262,6 +260,7 @@ public:
 	void on_play_pattern();
 	void on_play_from_current_order();
 	void on_play_from_cursor();
+	void say_if_nothing_plays(); // after a song play that found no order to start from
 	void octave_changed(double p_value);
 	void global_key(unsigned long p_unicode, unsigned long p_keycode, bool p_pressed, bool p_repeat, int p_modifiers);
 	void update_indicators();

@@ -15,12 +15,12 @@
 #include "gui/widgets/separator.h"
 #include "gui/widgets/window_box.h"
 #include "interface/load_messages.h"
+#include "interface/save_messages.h"
 #include "interface/wav_saver_dialog.h"
 #include "song/song.h"
 #include "song/song_fingerprint.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -275,7 +275,7 @@ void Interface::open_song(GUI::String p_path) {
 		message_box->show(GUI::String(error) + LOAD_KEPT_NOTE);
 
 	int first = tracker_core.song->get_order(0);
-	if (first >= 0 && first <= PATTERN_NUMBER_MAX) {
+	if (first >= 0 && first < Song::MAX_PATTERNS) {
 		tracker_core.editor->set_current_pattern(first);
 		tracker_core.editor->change_flags |= EditorCore::CHANGED_ALL;
 	}
@@ -321,7 +321,7 @@ void Interface::save_confirmed() {
 		if (result == Saver::SAVE_UNKNOWN_EXTENSION)
 			message_box->show("Unknown File Extension");
 		else if (result == Saver::SAVE_ERROR)
-			message_box->show(error ? GUI::String(SAVE_ERROR_TEXT) + ": " + GUI::String(strerror(error)) : GUI::String(SAVE_ERROR_TEXT));
+			message_box->show(save_failure_text(SAVE_ERROR_TEXT, error));
 		return;
 	}
 	if (pending_save_takes_name)

@@ -44,6 +44,7 @@ void Interface::on_play_song() {
 		return;
 	}
 	tracker_core.player->play_song();
+	say_if_nothing_plays();
 }
 
 void Interface::on_stop() {
@@ -68,12 +69,21 @@ void Interface::on_play_from_current_order() {
 		return;
 	}
 	tracker_core.player->play_song_from_order(tracker_core.editor->orderlist_cursor);
+	say_if_nothing_plays();
+}
+
+// Song play stops at the order list's end marker: patterns that stand only
+// behind it are not played.
+void Interface::say_if_nothing_plays() {
+
+	if (tracker_core.player->get_play_mode() != Player::PLAY_SONG)
+		show_status_message(NOTHING_TO_PLAY_TEXT);
 }
 
 void Interface::on_play_from_cursor() {
 
 	EditorCore *editor = tracker_core.editor;
-	for (int i = 0; i < ORDER_SEARCH_COUNT; i++) {
+	for (int i = 0; i < Song::MAX_ORDERS; i++) {
 		if (tracker_core.song->get_order(i) == editor->current_pattern) {
 			tracker_core.player->play_song_from_order_row(i, editor->cursor_row);
 			return;
@@ -84,7 +94,7 @@ void Interface::on_play_from_cursor() {
 }
 
 void Interface::octave_changed(double p_value) {
-	EditorCore::set_editing_octave((signed char)(int)p_value);
+	tracker_core.editor->set_editing_octave((signed char)(int)p_value);
 }
 
 /* global keys */
@@ -130,12 +140,12 @@ void Interface::global_key(unsigned long p_unicode, unsigned long p_keycode, boo
 				on_play_from_current_order();
 				break;
 			case KB_GLOBAL_RAISE_EDITING_OCTAVE:
-				EditorCore::set_editing_octave((signed char)(EditorCore::get_editing_octave() + 1));
-				octave_spin->get_range()->set_value(EditorCore::get_editing_octave());
+				tracker_core.editor->set_editing_octave((signed char)(tracker_core.editor->get_editing_octave() + 1));
+				octave_spin->get_range()->set_value(tracker_core.editor->get_editing_octave());
 				break;
 			case KB_GLOBAL_LOWER_EDITING_OCTAVE:
-				EditorCore::set_editing_octave((signed char)(EditorCore::get_editing_octave() - 1));
-				octave_spin->get_range()->set_value(EditorCore::get_editing_octave());
+				tracker_core.editor->set_editing_octave((signed char)(tracker_core.editor->get_editing_octave() - 1));
+				octave_spin->get_range()->set_value(tracker_core.editor->get_editing_octave());
 				break;
 			case KB_GLOBAL_GO_TO_PATTERN_SCREEN_PATTERN:
 				switch_to_tab(TAB_PATTERNS);
@@ -196,9 +206,9 @@ GUI::String Interface::make_status_text() const {
 		text = GUI::String("Playing pattern ") + GUI::String::num(player->get_current_pattern()) + ", row " + GUI::String::num(player->get_current_row());
 	} else {
 		int last = 0;
-		for (int i = 0; i < ORDER_SEARCH_COUNT; i++) {
+		for (int i = 0; i < Song::MAX_ORDERS; i++) {
 			int entry = tracker_core.song->get_order(i);
-			if (!(entry >= 0 && entry <= PATTERN_NUMBER_MAX) && entry != Song::ORDER_BREAK) {
+			if (!(entry >= 0 && entry < Song::MAX_PATTERNS) && entry != Song::ORDER_BREAK) {
 				last = i - 1;
 				break;
 			}

@@ -7,6 +7,7 @@
 
 #include "core/audio_lock.h"
 #include "core/sample_manager.h"
+#include "core/sound_driver_manager.h"
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
@@ -42,7 +43,7 @@
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/lock_probe.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 using GUI::Point;
 
@@ -58,17 +59,20 @@ public:
 // Reads what the audio thread could see each time the audio lock is taken
 // or let go at the outermost level: a change between a release and the next
 // take was made without the lock.
-struct LockWatch : public LockDepthDriver {
+struct LockWatch : public FakeSoundDriver {
 	std::function<std::vector<int>()> read;
 	std::vector<std::vector<int> > seen;
 	void lock() override {
-		if (level++ == 0)
+		FakeSoundDriver::lock();
+		if (level == 1)
 			seen.push_back(read());
 	}
 	void unlock() override {
-		if (--level == 0)
+		if (level == 1)
 			seen.push_back(read());
+		FakeSoundDriver::unlock();
 	}
+	LockWatch() { SoundDriverManager::register_driver(this); }
 };
 
 struct SampleListSeen : public GUI::SignalTarget {
@@ -184,7 +188,6 @@ protected:
 
 	void SetUp() override {
 		set_default_key_binds();
-		EditorCore::set_editing_octave(4);
 		saved_fs = GUI::FileSystem::instance_func;
 		GUI::FileSystem::instance_func = GUI::FileSystemPosix::create_filesystem;
 		song.set_use_instruments(true);

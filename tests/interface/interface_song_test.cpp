@@ -33,7 +33,7 @@
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/main_window_bench.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -276,8 +276,9 @@ TEST_F(SongCommands, EveryKindOfEditIsAChangeUntilTheSongIsSaved) {
 		{ "a sample setting", [&] { song()->get_sample(0)->set_default_volume(20); } },
 		{ "sample data", [&] { store->set_data(id, 10, 1234); } },
 		{ "an instrument setting", [&] { song()->get_instrument(0)->set_volume_fadeout(300); } },
-		{ "an envelope point in place", [&] { song()->get_instrument(0)->get_volume_envelope()->get_node(0)->value = 20; } },
+		{ "an envelope point", [&] { song()->get_instrument(0)->get_volume_envelope()->set_node(0, 0, 20); } },
 		{ "a variable", [&] { song()->set_tempo(140); } },
+		{ "a playback rule of the file's format", [&] { song()->set_envelope_end_holds(!song()->get_envelope_end_holds()); } },
 		{ "the name", [&] { song()->set_name("renamed"); } },
 		{ "the message", [&] { song()->set_message("hello"); } },
 		{ "a channel", [&] { song()->channel_settings[2].mute = true; } },

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editing/editor_core.h"
+#include "editing/editor_session.h"
 #include "editing/key_bindings.h"
 #include "gui/base/keyboard.h"
 #include "gui/base/window.h"
@@ -54,15 +55,15 @@ struct GridBench {
 	Song song;
 	SilentMixer mixer;
 	Player player;
+	EditorSession session;
 	EditorCore editor;
 	WidgetHarness h;
 
 	explicit GridBench(WidgetHarness::PainterKind p_kind = WidgetHarness::PAINTER_RECORDING, Point p_window = Point(640, 480)) :
 			player(&mixer, &song),
-			editor(&song, &player),
+			editor(&song, &player, &session),
 			h(p_kind, p_window, new PLSkin) {
 		set_default_key_binds();
-		EditorCore::set_editing_octave(4);
 	}
 
 	void set(int p_channel, int p_row, const Note &p_note) {
@@ -259,7 +260,7 @@ TEST_F(PatternGrid, AViewWiderThanTheChannelsDrawsOnlyTheSongsChannels) {
 	wide.h.redraw_all();
 	std::string out = testing::internal::GetCapturedStdout();
 	EXPECT_EQ(out, "");
-	EXPECT_EQ(wide.editor.get_visible_channels(), EditorCore::CHANNELS);
+	EXPECT_EQ(wide.editor.get_visible_channels(), Song::MAX_CHANNELS);
 	EXPECT_EQ(wide.rec()->glyph_text(Rect(GRID_AT + Point(63 * COLUMN_W, 0), Point(COLUMN_W, ROW_H))), wide.cell_text(63, 0));
 	EXPECT_EQ(wide.rec()->glyph_text(Rect(GRID_AT + Point(64 * COLUMN_W, 0), Point(6 * COLUMN_W, 4 * ROW_H))), "");
 	EXPECT_EQ(wide.rec()->glyph_text(Rect(Point(GRID_AT.x + 63 * COLUMN_W, 0), Point(COLUMN_W, ROW_H))), "Track 64");

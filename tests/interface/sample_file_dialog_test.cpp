@@ -364,7 +364,7 @@ TEST_F(SampleFileDialogTest, CursorPreviewsAndPianoKeysPlayIt) {
 	cursor_to("b.wav");
 
 	press(KB_VIRTUAL_PIANO_C0 + 4);
-	int note = EditorCore::get_piano_note(KB_VIRTUAL_PIANO_C0 + 4);
+	int note = lib.core.editor->get_piano_note(KB_VIRTUAL_PIANO_C0 + 4);
 	Sample_ID played = preview_voice_sample();
 	ASSERT_FALSE(played.is_null());
 	EXPECT_EQ(lib.store.get_size(played), 30);

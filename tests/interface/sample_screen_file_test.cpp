@@ -14,7 +14,7 @@
 #include "song/instrument.h"
 #include "tests/gui/frame_find.h"
 #include "tests/interface/sample_screen_bench.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -163,7 +163,7 @@ TEST_F(SampleScreenFile, FailedSavesSayWhyAndWriteNothing) {
 	screen->get_message_box()->hide();
 
 	save_as(dir.file("missing/lead.wav"));
-	EXPECT_TRUE(message_shown("Error Saving"));
+	EXPECT_TRUE(message_shown("Error Saving: No such file or directory"));
 	EXPECT_FALSE(dir.exists("missing"));
 	EXPECT_EQ(b.song->get_sample(1)->get_sample_id().is_null(), false);
 }
