@@ -396,8 +396,9 @@ void Player::take_swapped_sample(int p_index, bool p_starting) {
 // off) brings back the default volume of the sample it names for the
 // channel's note and serves the notes after it. What it does to the
 // playing note depends on the song's rules: in sample mode the note plays
-// on with its own sample; an instrument of another sample swaps it in;
-// where the note has stopped by itself the number starts it again.
+// on with its own sample, or takes the new one at its loop end; an
+// instrument of another sample swaps it in; where the note has stopped by
+// itself the number starts it again.
 void Player::take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_beside_note_off) {
 	Channel &c = channels[p_channel];
 	if (p_instrument >= Song::MAX_INSTRUMENTS) {
