@@ -385,12 +385,13 @@ struct Window8 {
 };
 
 // Whether every group of four frames at increment p_inc keeps inside the
-// window: three increments span at most floor(3 |inc| / FRAC_ONE) + 1 frames.
+// window: from any fraction, three increments span at most
+// ceil(3 |inc| / FRAC_ONE) frames.
 template <bool W16, bool STEREO>
 inline bool window_fits_increment(int64_t p_inc) {
 	const int64_t span = Window8<W16, STEREO>::WINDOW_SPAN;
 	const int64_t magnitude = p_inc < 0 ? -p_inc : p_inc;
-	return span > 0 && 3 * magnitude < span * FRAC_ONE;
+	return span > 0 && 3 * magnitude <= span * FRAC_ONE;
 }
 
 // Sample pairs of eight frames as load_pairs8 gives them, from the windows

@@ -730,7 +730,8 @@ TEST_F(MixerSoftTest, HugeIncrementsStayInsideTheData) {
 // byte) and mix in one call what they mix a frame at a time. The
 // increments lie on both sides of the widest step whose groups of four
 // frames are read with one 16-byte load: 2-byte frames (8-bit stereo,
-// 16-bit mono) up to 16383, 1-byte frames up to 38229. (One shots play unfiltered: a frame
+// 16-bit mono) up to 16384, whose groups end on the load's last byte,
+// 1-byte frames up to 38229. (One shots play unfiltered: a frame
 // exactly on the end is mixed only by a run that reaches it, and a filter
 // would ring on after it.)
 TEST_F(MixerSoftTest, BlockReadsStayInsideTheBlockAtEveryStep) {
@@ -738,7 +739,7 @@ TEST_F(MixerSoftTest, BlockReadsStayInsideTheBlockAtEveryStep) {
 	const int FRAMES = 700;
 	// with a mix rate of FRAC_ONE, a C-5 rate of n gives an increment of n
 	const int MIX_RATE = 8192;
-	const int increments[] = { 1901, 8192, 16383, 17384, 38229, 39229 };
+	const int increments[] = { 1901, 8192, 16384, 17384, 38229, 39229 };
 	const struct {
 		const char *what;
 		int type, begin;
