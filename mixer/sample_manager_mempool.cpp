@@ -17,8 +17,9 @@ const int VALUE_MAX = 32767;
 const int BITS8_SCALE = 256;
 const int BITS8_SHIFT = 8;
 
-int peak_blocks(int p_len) {
-	return (p_len + SampleManager::PEAK_BLOCK_FRAMES - 1) / SampleManager::PEAK_BLOCK_FRAMES;
+// (in 64 bits: an 8-bit mono sample may be nearly INT_MAX frames long)
+int64_t peak_blocks(int p_len) {
+	return ((int64_t)p_len + SampleManager::PEAK_BLOCK_FRAMES - 1) / SampleManager::PEAK_BLOCK_FRAMES;
 }
 
 // The block of a sample of p_len frames: size + 1 frames (the last is the
@@ -568,7 +569,7 @@ bool SampleManager_MemPool::get_peaks(Sample_ID p_id, int p_channel, int p_from,
 		mx = hi > mx ? hi : mx;
 	};
 	// whole blocks from the overview, the frames around them one by one
-	const int first_block = (p_from + PEAK_BLOCK_FRAMES - 1) / PEAK_BLOCK_FRAMES;
+	const int first_block = (int)peak_blocks(p_from);
 	const int end_block = p_to / PEAK_BLOCK_FRAMES;
 	if (!s->peaks || first_block >= end_block) {
 		scan_frames(p_from, p_to);
