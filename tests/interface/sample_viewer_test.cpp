@@ -13,6 +13,7 @@
 #include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/slider.h"
 #include "mixer/sample_manager_mempool.h"
+#include "tests/editing/sample_edit_runs.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/lock_probe.h"
 
@@ -563,21 +564,11 @@ TEST(SampleViewer, OverviewDrawsWhatTheFramesGive) {
 }
 
 TEST(SampleViewer, OverviewDrawsWhatTheFramesGiveAfterEveryEdit) {
-	const struct {
-		int command, value;
-	} edits[] = {
-		{ SAMPLE_EDIT_COPY, 0 }, { SAMPLE_EDIT_PASTE, 0 }, { SAMPLE_EDIT_CUT, 0 }, { SAMPLE_EDIT_TRIM, 0 },
-		{ SAMPLE_EDIT_PRELOOP_CUT, 0 }, { SAMPLE_EDIT_POSTLOOP_CUT, 0 }, { SAMPLE_EDIT_SELECTION_TO_LOOP, 0 },
-		{ SAMPLE_EDIT_ALIGN_LOOP, 8 }, { SAMPLE_EDIT_UNROLL_LOOP, 0 }, { SAMPLE_EDIT_TOGGLE_SIGN, 0 },
-		{ SAMPLE_EDIT_TOGGLE_DEPTH, 0 }, { SAMPLE_EDIT_TOGGLE_STEREO, 0 }, { SAMPLE_EDIT_SWAP_STEREO, 0 },
-		{ SAMPLE_EDIT_AMPLIFY, 180 }, { SAMPLE_EDIT_FADE_IN, 0 }, { SAMPLE_EDIT_FADE_OUT, 0 }, { SAMPLE_EDIT_CENTER, 0 },
-		{ SAMPLE_EDIT_REVERSE, 0 }, { SAMPLE_EDIT_FIX_LOOPING, 30 }, { SAMPLE_EDIT_RESAMPLE_HZ, 30000 },
-		{ SAMPLE_EDIT_RESAMPLE_FRAMES, 17777 }, { SAMPLE_EDIT_DELAY_LEFT, 333 }, { SAMPLE_EDIT_INSERT_SILENCE, 999 },
-	};
-	for (const auto &e : edits) {
+	const int FRAMES = 20000;
+	for (const SampleEditRun &e : every_sample_edit(FRAMES)) {
 		SCOPED_TRACE(SampleEditOps::get_command_name(e.command));
 		ViewerBench b;
-		b.id = b.store.create(true, true, 20000);
+		b.id = b.store.create(true, true, FRAMES);
 		fill_wave(b.store, b.id);
 		b.store.set_loop_begin(b.id, 4321);
 		b.store.set_loop_end(b.id, 12345);
@@ -585,7 +576,7 @@ TEST(SampleViewer, OverviewDrawsWhatTheFramesGiveAfterEveryEdit) {
 		SampleEditOps ops;
 		ops.set_sample(b.id);
 		ops.set_selection(&b.sel);
-		b.sel.set_limit(19999);
+		b.sel.set_limit(FRAMES - 1);
 		b.sel.set_begin(9000);
 		b.sel.set_end(3000);
 		b.sel.set_active(true);
