@@ -22,8 +22,10 @@ bool is_audio_locked();
 
 // Work that must not lengthen a hold (freeing a large block, say): runs
 // p_call(p_data) at once when the lock is free, else right after the
-// outermost release. The same pair queued twice runs once.
+// outermost release. The same pair queued twice runs once. At most
+// MAX_AUDIO_UNLOCK_CALLS pairs wait; one more runs at once, under the hold.
 typedef void (*AudioUnlockCall)(void *p_data);
+const int MAX_AUDIO_UNLOCK_CALLS = 16;
 void call_after_audio_unlock(AudioUnlockCall p_call, void *p_data);
 // Drops a queued pair that has not run yet.
 void cancel_after_audio_unlock(AudioUnlockCall p_call, void *p_data);
