@@ -35,6 +35,9 @@ void loader_replace_song(Song *p_target, Song *p_loaded) {
 	p_target->set_lone_sample_swaps_at_loop_end(p_loaded->get_lone_sample_swaps_at_loop_end());
 	p_target->set_note_cut_zeroes_volume(p_loaded->get_note_cut_zeroes_volume());
 	p_target->set_envelope_end_holds(p_loaded->get_envelope_end_holds());
+	p_target->set_note_delay_holds_cell(p_loaded->get_note_delay_holds_cell());
+	p_target->set_note_keeps_envelopes(p_loaded->get_note_keeps_envelopes());
+	p_target->set_portamento_ignores_offset(p_loaded->get_portamento_ignores_offset());
 	p_target->set_amiga_pal_periods(p_loaded->get_amiga_pal_periods());
 	p_target->set_amiga_slide_limits(p_loaded->get_amiga_slide_limits());
 	p_target->set_speed(p_loaded->get_speed());

@@ -254,6 +254,11 @@ Loader::Error Loader_XM::load_header() {
 	song->set_lone_instrument_starts_no_note(true);
 	song->set_note_cut_zeroes_volume(true);
 	song->set_envelope_end_holds(true);
+	// a delayed cell acts on its tick; a note without an instrument number
+	// keeps the envelopes going
+	song->set_note_delay_holds_cell(true);
+	song->set_note_keeps_envelopes(true);
+	song->set_portamento_ignores_offset(true);
 	if (speed >= Song::MIN_SPEED && speed <= Song::MAX_SPEED)
 		song->set_speed(speed);
 	if (tempo >= Song::MIN_TEMPO && tempo <= Song::MAX_TEMPO)

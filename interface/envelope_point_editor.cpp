@@ -33,6 +33,15 @@ const struct {
 
 const int ENVELOPE_TYPES = 3; // volume, panning, pitch
 
+// the corner of a node box kept inside a span of the graph; a span too
+// small for the box keeps it at its start
+int clamp_box(int p_pos, int p_span) {
+	int last = p_span - EnvelopePointEditor::NODE_BOX_SIZE;
+	if (p_pos > last)
+		p_pos = last;
+	return p_pos < 0 ? 0 : p_pos;
+}
+
 } // namespace
 
 int EnvelopePointEditor::get_status_height() {
@@ -239,11 +248,14 @@ void EnvelopePointEditor::draw_overlay(GUI::Painter *p_painter) {
 	const int status_h = get_status_height();
 	p_painter->draw_fill_rect(Point(0, h), Point(width, status_h), get_color(COLOR_ENVELOPE_BG));
 
-	// nodes
+	// nodes; a box at an edge of the graph (tick 0, the top or bottom
+	// value, the right end) is moved inside it, so it shows whole
 	if (envelope->get_max_value() != envelope->get_min_value()) {
 		for (int i = 0; i < n; i++) {
 			const Envelope::Node *node = envelope->get_node(i);
 			Point pos((int)tick_to_x(node->tick) - NODE_BOX_OFFSET, (int)value_to_node_y(node->value) - NODE_BOX_OFFSET);
+			pos.x = clamp_box(pos.x, width);
+			pos.y = clamp_box(pos.y, h);
 			p_painter->draw_rect(pos, Point(NODE_BOX_SIZE, NODE_BOX_SIZE), get_color(COLOR_ENVELOPE_POINT));
 		}
 	}

@@ -168,6 +168,18 @@ bool FileSystemSample::copy_sample(const GUI::String &p_entry, Sample *p_target)
 	return true;
 }
 
+void FileSystemSample::release_preview_sample() {
+
+	if (preview.get_sample_id().is_null())
+		return;
+	// silence the data before it goes
+	if (core && core->note_preview) {
+		core->note_preview->stop_sample_preview();
+		core->note_preview->set_preview_sample(Sample_ID());
+	}
+	preview.reset();
+}
+
 void FileSystemSample::load_preview_sample(const GUI::String &p_text) {
 
 	if (!preview.get_sample_id().is_null()) {

@@ -51,6 +51,9 @@ public:
 	bool copy_sample(const GUI::String &p_entry, Sample *p_target);
 	// a path outside a song, an entry inside: the sample the piano keys sound
 	void load_preview_sample(const GUI::String &p_text);
+	// frees the sample file loaded to be previewed (the memory figure
+	// counts it while it is held)
+	void release_preview_sample();
 
 	FileSystemSample(TrackerCore *p_core);
 	~FileSystemSample() override;

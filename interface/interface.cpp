@@ -256,8 +256,10 @@ void Interface::build_about_box() {
 	GUI::Painter *painter = window->get_painter();
 	about_box->content_vbox->add_frame(new GUI::Icon(create_gray_bitmap(painter, about_logo_image)), 0);
 	about_box->content_vbox->add_frame(new GUI::Label(ABOUT_ADDRESS, GUI::Label::ALIGN_CENTER), 0);
-	// the message label holds one line: the second line of the text stands here
-	about_box->content_vbox->add_frame(new GUI::Label(ABOUT_SECOND_LINE, GUI::Label::ALIGN_CENTER), 0);
+	// the message label holds one line and stands under the content box: the
+	// version stands here, above it, and the message is the second line
+	about_box->content_vbox->add_frame(new GUI::Label(version_text(), GUI::Label::ALIGN_CENTER), 0);
+	about_box->label->set_align(GUI::Label::ALIGN_CENTER);
 	painter->set_window_icon(create_gray_bitmap(painter, window_icon_image));
 }
 
@@ -333,7 +335,7 @@ void Interface::settings_menu_selected(int p_id) {
 void Interface::help_menu_selected(int p_id) {
 
 	if (p_id == HELP_ABOUT) {
-		about_box->show(version_text());
+		about_box->show(ABOUT_SECOND_LINE); // under the version
 		return;
 	}
 	show_help_window(p_id);

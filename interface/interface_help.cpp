@@ -1,9 +1,11 @@
 #include "interface/interface_help.h"
 
+#include "gui/base/file_system.h"
 #include "gui/containers/box_container.h"
 #include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/text_edit.h"
 #include "gui/widgets/window_box.h"
+#include "interface/pl_skin.h"
 
 namespace {
 
@@ -227,26 +229,45 @@ const char *const SKINS_TEXT =
 		"Installing Skins:\n"
 		"-----------------\n"
 		"\n"
-		"Windows NT/2000/XP:\n"
+		"A skin is a folder holding its \"skin.cfg\" and the\n"
+		"bitmaps and font files that it names. Settings,\n"
+		"Interface lists the skins of these folders and loads\n"
+		"the one chosen; a skin found in more than one folder\n"
+		"is taken from the first:\n"
 		"\n"
-		"Skins must be installed into\n"
-		"the equivalent of:\n"
-		"C:\\Documments And Settings\\Your User\\Application Data\\Plumo\\Skins\\\n"
+		"1. \"skins\" in the folder of plumo.cfg: the folder the\n"
+		"   tracker is started from, or $APPDATA/Plumo when\n"
+		"   APPDATA is set. Install your own skins here.\n"
 		"\n"
+		"2. \"skins\" in the folder the tracker is started from.\n"
 		"\n"
-		"Windows 95/98/ME:\n"
-		"\n"
-		"Skins must be installed into\n"
-		"the same directory plumotracker.exe is installed,\n"
-		"example:\n"
-		"C:\\Plumotracker\\Skins\\\n"
-		"\n"
-		"\n"
-		"Unix:\n"
-		"\n"
-		"Skins must be installed into:\n"
-		"~/.plumo/skins/\n"
+		"3. The skins installed with the tracker: \"skins\"\n"
+		"   beside the executable in a build tree, or\n"
+		"   share/plumo/skins under the install prefix.\n"
 		;
+
+const char *const FOLDERS_HEADING = "\nThe folders read now:\n\n";
+const char *const FOLDER_NOT_FOUND = "(none)";
+
+// A text editor in the theme's fixed-width face: the face the pattern grid
+// draws with, which a theme gives fixed widths (the grid places its text
+// by the width of a blank).
+class FixedWidthTextEdit : public GUI::TextEdit {
+public:
+	GUI::FontID get_font(int p_id) override {
+		return GUI::TextEdit::get_font(p_id == GUI::FONT_TEXT_EDIT ? (int)FONT_PATTERN_EDITOR : p_id);
+	}
+};
+
+// a folder as the user finds it: from the root
+GUI::String absolute_folder(const GUI::String &p_dir) {
+	GUI::FileSystem *fs = GUI::FileSystem::instance_func ? GUI::FileSystem::instance_func() : nullptr;
+	GUI::String shown = p_dir;
+	if (fs && !fs->change_dir(p_dir))
+		shown = fs->get_current_dir();
+	delete fs;
+	return shown;
+}
 
 } // namespace
 
@@ -262,17 +283,35 @@ const char *InterfaceHelp::get_help_text(int p_kind) {
 	}
 }
 
+void InterfaceHelp::set_theme_folders(const GUI::String &p_user, const GUI::String &p_local, const GUI::String &p_installed) {
+
+	if (kind != KIND_SKINS)
+		return;
+	GUI::String text = GUI::String(SKINS_TEXT) + FOLDERS_HEADING;
+	const GUI::String *folders[] = { &p_user, &p_local, &p_installed };
+	int number = 0;
+	for (const GUI::String *folder : folders) {
+		GUI::String shown = folder->empty() ? GUI::String(FOLDER_NOT_FOUND) : absolute_folder(*folder);
+		text += GUI::String::num(++number) + ". " + shown + "\n";
+	}
+	text_edit->set_text(text);
+	text_edit->set_cursor_row(0);
+}
+
 InterfaceHelp::~InterfaceHelp() {
 }
 
 InterfaceHelp::InterfaceHelp(GUI::Window *p_parent, int p_kind) :
-		GUI::Window(p_parent, MODE_POPUP, PLACEMENT_THREE_QUARTERS) {
+		GUI::Window(p_parent, MODE_POPUP, PLACEMENT_THREE_QUARTERS),
+		kind(p_kind),
+		text_edit(nullptr) {
 
 	GUI::WindowBox *window_box = new GUI::WindowBox("Help!", true);
 	set_root_frame(window_box);
 	GUI::HBoxContainer *hbox = new GUI::HBoxContainer;
 	window_box->add_frame(hbox, 1);
-	GUI::TextEdit *text_edit = new GUI::TextEdit;
+	// the command list is laid out in columns of blanks
+	text_edit = p_kind == KIND_COMMAND_LIST ? new FixedWidthTextEdit : new GUI::TextEdit;
 	hbox->add_frame(text_edit, 1);
 	GUI::VScrollBar *scroll = new GUI::VScrollBar;
 	hbox->add_frame(scroll, 0);

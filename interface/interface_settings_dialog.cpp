@@ -11,6 +11,7 @@
 #include "gui/widgets/check_button.h"
 #include "gui/widgets/combo_box.h"
 #include "gui/widgets/margin_group.h"
+#include "gui/widgets/message_box.h"
 #include "gui/widgets/separator.h"
 #include "gui/widgets/spin_box.h"
 #include "gui/widgets/window_box.h"
@@ -79,6 +80,12 @@ void InterfaceSettingsDialog::add_local_theme_dir(const GUI::String &p_dir) {
 		local_theme_dir = p_dir;
 }
 
+void InterfaceSettingsDialog::add_installed_theme_dir(const GUI::String &p_dir) {
+
+	if (!p_dir.empty() && scan_theme_dir(p_dir))
+		installed_theme_dir = p_dir;
+}
+
 void InterfaceSettingsDialog::load_theme(const GUI::String &p_name) {
 
 	if (!skin_loader)
@@ -87,9 +94,10 @@ void InterfaceSettingsDialog::load_theme(const GUI::String &p_name) {
 	if (!fs.get())
 		return;
 
-	// the user's folder first; a folder never entered is not looked in
+	// the user's folder first, the installed themes last; a folder never
+	// entered is not looked in
 	GUI::String base;
-	const GUI::String *dirs[] = { &user_theme_dir, &local_theme_dir };
+	const GUI::String *dirs[] = { &user_theme_dir, &local_theme_dir, &installed_theme_dir };
 	for (const GUI::String *dir : dirs) {
 		if (!dir->empty() && fs.get()->file_exists(*dir + "/" + p_name + "/" + THEME_FILE)) {
 			base = *dir;
@@ -101,10 +109,40 @@ void InterfaceSettingsDialog::load_theme(const GUI::String &p_name) {
 
 	skin_loader->set_base_dir(base);
 	skin_loader->load_theme(p_name);
-	theme_name = p_name;
-
 	get_root()->skin_changed();
+
+	GUI::Point needed = get_needed_size();
+	if (needed.x > USABLE_WIDTH || needed.y > USABLE_HEIGHT) {
+		// the theme before comes back (the built-in look when there was none)
+		if (theme_name.empty()) {
+			skin_loader->unload();
+		} else {
+			skin_loader->set_base_dir(theme_base);
+			skin_loader->load_theme(theme_name);
+		}
+		get_root()->skin_changed();
+		refused_theme = p_name;
+		// the list shows the theme in use
+		for (int i = 0; i < theme_combo->get_string_count(); i++) {
+			if (theme_combo->get_string(i) == theme_name)
+				theme_combo->select(i);
+		}
+		redraw_screen();
+		refusal_box->show("Theme \"" + p_name + "\" not loaded: its window needs " + mode_text(needed) +
+				" pixels, more than " + mode_text(GUI::Point(USABLE_WIDTH, USABLE_HEIGHT)) + ".");
+		return;
+	}
+	theme_name = p_name;
+	theme_base = base;
+	refused_theme = GUI::String();
 	redraw_screen();
+}
+
+GUI::Point InterfaceSettingsDialog::get_needed_size() {
+
+	GUI::Window *root = get_root();
+	GUI::Frame *main_frame = root ? root->get_root_frame() : nullptr;
+	return main_frame ? main_frame->get_minimum_size() : GUI::Point();
 }
 
 void InterfaceSettingsDialog::load_pressed() {
@@ -191,8 +229,10 @@ void InterfaceSettingsDialog::read_config(GUI::String, GUI::String p_key, GUI::S
 		enabled_check->set_checked(p_value == "true");
 	} else if (p_key == "theme") {
 		load_theme(p_value);
+		// a refused theme is not the one shown
+		const GUI::String &shown = refused_theme == p_value ? theme_name : p_value;
 		for (int i = 0; i < theme_combo->get_string_count(); i++) {
-			if (theme_combo->get_string(i) == p_value)
+			if (theme_combo->get_string(i) == shown)
 				theme_combo->select(i);
 		}
 	}
@@ -228,7 +268,9 @@ InterfaceSettingsDialog::InterfaceSettingsDialog(GUI::Window *p_parent, ConfigAp
 		fullscreen_height(0),
 		theme_file(nullptr),
 		theme_reader(nullptr),
-		skin_loader(nullptr) {
+		skin_loader(nullptr),
+		load_button(nullptr),
+		refusal_box(nullptr) {
 
 	if (FileAccessWrapper::create_func)
 		theme_file = FileAccessWrapper::create_func();
@@ -268,6 +310,7 @@ InterfaceSettingsDialog::InterfaceSettingsDialog(GUI::Window *p_parent, ConfigAp
 	theme_group->add_frame(load_center, 0);
 	load_button = new GUI::Button("Load", -1);
 	load_center->set_frame(load_button);
+	refusal_box = new GUI::MessageBox(get_root());
 
 	GUI::Painter *painter = get_painter();
 	int modes = painter ? painter->get_fullscreen_mode_count() : 0;

@@ -40,6 +40,7 @@ const int FOCUS_OUTLINE_WIDTH = 1;
 // cursor style box around the cursor character
 const int CURSOR_BOX_MARGIN = 2;
 const int CURSOR_BOX_EXTRA_HEIGHT = 3;
+const int CURSOR_RING_INSET = 1; // the ring inside the cursor box in a block
 
 const int WHEEL_UP_BUTTON = 4;
 const int WHEEL_DOWN_BUTTON = 5;
@@ -181,7 +182,7 @@ PatternEditor::Cell PatternEditor::get_cell_at(const Point &p_pos) {
 		c.channel = EditorCore::CHANNELS - 1;
 
 	// the characters are drawn from the outline's width into the cell
-	int ch = (offset - FOCUS_OUTLINE_WIDTH) / g.char_width;
+	int ch = g.char_at(offset - FOCUS_OUTLINE_WIDTH);
 	c.field = (ch >= 0 && ch < PatternGeometry::CELL_CHARS) ? CHAR_FIELD[ch] : LAST_FIELD;
 	return c;
 }
@@ -191,7 +192,8 @@ void PatternEditor::update_visible_area() {
 	if (!editor)
 		return;
 	PatternGeometry g = PatternGeometry::of(this);
-	editor->set_visible_channels(g.columns_in(view_size.x));
+	int columns = g.columns_in(view_size.x);
+	editor->set_visible_channels(columns < EditorCore::CHANNELS ? columns : (int)EditorCore::CHANNELS);
 	editor->set_visible_rows(g.rows_in(view_size.y));
 	editor->clamp_cursor_and_view();
 }
@@ -318,6 +320,8 @@ void PatternEditor::time_scale_apply() {
 
 void PatternEditor::notes_reassigned() {
 	update();
+	// the reassignment is an undo step: the Operations list shows it now
+	undo_list_changed.call();
 }
 
 void PatternEditor::resized(const Point &p_size) {
@@ -373,7 +377,7 @@ void PatternEditor::draw_rows(const Rect &p_exposed) {
 
 	int rest_y = rows * g.row_height;
 	p->draw_fill_rect(Point(0, rest_y), Point(view_size.x, view_size.y - rest_y), get_color(COLOR_PATTERN_EDITOR_BG), p_exposed);
-	int columns = editor->get_visible_channels();
+	int columns = PatternGeometry::shown_channels(editor->first_visible_channel, editor->get_visible_channels());
 	for (int j = 0; j < columns; j++) {
 		Point strip(j * g.column_width + g.column_width - g.column_separation, rest_y);
 		p->draw_fill_rect(strip, Point(g.column_separation, g.row_height), get_color(COLOR_PATTERN_EDITOR_SEPARATOR), p_exposed);
@@ -397,7 +401,7 @@ void PatternEditor::draw_row(int p_visible_row) {
 	bool major = row_is_highlight(row, song->get_row_highlight_major());
 	bool minor = row_is_highlight(row, song->get_row_highlight_minor());
 	GUI::FontID font = get_font(FONT_PATTERN_EDITOR);
-	int columns = editor->get_visible_channels();
+	int columns = PatternGeometry::shown_channels(editor->first_visible_channel, editor->get_visible_channels());
 	int x = 0;
 	for (int j = 0; j < columns; j++) {
 		int channel = j + editor->first_visible_channel;
@@ -419,7 +423,7 @@ void PatternEditor::draw_row(int p_visible_row) {
 
 		int fg = selected ? COLOR_PATTERN_EDITOR_FONT_SELECTED :
 				(song->get_channel_mute(channel) ? COLOR_PATTERN_EDITOR_FONT_MUTE : COLOR_PATTERN_EDITOR_FONT);
-		p->draw_text(font, Point(x + FOCUS_OUTLINE_WIDTH, y + g.font_ascent), GUI::String(text), get_color(fg));
+		draw_cell_text(g, text, Point(x + FOCUS_OUTLINE_WIDTH, y + g.font_ascent), font, get_color(fg));
 
 		p->draw_fill_rect(Point(x + g.column_width - g.column_separation, y), Point(g.column_separation, g.row_height),
 				get_color(COLOR_PATTERN_EDITOR_SEPARATOR));
@@ -438,10 +442,32 @@ void PatternEditor::draw_cursor() {
 	int field = editor->cursor_field;
 	if (field < 0 || field >= EditorCore::FIELD_COUNT)
 		return;
-	Point pos((editor->cursor_channel - editor->first_visible_channel) * g.column_width + FIELD_CHAR[field] * g.char_width + FOCUS_OUTLINE_WIDTH - CURSOR_BOX_MARGIN,
+	Point pos((editor->cursor_channel - editor->first_visible_channel) * g.column_width + g.char_x(FIELD_CHAR[field]) + FOCUS_OUTLINE_WIDTH - CURSOR_BOX_MARGIN,
 			(editor->cursor_row - editor->first_visible_row) * g.row_height - CURSOR_BOX_MARGIN);
 	Point size(g.char_width + 2 * CURSOR_BOX_MARGIN, g.font_height + CURSOR_BOX_EXTRA_HEIGHT);
 	p->draw_stylebox(get_stylebox(SB_PATTERN_EDITOR_CURSOR), pos, size);
+	// in a marked block the cursor's box may have the block's own colour: a
+	// ring in the block's text colour inside it keeps the cursor in sight
+	if (in_block(editor->cursor_channel, editor->cursor_row))
+		p->draw_rect(pos + Point(CURSOR_RING_INSET, CURSOR_RING_INSET), size - Point(2 * CURSOR_RING_INSET, 2 * CURSOR_RING_INSET),
+				get_color(COLOR_PATTERN_EDITOR_FONT_SELECTED));
+}
+
+void PatternEditor::draw_cell_text(const PatternGeometry &p_geometry, const char *p_text, const Point &p_pos, GUI::FontID p_font, const GUI::Color &p_color) {
+
+	GUI::Painter *p = get_painter();
+	// in pieces at their character places: the volume column stands apart
+	const int pieces[][2] = {
+		{ 0, PatternGeometry::VOLUME_FIRST_CHAR },
+		{ PatternGeometry::VOLUME_FIRST_CHAR, PatternGeometry::VOLUME_END_CHAR },
+		{ PatternGeometry::VOLUME_END_CHAR, PatternGeometry::CELL_CHARS },
+	};
+	for (const auto &piece : pieces) {
+		GUI::String text;
+		for (int i = piece[0]; i < piece[1] && p_text[i]; i++)
+			text += GUI::String(p_text[i]);
+		p->draw_text(p_font, p_pos + Point(p_geometry.char_x(piece[0]), 0), text, p_color);
+	}
 }
 
 void PatternEditor::mouse_button(const Point &p_pos, int p_button, bool p_pressed, int) {

@@ -100,6 +100,8 @@ public:
 	void draw_rows(const GUI::Rect &p_exposed);
 	void draw_row(int p_visible_row);
 	void draw_cursor();
+	// a cell's 13 characters at their places from the text start
+	void draw_cell_text(const PatternGeometry &p_geometry, const char *p_text, const GUI::Point &p_pos, GUI::FontID p_font, const GUI::Color &p_color);
 
 	void set_in_window() override;
 	void resized(const GUI::Point &p_size) override;

@@ -109,7 +109,7 @@ void PatternEditorTop::draw(const Point &, const Point &p_size, const GUI::Rect 
 
 	GUI::FontID font = get_font(FONT_PATTERN_EDITOR_TOP);
 	int ascent = p->get_font_ascent(font);
-	int columns = editor->get_visible_channels();
+	int columns = PatternGeometry::shown_channels(editor->first_visible_channel, editor->get_visible_channels());
 	for (int i = 0; i < columns; i++) {
 		int x = i * g.column_width;
 		int channel = editor->first_visible_channel + i;
@@ -135,7 +135,7 @@ void PatternEditorTop::mouse_motion(const Point &p_pos, const Point &, int) {
 	int column = -1;
 	if (editor && PatternGeometry::of(this).usable() && p_pos.x >= 0) {
 		column = p_pos.x / width;
-		if (column >= editor->get_visible_channels())
+		if (column >= PatternGeometry::shown_channels(editor->first_visible_channel, editor->get_visible_channels()))
 			column = -1;
 	}
 	if (column == hovered_column)
@@ -191,6 +191,7 @@ void PatternEditorTop::mute_toggled(bool p_mute) {
 	if (selected_channel < 0)
 		return;
 	editor->song->set_channel_mute(selected_channel, p_mute);
+	update(); // the header takes its muted colour now
 	mute_changed.call();
 }
 

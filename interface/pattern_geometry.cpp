@@ -1,5 +1,6 @@
 #include "interface/pattern_geometry.h"
 
+#include "editing/editor_core.h"
 #include "gui/base/frame.h"
 #include "gui/base/painter.h"
 #include "interface/pl_skin.h"
@@ -26,4 +27,34 @@ PatternGeometry PatternGeometry::of(GUI::Frame *p_frame) {
 	g.column_width = CELL_CHARS * g.char_width + g.column_separation;
 	g.row_height = g.font_height + g.row_separation;
 	return g;
+}
+
+int PatternGeometry::char_x(int p_char) const {
+
+	int x = p_char * char_width;
+	if (p_char >= VOLUME_FIRST_CHAR && p_char < VOLUME_END_CHAR)
+		x += volume_shift();
+	return x;
+}
+
+int PatternGeometry::char_at(int p_x) const {
+
+	if (char_width <= 0 || p_x < 0)
+		return -1;
+	int shift = volume_shift();
+	int volume_x = VOLUME_FIRST_CHAR * char_width;
+	if (p_x < volume_x)
+		return p_x / char_width;
+	if (p_x < volume_x + shift)
+		return VOLUME_FIRST_CHAR; // the gap belongs to the volume on its right
+	if (p_x < VOLUME_END_CHAR * char_width + shift)
+		return (p_x - shift) / char_width;
+	return p_x / char_width;
+}
+
+int PatternGeometry::shown_channels(int p_first_channel, int p_visible_channels) {
+
+	int left = EditorCore::CHANNELS - p_first_channel;
+	int shown = p_visible_channels < left ? p_visible_channels : left;
+	return shown > 0 ? shown : 0;
 }

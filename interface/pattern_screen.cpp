@@ -97,6 +97,7 @@ PatternScreen::PatternScreen(TrackerCore *p_core, bool p_layout) :
 		apply_next_spin(nullptr),
 		options_box(nullptr),
 		options_fill(false),
+		length_edited(false),
 		layout(p_layout) {
 
 	build_top_bar();
@@ -227,6 +228,7 @@ void PatternScreen::build_options_window(GUI::Window *p_parent) {
 	GUI::Button *mask_buttons[] = { instrument_mask_button, volume_mask_button, command_mask_button };
 	for (GUI::Button *b : mask_buttons)
 		b->pressed_signal.connect(this, &PatternScreen::options_changed);
+	pattern_length_spin->get_range()->value_changed_signal.connect(this, &PatternScreen::pattern_length_edited);
 	apply->pressed_signal.connect(this, &PatternScreen::apply_pattern_length);
 }
 
@@ -381,6 +383,7 @@ void PatternScreen::editor_wheel_scrolled(GUI::Direction p_direction) {
 
 void PatternScreen::channel_mute_changed() {
 	pattern_editor->update();
+	pattern_top->update();
 }
 
 void PatternScreen::update_undo_list() {
@@ -441,6 +444,7 @@ void PatternScreen::show_options() {
 		pattern_length_spin->get_range()->set_value(pattern->get_length());
 	apply_next_spin->get_range()->set_value(0);
 	options_fill = false;
+	length_edited = false;
 }
 
 void PatternScreen::options_value_changed(double) {
@@ -461,14 +465,21 @@ void PatternScreen::options_changed() {
 	sync_pattern();
 }
 
+void PatternScreen::pattern_length_edited(double) {
+
+	if (!options_fill)
+		length_edited = true;
+}
+
 void PatternScreen::apply_pattern_length() {
 
 	if (!editor || !editor->song)
 		return;
 	int next = (int)apply_next_spin->get_range()->get_value();
 	int length = (int)pattern_length_spin->get_range()->get_value();
-	// only real patterns, and only lengths the pattern can hold
-	if (length >= 1 && length <= Pattern::MAX_LENGTH && editor->current_pattern >= 0) {
+	// only a length the user set, only real patterns, and only lengths the
+	// pattern can hold: Apply after another option keeps every length
+	if (length_edited && length >= 1 && length <= Pattern::MAX_LENGTH && editor->current_pattern >= 0) {
 		for (int i = 0; i <= next; i++) {
 			int p = editor->current_pattern + i;
 			if (p > Song::MAX_PATTERNS - 1)

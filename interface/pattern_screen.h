@@ -53,6 +53,7 @@ class PatternScreen : public GUI::VBoxContainer {
 	GUI::SpinBox *apply_next_spin;
 	GUI::WindowBox *options_box;
 	bool options_fill; // show_options is filling the window
+	bool length_edited; // the length field changed since the window opened
 	bool layout; // false: the tracker's layout
 
 	void build_top_bar();
@@ -69,6 +70,7 @@ class PatternScreen : public GUI::VBoxContainer {
 	void channel_scroll_changed(double p_value);
 	void options_value_changed(double p_value);
 	void options_changed();
+	void pattern_length_edited(double p_value);
 	void apply_pattern_length();
 
 public:
@@ -77,7 +79,7 @@ public:
 		CHANNEL_COUNT = 64,
 		MAX_HIGHLIGHT_MINOR = 32,
 		MAX_HIGHLIGHT_MAJOR = 128,
-		MIN_PATTERN_LENGTH = 16,
+		MIN_PATTERN_LENGTH = 1, // an XM pattern may be this short
 		MAX_PATTERN_LENGTH = 256,
 		MAX_APPLY_NEXT = 200,
 	};

@@ -153,6 +153,13 @@ void SampleFileDialog::load_chosen_files() {
 	}
 }
 
+void SampleFileDialog::dialog_hidden() {
+
+	// the file previewed last is not held on: the song's memory is what
+	// the main window's figure shows
+	file_system.release_preview_sample();
+}
+
 SampleFileDialog::~SampleFileDialog() {
 }
 
@@ -168,6 +175,7 @@ SampleFileDialog::SampleFileDialog(GUI::Window *p_parent, TrackerCore *p_core) :
 	set_file_system(&file_system, false);
 	key_signal.connect(this, &SampleFileDialog::window_key);
 	files_chosen_signal.connect(this, &SampleFileDialog::load_chosen_files);
+	hidden_signal.connect(this, &SampleFileDialog::dialog_hidden);
 
 	clear_filters();
 	for (const FilterEntry &f : FILTERS)

@@ -35,6 +35,7 @@ public:
 
 	void window_key(unsigned long p_unicode, unsigned long p_keycode, bool p_pressed, bool p_repeat, int p_modifiers);
 	void load_chosen_files();
+	void dialog_hidden();
 
 	FileSystemSample *get_sample_file_system() { return &file_system; }
 	GUI::CheckButton *get_make_instruments_check() { return make_instruments; }

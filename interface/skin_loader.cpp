@@ -6,6 +6,7 @@
 #include "gui/base/painter.h"
 #include "gui/base/window.h"
 #include "interface/config_file.h"
+#include "interface/pl_skin.h"
 
 using GUI::Color;
 using GUI::String;
@@ -36,6 +37,27 @@ String unsigned_text(const String &p_value) {
 }
 
 } // namespace
+
+int SkinLoader::get_constant_limit(int p_constant) {
+
+	// the constants that are switches, or sizes that may go beyond a margin
+	static const struct {
+		int constant;
+		int limit;
+	} limits[] = {
+		{ GUI::C_BUTTON_HAS_CHECKBOX, 1 },
+		{ GUI::C_BUTTON_LABEL_ALIGN_CENTER, 1 },
+		{ GUI::C_TABBAR_CENTERED, 1 },
+		{ GUI::C_LINE_EDIT_MIN_WIDTH, 250 }, // a third of the window
+		{ GUI::C_COMBOBOX_POPUP_MAX_HEIGHT, 550 }, // the window's height
+		{ C_PATTERN_EDITOR_OSCS_HEIGHT, 64 },
+	};
+	for (const auto &l : limits) {
+		if (l.constant == p_constant)
+			return l.limit;
+	}
+	return THEME_CONSTANT_MAX;
+}
 
 int SkinLoader::theme_int(const String &p_value) {
 
@@ -115,6 +137,13 @@ void SkinLoader::load_theme(const String &p_name) {
 	get_skin()->set_defaults();
 	config->load();
 	clear_lists();
+}
+
+void SkinLoader::unload() {
+
+	clear_lists();
+	unload_theme();
+	get_skin()->set_defaults();
 }
 
 BitmapID SkinLoader::load_theme_bitmap(const String &p_file) {
@@ -319,8 +348,9 @@ void SkinLoader::skin_entry(String, String p_key, String p_value) {
 			if (id < 0)
 				break;
 			double value = unsigned_text(p_value).to_double();
-			if (value > THEME_CONSTANT_MAX)
-				value = THEME_CONSTANT_MAX;
+			int limit = get_constant_limit(id);
+			if (!(value < limit)) // also what is not a number
+				value = limit;
 			skin->set_constant(id, (int)value);
 		} break;
 		case SECTION_BITMAP_LIST: {

@@ -70,11 +70,16 @@ public:
 	enum {
 		// widest margin a theme may give a style box (a larger one is cut)
 		THEME_MARGIN_MAX = 32,
-		// largest constant a theme may set
-		THEME_CONSTANT_MAX = 4096,
+		// largest margin, spacing or size a theme may set as a constant; a
+		// few constants have bounds of their own (get_constant_limit)
+		THEME_CONSTANT_MAX = 32,
 		// tallest font a theme may make
 		THEME_FONT_HEIGHT_MAX = 256
 	};
+
+	// the largest value a theme may give the constant: what still leaves
+	// the tracker's window (750 x 550) room for its controls
+	static int get_constant_limit(int p_constant);
 
 	// a number of a theme file: the digits before the first ".", every
 	// other character (the minus sign too) skipped
@@ -90,6 +95,9 @@ public:
 
 	void set_base_dir(const GUI::String &p_dir);
 	void load_theme(const GUI::String &p_name);
+	// frees what the last theme loaded and puts the skin back to its
+	// built-in defaults
+	void unload();
 
 	SkinLoader(ConfigFile *p_config, GUI::Window *p_window);
 	~SkinLoader();

@@ -318,6 +318,8 @@ SoundDriverDialog::SoundDriverDialog(GUI::Window *p_parent, ConfigApi *p_config)
 	status_edit = new GUI::LineEdit(STATUS_ACTIVE);
 	status_group->add_frame(status_edit, 0);
 	status_edit->set_editable(false);
+	// a notice to read: it takes no focus, so it shows no text cursor
+	status_edit->set_focus_mode(0);
 
 	frequency_combo->item_selected_signal.connect(this, &SoundDriverDialog::parameter_selected);
 	format_combo->item_selected_signal.connect(this, &SoundDriverDialog::parameter_selected);

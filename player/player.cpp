@@ -119,6 +119,7 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 	render_mode = false;
 	render_tick_frame = 0;
 	render_end_frame = -1;
+	render_waiting_passes = NO_PASSES_COUNTED;
 	voice_limit = MAX_VOICES;
 	if (mixer) {
 		set_voice_limit(mixer->get_max_voices());

@@ -42,7 +42,8 @@ public:
 		MAX_PERIOD = 50000,
 		TREMOR_SILENCE_NEXT = -128, // tremor_counter: the silent phase starts next
 		FADEOUT_FULL = 32768, // a voice's fadeout at note start: no fade (the instrument's fine steps)
-		MAX_GLOBAL_VOLUME = 128
+		MAX_GLOBAL_VOLUME = 128,
+		NO_PASSES_COUNTED = 0x7FFFFFFF // render_waiting_passes before the song first went round again
 	};
 
 	// note_flags bits
@@ -57,7 +58,8 @@ public:
 		NOTE_STATE_NONE = 0,
 		NOTE_STATE_START = 1,
 		NOTE_STATE_RETRIGGER = 2,
-		NOTE_STATE_PORTA = 3
+		NOTE_STATE_PORTA = 3,
+		NOTE_STATE_SAMPLE_AGAIN = 4 // the sample starts again; envelopes and fade go on
 	};
 
 	enum EnvelopeType {
@@ -157,6 +159,7 @@ public:
 		int offset_high;
 		int loop_start_row;
 		int8_t loop_count;
+		uint8_t loop_went_on; // the loop's start lay after its end row: its passes go on past it
 
 		uint8_t audible_when_muted;
 		int flags_before_note; // note_flags before the last note read, which a portamento keeps
@@ -167,6 +170,8 @@ public:
 		uint8_t lone_instrument; // a lone instrument number the playing note did not take
 		uint8_t lone_instrument_read; // the row's cell held a lone instrument number
 		uint8_t envelopes_paused; // EnvelopeType bits: S77, S79, S7B hold those envelopes
+		uint8_t holds_cell; // held_cell waits for the tick of its note delay
+		Note held_cell;
 	};
 
 	struct Voice {
@@ -253,12 +258,14 @@ private:
 	LoopStates loop_states;
 	int64_t render_tick_frame; // mixed frame at which the current tick started
 	int64_t render_end_frame; // frame of the tick that ended the song, -1 before
+	int render_waiting_passes; // loop passes that waited when the song last went round again
 
 	static void tick_callback(void *p_userdata);
 
 	// render mode (player_render.cpp)
 	void render_play_started();
 	void render_row_read();
+	bool render_new_pass();
 	void render_loop_back(int p_from_row, int p_to_row);
 	void render_tick_done(int p_interval_usec);
 
@@ -280,6 +287,10 @@ private:
 	void read_row();
 	void process_cell(int p_channel, const Note &p_cell);
 	void process_note(int p_channel, uint8_t p_note, uint8_t p_instrument);
+	bool holds_back(const Note &p_cell) const;
+	void hold_cell(int p_channel, const Note &p_cell);
+	void play_held_cell(int p_channel);
+	void keep_playing_envelopes(Channel &p_channel);
 	void key_off(Channel &p_channel);
 	void release_voice(Voice &p_voice, const Instrument *p_instrument);
 	void process_volume_column(int p_channel, uint8_t p_volume);
@@ -327,6 +338,7 @@ private:
 	void do_arpeggio(Channel &p_channel);
 	void do_retrigger(Channel &p_channel);
 	void do_pattern_break(Channel &p_channel);
+	void break_to_next_order(int p_row);
 	void do_order_jump(Channel &p_channel);
 	void do_pattern_loop(Channel &p_channel, int p_value);
 

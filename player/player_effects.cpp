@@ -78,6 +78,9 @@ void Player::process_effects() {
 			effect_tick = current_tick;
 			run_volume_column_effect(c);
 			effect_tick = repetition_tick;
+			if (c.holds_cell && c.note_delay == 0) {
+				play_held_cell(i);
+			}
 		}
 		if (!c.period_changed) {
 			c.effective_period = c.period;
@@ -178,7 +181,8 @@ void Player::run_effect(Channel &p_channel) {
 			do_channel_volume_slide(c);
 		} break;
 		case CMD_O: {
-			if (tick0) {
+			bool beside_portamento = c.volume_command == VolumeColumn::SLIDE_COMMANDS;
+			if (tick0 && !(beside_portamento && song->get_portamento_ignores_offset())) {
 				if (p) {
 					c.offset_low = p << 8;
 				}
@@ -301,7 +305,13 @@ void Player::do_pattern_break(Channel &p_channel) {
 		}
 		return;
 	}
-	// the order after the one this row was read from
+	break_to_next_order(p);
+}
+
+// Play goes on at p_row (row 0 where the pattern is shorter) of the order
+// after the one the current row was read from.
+void Player::break_to_next_order(int p_row) {
+	row = p_row;
 	int o = next_order_after(row_start.order);
 	if (o == -1) {
 		play_mode = PLAY_NOTHING;
@@ -310,7 +320,7 @@ void Player::do_pattern_break(Channel &p_channel) {
 	}
 	pattern = song->get_order(o);
 	Pattern *pat = song->get_pattern(pattern);
-	if (!pat || p >= pat->get_length()) {
+	if (!pat || p_row >= pat->get_length()) {
 		row = 0;
 	}
 	jump_order = o;
@@ -338,12 +348,27 @@ void Player::do_pattern_loop(Channel &p_channel, int p_value) {
 		loop_jumped = true;
 		row = c.loop_start_row;
 		pending_end = row_start_pending_end; // the song goes on inside the loop
-		if (render_mode) {
-			render_loop_back(row, row_start.row);
+		const Pattern *pat = song->get_pattern(pattern);
+		if (!pat || row >= pat->get_length()) {
+			// the loop's start, set in a longer pattern, lies beyond this
+			// one: play goes on as after its last row
+			c.loop_went_on = 1;
+			row = 0;
+			if (play_mode == PLAY_SONG) {
+				break_to_next_order(0);
+			}
+		} else {
+			if (row > row_start.row) {
+				c.loop_went_on = 1; // a start set after this row
+			}
+			if (render_mode) {
+				render_loop_back(row, row_start.row);
+			}
 		}
 	} else {
 		// a finished loop starts again after its end
 		c.loop_start_row = row_start.row + 1;
+		c.loop_went_on = 0;
 	}
 }
 

@@ -166,7 +166,8 @@ int Player::get_voice_frequency(int p_period, int p_c5_rate) const {
 void Player::update_voice(int p_index) {
 	Voice &v = voices[p_index];
 	SampleManager *sm = SampleManager::get_singleton();
-	bool starting = v.note_state == NOTE_STATE_START || v.note_state == NOTE_STATE_RETRIGGER;
+	bool again = v.note_state == NOTE_STATE_SAMPLE_AGAIN;
+	bool starting = v.note_state == NOTE_STATE_START || v.note_state == NOTE_STATE_RETRIGGER || again;
 	if (!v.sample || !sm || !sm->check(v.sample->get_sample_id())) {
 		if (starting) {
 			v.note_state = NOTE_STATE_NONE; // nothing to start: free the voice
@@ -189,8 +190,10 @@ void Player::update_voice(int p_index) {
 	}
 	if (starting) {
 		mixer->setup_voice(p_index, v.sample->get_sample_id(), v.sample_offset < 0 ? 0 : v.sample_offset);
-		v.fadeout = FADEOUT_FULL;
-		v.autovibrato_sweep = 0;
+		if (!again) {
+			v.fadeout = FADEOUT_FULL;
+			v.autovibrato_sweep = 0;
+		}
 	}
 
 	if (instruments && (v.note_state == NOTE_STATE_START || v.note_state == NOTE_STATE_PORTA)) {

@@ -15,6 +15,7 @@ void Player::set_render_mode(bool p_on) {
 	render_mode = p_on;
 	played_rows.clear();
 	loop_states.clear();
+	render_waiting_passes = NO_PASSES_COUNTED;
 	render_tick_frame = 0;
 	render_end_frame = -1;
 }
@@ -25,6 +26,7 @@ void Player::render_play_started() {
 	}
 	played_rows.clear();
 	loop_states.clear();
+	render_waiting_passes = NO_PASSES_COUNTED;
 	render_tick_frame = 0;
 	render_end_frame = -1;
 	// a new interval makes the mixer run the first tick at once
@@ -35,7 +37,7 @@ void Player::render_row_read() {
 	if (play_mode != PLAY_SONG) {
 		return;
 	}
-	if (!played_rows.visit(order, row)) {
+	if (!played_rows.visit(order, row) && !render_new_pass()) {
 		song_end = true;
 	}
 	if (loop_jumped) {
@@ -51,6 +53,27 @@ void Player::render_row_read() {
 			song_end = true;
 		}
 	}
+}
+
+// A row played before, reached while a pattern loop whose start lay after
+// its end row (later in its pattern, or beyond it) still waits for passes,
+// plays on differently: the song goes round once more, as long as fewer
+// passes wait each time.
+bool Player::render_new_pass() {
+	int waiting = 0;
+	for (int i = 0; i < MAX_CHANNELS; i++) {
+		const Channel &c = channels[i];
+		if (c.loop_went_on && c.loop_count > 0) {
+			waiting += c.loop_count;
+		}
+	}
+	if (waiting == 0 || waiting >= render_waiting_passes) {
+		return false;
+	}
+	render_waiting_passes = waiting;
+	played_rows.clear();
+	played_rows.visit(order, row);
+	return true;
 }
 
 void Player::render_loop_back(int p_from_row, int p_to_row) {

@@ -15,6 +15,15 @@ int clamp_int(int p_value, int p_min, int p_max) {
 // on a channel that has played no note
 const uint8_t LONE_INSTRUMENT_NOTE = 60;
 
+// the S command's note delay (SDx)
+const int S_NOTE_DELAY = 0xD;
+
+// volume-column commands (Channel::volume_command): 0 and 1 are the fine
+// volume slides
+const uint8_t VOLUME_PLAIN_SLIDES_FIRST = 2;
+const uint8_t VOLUME_TONE_PORTAMENTO = VolumeColumn::SLIDE_COMMANDS;
+const uint8_t VOLUME_COMMAND_NONE = 255;
+
 bool sample_has_data(const Sample *p_sample) {
 	SampleManager *sm = SampleManager::get_singleton();
 	return p_sample && sm && sm->check(p_sample->get_sample_id());
@@ -46,6 +55,7 @@ void Player::process_tick() {
 			Channel &c = channels[i];
 			if (c.note_delay > 0) {
 				c.note_delay = 0;
+				c.holds_cell = 0;
 				if (c.note_state == NOTE_STATE_START) {
 					c.note_state = NOTE_STATE_NONE;
 				}
@@ -123,9 +133,17 @@ void Player::process_cell(int p_channel, const Note &p_cell) {
 	Channel &c = channels[p_channel];
 	c.note_without_data = 0;
 	c.lone_instrument_read = 0;
+	c.holds_cell = 0;
+	if (holds_back(p_cell)) {
+		hold_cell(p_channel, p_cell);
+		return;
+	}
 	int cutoff = c.cutoff;
 	int resonance = c.resonance;
 	process_note(p_channel, p_cell.note, p_cell.instrument);
+	if (c.note_started && p_cell.instrument == Note::NO_INSTRUMENT && song->get_note_keeps_envelopes()) {
+		keep_playing_envelopes(c);
+	}
 	process_volume_column(p_channel, p_cell.volume);
 	c.command = p_cell.command;
 	c.parameter = p_cell.parameter;
@@ -146,6 +164,88 @@ void Player::process_cell(int p_channel, const Note &p_cell) {
 	if (c.note_without_data && !(porta && song->get_compatible_gxx())) {
 		cut_for_empty_sample(c);
 	}
+}
+
+// Where the song says so, a note delay holds back the whole cell; a note
+// off alone beside it is the key-off command and acts as in any song.
+bool Player::holds_back(const Note &p_cell) const {
+	if (!song->get_note_delay_holds_cell() || p_cell.command != CMD_S || (p_cell.parameter >> 4) != S_NOTE_DELAY ||
+			(p_cell.parameter & 0x0F) == 0) {
+		return false;
+	}
+	bool key_off_alone = p_cell.note == Note::OFF && p_cell.instrument == Note::NO_INSTRUMENT && p_cell.volume == Note::NO_VOLUME;
+	return !key_off_alone;
+}
+
+// The cell waits for the tick of its delay. Until then the volume column's
+// slides act on the playing note, its fine slides not at all, and a tone
+// portamento goes on at the speed it had.
+void Player::hold_cell(int p_channel, const Note &p_cell) {
+	Channel &c = channels[p_channel];
+	c.held_cell = p_cell;
+	c.holds_cell = 1;
+	c.note_started = 0;
+	uint8_t v = p_cell.volume;
+	bool sets = v <= VolumeColumn::VOLUME_LAST || (v >= VolumeColumn::PAN_FIRST && v <= VolumeColumn::PAN_LAST);
+	process_volume_column(p_channel, sets ? (uint8_t)VolumeColumn::EMPTY : v);
+	if (c.volume_command < VOLUME_PLAIN_SLIDES_FIRST) {
+		c.volume_command = VOLUME_COMMAND_NONE;
+	} else if (c.volume_command == VOLUME_TONE_PORTAMENTO) {
+		c.volume_parameter = 0;
+	}
+	c.command = p_cell.command;
+	c.parameter = p_cell.parameter;
+}
+
+// The held cell on its tick: its note, or without one the channel's last
+// note, starts with fresh envelopes; an instrument number brings the
+// sample's defaults, the volume column's volume or panning comes after
+// them. A tone portamento beside it keeps sliding to its old target.
+void Player::play_held_cell(int p_channel) {
+	Channel &c = channels[p_channel];
+	c.holds_cell = 0;
+	const Note cell = c.held_cell;
+	uint8_t note = cell.note == Note::EMPTY ? c.note : cell.note;
+	if (note == Note::EMPTY) {
+		return; // no note played on this channel yet
+	}
+	uint16_t target = c.porta_target;
+	process_note(p_channel, note, cell.instrument);
+	if (note == Note::OFF) {
+		// a note off held back releases nothing: the note goes on from the
+		// start of its envelopes and fade
+		restart_envelopes(c);
+		c.note_flags &= ~FLAG_KEY_OFF;
+	}
+	if (c.note_without_data) {
+		cut_for_empty_sample(c);
+	}
+	if (c.volume_command == VOLUME_TONE_PORTAMENTO) {
+		c.porta_target = target;
+	}
+	uint8_t v = cell.volume;
+	if (v <= VolumeColumn::VOLUME_LAST || (v >= VolumeColumn::PAN_FIRST && v <= VolumeColumn::PAN_LAST)) {
+		int volume_command = c.volume_command;
+		int volume_parameter = c.volume_parameter;
+		process_volume_column(p_channel, v);
+		c.volume_command = (uint8_t)volume_command;
+		c.volume_parameter = (uint8_t)volume_parameter;
+	}
+	// the new note sounds at its own pitch and volume on this tick
+	c.period_changed = 0;
+	c.volume_changed = 0;
+}
+
+// A note without an instrument number on the playing note's instrument
+// starts the sample again; the envelopes, the fade and a key off go on.
+void Player::keep_playing_envelopes(Channel &p_channel) {
+	Channel &c = p_channel;
+	if (c.note_state != NOTE_STATE_START || !c.voice || c.voice->instrument != c.instrument ||
+			(c.voice->flags & FLAG_CUT) || !mixer->is_voice_active(c.voice_index)) {
+		return;
+	}
+	c.note_state = NOTE_STATE_SAMPLE_AGAIN;
+	c.note_flags = c.flags_before_note & (FLAG_KEY_OFF | FLAG_FADE_OUT);
 }
 
 void Player::set_note(Channel &p_channel, uint8_t p_note) {
@@ -681,7 +781,8 @@ void Player::assign_voices() {
 	bool instruments = use_instruments();
 	for (int i = 0; i < MAX_CHANNELS; i++) {
 		Channel &c = channels[i];
-		if (c.note_delay > 0) {
+		// a held cell leaves the playing note its channel's changes
+		if (c.note_delay > 0 && !c.holds_cell) {
 			continue;
 		}
 		if (c.note_state == NOTE_STATE_START) {

@@ -33,8 +33,10 @@ MainLoop::MainLoop(GUI::Window *p_window, GUI::PainterSDL *p_painter, GUI::Timer
 		double_click_armed(false),
 		last_press_doubled(false),
 		last_left_press(0),
+		seen_mode_changes(p_painter ? p_painter->get_mode_change_count() : 0),
 		get_ticks(sdl_ticks),
 		shutdown_requested(signal_requested) {
+	modifiers.take_from_sdl(SDL_GetModState());
 }
 
 bool MainLoop::set_video_mode(GUI::PainterSDL *p_painter, int p_width, int p_height, int p_bpp) {
@@ -94,15 +96,15 @@ void MainLoop::handle_button(const SDL_Event &p_event) {
 			interval = now - last_left_press;
 			last_left_press = now;
 		}
-		int modifiers = GUI::KeycodesSDL::get_modifier_mask(SDL_GetModState());
+		int mods = modifiers.get_mask();
 		GUI::Point pos(b.x, b.y);
-		window->mouse_button(pos, b.button, pressed, modifiers);
+		window->mouse_button(pos, b.button, pressed, mods);
 		// button events arm the next left press, so motion while a button is
 		// held does not cancel; the release of a double click does not, so a
 		// third press starts over
 		bool left_release = !pressed && b.button == LEFT_BUTTON;
 		if (left_press && double_click_armed && interval < DOUBLE_CLICK_MS) {
-			window->mouse_doubleclick(pos, modifiers);
+			window->mouse_doubleclick(pos, mods);
 			double_click_armed = false;
 			last_press_doubled = true;
 		} else if (!(left_release && last_press_doubled)) {
@@ -121,9 +123,14 @@ void MainLoop::handle_event(const SDL_Event &p_event) {
 		case SDL_KEYDOWN:
 		case SDL_KEYUP: {
 			const SDL_keysym &sym = p_event.key.keysym;
-			window->key(sym.unicode, keys->get_keycode(sym.sym), p_event.key.state == SDL_PRESSED, false,
-					GUI::KeycodesSDL::get_modifier_mask(sym.mod));
+			bool pressed = p_event.key.state == SDL_PRESSED;
+			window->key(sym.unicode, keys->get_keycode(sym.sym), pressed, false, modifiers.key_event(sym.sym, pressed));
 		} break;
+		case SDL_ACTIVEEVENT:
+			// keys let go while another window had the keyboard sent nothing
+			if (p_event.active.gain && (p_event.active.state & SDL_APPINPUTFOCUS))
+				modifiers.take_from_sdl(SDL_GetModState());
+			break;
 		case SDL_MOUSEMOTION:
 			handle_motion(p_event);
 			break;
@@ -142,6 +149,11 @@ void MainLoop::handle_event(const SDL_Event &p_event) {
 			break;
 		default:
 			break;
+	}
+	// a mode change (fullscreen on or off, a resize) loses key releases
+	if (painter && painter->get_mode_change_count() != seen_mode_changes) {
+		seen_mode_changes = painter->get_mode_change_count();
+		modifiers.take_from_sdl(SDL_GetModState());
 	}
 }
 

@@ -3,6 +3,8 @@
 
 #include <SDL/SDL.h>
 
+#include "gui/drivers/modifier_state_sdl.h"
+
 namespace GUI {
 class Window;
 class PainterSDL;
@@ -24,6 +26,8 @@ class MainLoop {
 	bool double_click_armed;
 	bool last_press_doubled; // the latest left press sent a double click
 	Uint32 last_left_press;
+	GUI::ModifierStateSDL modifiers;
+	unsigned int seen_mode_changes; // the painter's count when last looked at
 
 	void handle_motion(const SDL_Event &p_event);
 	void handle_button(const SDL_Event &p_event);

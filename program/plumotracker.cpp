@@ -17,6 +17,7 @@
 #include "gui/widgets/scroll_bar.h"
 #include "interface/config_file.h"
 #include "interface/interface.h"
+#include "interface/interface_help.h"
 #include "interface/interface_settings_dialog.h"
 #include "interface/mixer_dialog.h"
 #include "interface/pl_skin.h"
@@ -27,6 +28,7 @@
 #include "player/player.h"
 #include "program/main_loop.h"
 #include "program/shutdown_signals.h"
+#include "program/theme_folders.h"
 #include "core/error_macros.h"
 
 namespace {
@@ -118,6 +120,9 @@ int main(int argc, char *argv[]) {
 	InterfaceSettingsDialog *settings = interface->get_interface_settings_dialog();
 	settings->add_user_theme_dir(config_folder + "/" + SKINS_DIR);
 	settings->add_local_theme_dir(GUI::String("./") + SKINS_DIR);
+	settings->add_installed_theme_dir(ThemeFolders::find_installed(ThemeFolders::get_program_dir(argv[0])));
+	interface->get_skins_help()->set_theme_folders(settings->get_user_theme_dir(), settings->get_local_theme_dir(),
+			settings->get_installed_theme_dir());
 
 	root_window->set_size(painter->get_screen_size());
 	root_window->redraw(GUI::Rect());

@@ -185,6 +185,9 @@ void Song::clear(bool p_patterns_and_orders, bool p_samples, bool p_instruments,
 		variables.lone_sample_swaps_at_loop_end = false;
 		variables.note_cut_zeroes_volume = false;
 		variables.envelope_end_holds = false;
+		variables.note_delay_holds_cell = false;
+		variables.note_keeps_envelopes = false;
+		variables.portamento_ignores_offset = false;
 		variables.amiga_pal_periods = false;
 		variables.amiga_slide_limits = false;
 		variables.global_volume = 128;

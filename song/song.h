@@ -67,6 +67,14 @@ public:
 		bool lone_sample_swaps_at_loop_end;
 		bool note_cut_zeroes_volume; // a note cut also sets the note's volume to 0 (XM, S3M, MOD)
 		bool envelope_end_holds; // a volume envelope that ends holds its last value, also 0, and the note plays on; only a key off fades (XM)
+		// a note delay holds back its cell: the note (without one, the last
+		// note again), its instrument number and a volume or panning in the
+		// volume column act on the delayed tick, where the note starts its
+		// envelopes anew; a tone portamento beside it keeps its speed and
+		// target (XM)
+		bool note_delay_holds_cell;
+		bool note_keeps_envelopes; // a note without an instrument number starts its sample again under the playing note's envelopes, fade and key off (XM)
+		bool portamento_ignores_offset; // a sample offset beside a tone portamento is ignored and not remembered (XM)
 		bool amiga_pal_periods; // Amiga periods tuned to the PAL clock, the pitch computed from them exactly (MOD)
 		bool amiga_slide_limits; // pitch slides hold the period inside the hardware's range (MOD of the Amiga's own trackers)
 		int global_volume;
@@ -161,6 +169,12 @@ public:
 	bool get_note_cut_zeroes_volume() const { return variables.note_cut_zeroes_volume; }
 	void set_envelope_end_holds(bool p_holds) { variables.envelope_end_holds = p_holds; }
 	bool get_envelope_end_holds() const { return variables.envelope_end_holds; }
+	void set_note_delay_holds_cell(bool p_holds) { variables.note_delay_holds_cell = p_holds; }
+	bool get_note_delay_holds_cell() const { return variables.note_delay_holds_cell; }
+	void set_note_keeps_envelopes(bool p_keeps) { variables.note_keeps_envelopes = p_keeps; }
+	bool get_note_keeps_envelopes() const { return variables.note_keeps_envelopes; }
+	void set_portamento_ignores_offset(bool p_ignores) { variables.portamento_ignores_offset = p_ignores; }
+	bool get_portamento_ignores_offset() const { return variables.portamento_ignores_offset; }
 	void set_amiga_pal_periods(bool p_amiga) { variables.amiga_pal_periods = p_amiga; }
 	bool get_amiga_pal_periods() const { return variables.amiga_pal_periods; }
 	void set_amiga_slide_limits(bool p_limits) { variables.amiga_slide_limits = p_limits; }

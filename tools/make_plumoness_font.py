@@ -7,14 +7,22 @@ Writes into skins/Plumoness/ (or the folder given as the first argument):
   plumo_mono.fnt   the same letters centred in cells of one width
                    (pattern editor, order list, sample table)
 
-Every glyph below is drawn by hand on a grid of nine rows: seven from the
-cap line down to the baseline, two below it for descenders. '#' is ink,
-'+' half ink (softens a few curves), '.' paper.
+The faces cover ASCII, Latin-1 (U+00A0-U+00FF) and Latin Extended-A
+(U+0100-U+017F). Every glyph below is drawn by hand on a grid of nine rows:
+seven from the cap line down to the baseline, two below it for descenders.
+'#' is ink, '+' half ink (softens a few curves), '.' paper. A glyph of ten
+rows also uses the row of paper above the cap line.
+
+Most accented letters are put together from a letter and a mark (the
+letter's Unicode decomposition says which): marks above stand in the row
+above the cap line and the top row, over a small letter or over a capital
+drawn one row shorter; marks below take the two descender rows.
 """
 
 import os
 import struct
 import sys
+import unicodedata
 
 GLYPHS = {
     ' ': ["...", "...", "...", "...", "...", "...", "...", "...", "..."],
@@ -114,8 +122,208 @@ GLYPHS = {
     '~': [".....", ".....", ".#..#", "#.##.", ".....", ".....", ".....", ".....", "....."],
 }
 
-# Cell layout: one row of paper above the cap line, the nine glyph rows,
-# one row of paper below: 11 rows, the baseline under row 8.
+# Latin-1 and Latin Extended-A glyphs that are not a letter with a mark.
+EXTRA_GLYPHS = {
+    '\u00a0': ["...", "...", "...", "...", "...", "...", "...", "...", "..."],
+    '\u00a1': ["#", ".", "#", "#", "#", "#", "#", "#", "."],
+    '\u00a2': [".....", "..#..", ".####", "#.#..", "#.#..", ".####", "..#..", ".....", "....."],
+    '\u00a3': ["..##.", ".#..#", ".#...", "####.", ".#...", ".#...", "#####", ".....", "....."],
+    '\u00a4': [".....", "#...#", ".###.", ".#.#.", ".###.", "#...#", ".....", ".....", "....."],
+    '\u00a5': ["#...#", ".#.#.", "..#..", "#####", "..#..", "#####", "..#..", ".....", "....."],
+    '\u00a6': ["#", "#", "#", ".", ".", "#", "#", "#", "."],
+    '\u00a7': [".###", "#...", ".##.", "#..#", ".##.", "...#", "###.", "....", "...."],
+    '\u00a8': ["#.#", "...", "...", "...", "...", "...", "...", "...", "..."],
+    '\u00a9': [".###.", "#...#", "#.#.#", "##..#", "#.#.#", "#...#", ".###.", ".....", "....."],
+    '\u00aa': [".##", "#.#", ".##", "...", "###", "...", "...", "...", "..."],
+    '\u00ab': [".....", ".....", "..#.#", ".#.#.", "#.#..", ".#.#.", "..#.#", ".....", "....."],
+    '\u00ac': [".....", ".....", ".....", "#####", "....#", "....#", ".....", ".....", "....."],
+    '\u00ad': ["....", "....", "....", "####", "....", "....", "....", "....", "...."],
+    '\u00ae': [".###.", "#...#", "###.#", "##.##", "###.#", "#...#", ".###.", ".....", "....."],
+    '\u00af': ["###", "...", "...", "...", "...", "...", "...", "...", "..."],
+    '\u00b0': [".#.", "#.#", ".#.", "...", "...", "...", "...", "...", "..."],
+    '\u00b1': [".....", "..#..", "#####", "..#..", ".....", "#####", ".....", ".....", "....."],
+    '\u00b2': [".#.", "#.#", "..#", ".#.", "###", "...", "...", "...", "..."],
+    '\u00b3': ["###", "..#", ".##", "..#", "###", "...", "...", "...", "..."],
+    '\u00b4': [".#", "#.", "..", "..", "..", "..", "..", "..", ".."],
+    '\u00b5': ["....", "....", "#..#", "#..#", "#..#", "#..#", "####", "#...", "#..."],
+    '\u00b6': [".####", "###.#", "###.#", ".##.#", "..#.#", "..#.#", "..#.#", ".....", "....."],
+    '\u00b7': [".", ".", ".", "#", ".", ".", ".", ".", "."],
+    '\u00b8': ["..", "..", "..", "..", "..", "..", "..", ".#", "#."],
+    '\u00b9': [".#", "##", ".#", ".#", ".#", "..", "..", "..", ".."],
+    '\u00ba': [".#.", "#.#", ".#.", "...", "###", "...", "...", "...", "..."],
+    '\u00bb': [".....", ".....", "#.#..", ".#.#.", "..#.#", ".#.#.", "#.#..", ".....", "....."],
+    '\u00bc': ["#...#", "#..#.", "#.#..", "..#..", ".#.#.", "#.###", "...#.", ".....", "....."],
+    '\u00bd': ["#...#", "#..#.", "#.#..", "..##.", ".#..#", "#..#.", "...##", ".....", "....."],
+    '\u00be': ["##..#", ".##.#", "##.#.", "..#..", ".#.#.", "#.###", "...#.", ".....", "....."],
+    '\u00bf': ["..#..", ".....", "..#..", ".#...", "#....", "#...#", ".###.", ".....", "....."],
+    '\u00c6': [".####", "#.#..", "#.#..", "#####", "#.#..", "#.#..", "#.###", ".....", "....."],
+    '\u00d0': [".###.", ".#..#", ".#..#", "###.#", ".#..#", ".#..#", ".###.", ".....", "....."],
+    '\u00d7': [".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", ".....", "....."],
+    '\u00d8': [".####", "#..##", "#.#.#", "#.#.#", "#.#.#", "##..#", "####.", ".....", "....."],
+    '\u00de': ["#....", "####.", "#...#", "#...#", "####.", "#....", "#....", ".....", "....."],
+    '\u00df': [".##.", "#..#", "#..#", "#.#.", "#..#", "#..#", "#.#.", "....", "...."],
+    '\u00e6': [".....", ".....", "##.#.", "..#.#", ".####", "#.#..", ".#.##", ".....", "....."],
+    '\u00f0': ["#.#.", ".#..", "#.#.", "...#", ".###", "#..#", ".##.", "....", "...."],
+    '\u00f7': [".....", "..#..", ".....", "#####", ".....", "..#..", ".....", ".....", "....."],
+    '\u00f8': [".....", ".....", ".###.", "#..##", "#.#.#", "##..#", ".###.", ".....", "....."],
+    '\u00fe': ["#...", "#...", "###.", "#..#", "#..#", "#..#", "###.", "#...", "#..."],
+    # Latin Extended-A
+    '\u010f': ["..#.#", "..#.#", ".##..", "#.#..", "#.#..", "#.#..", ".##..", ".....", "....."],
+    '\u0110': [".###.", ".#..#", ".#..#", "###.#", ".#..#", ".#..#", ".###.", ".....", "....."],
+    '\u0111': ["...#.", "..###", ".###.", "#..#.", "#..#.", "#..#.", ".###.", ".....", "....."],
+    '\u0125': ["..#..", "##.#.", "#....", "###..", "#..#.", "#..#.", "#..#.", ".....", "....."],
+    '\u0126': ["#...#", "#####", "#...#", "#####", "#...#", "#...#", "#...#", ".....", "....."],
+    '\u0127': [".#...", "###..", ".#...", ".###.", ".#..#", ".#..#", ".#..#", ".....", "....."],
+    '\u0131': [".", ".", "#", "#", "#", "#", "#", ".", "."],
+    '\u0132': ["#..##", "#...#", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".....", "....."],
+    '\u0133': ["#..#", "....", "#..#", "#..#", "#..#", "#..#", "#..#", "...#", "..#."],
+    '\u0138': ["....", "....", "#..#", "#.#.", "##..", "#.#.", "#..#", "....", "...."],
+    '\u013a': ["..#", ".#.", "#..", "#..", "#..", "#..", ".#.", "...", "...", "..."],
+    '\u013d': ["#..#.", "#..#.", "#....", "#....", "#....", "#....", "#####", ".....", "....."],
+    '\u013e': ["#.#", "#.#", "#..", "#..", "#..", "#..", ".#.", "...", "..."],
+    '\u013f': ["#....", "#....", "#....", "#..#.", "#....", "#....", "#####", ".....", "....."],
+    '\u0140': ["#..", "#..", "#..", "#.#", "#..", "#..", ".#.", "...", "..."],
+    '\u0141': [".#...", ".#...", ".#.#.", ".##..", "##...", ".#...", ".####", ".....", "....."],
+    '\u0142': [".#.", ".#.", ".#.", ".##", "##.", ".#.", "..#", "...", "..."],
+    '\u0149': ["#....", "#....", ".###.", ".#..#", ".#..#", ".#..#", ".#..#", ".....", "....."],
+    '\u014a': ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#", "....#", "..##."],
+    '\u014b': ["....", "....", "###.", "#..#", "#..#", "#..#", "#..#", "...#", ".##."],
+    '\u0152': [".####", "#.#..", "#.#..", "#.###", "#.#..", "#.#..", ".####", ".....", "....."],
+    '\u0153': [".....", ".....", ".#.#.", "#.#.#", "#.###", "#.#..", ".#.##", ".....", "....."],
+    '\u0165': [".#.#", ".#.#", "###.", ".#..", ".#..", ".#..", "..##", "....", "...."],
+    '\u0166': ["#####", "..#..", ".###.", "..#..", "..#..", "..#..", "..#..", ".....", "....."],
+    '\u0167': [".#..", ".#..", "####", ".#..", "###.", ".#..", "..##", "....", "...."],
+    '\u017f': ["..##", ".#..", ".#..", ".#..", ".#..", ".#..", ".#..", "....", "...."],
+}
+
+# Capitals one row shorter (the top row to the baseline, six rows), for the
+# marks above them.
+SHORT_CAPITALS = {
+    'A': [".###.", "#...#", "#...#", "#####", "#...#", "#...#"],
+    'C': [".###.", "#...#", "#....", "#....", "#...#", ".###."],
+    'D': ["###..", "#..#.", "#...#", "#...#", "#..#.", "###.."],
+    'E': ["#####", "#....", "####.", "#....", "#....", "#####"],
+    'G': [".###.", "#....", "#.###", "#...#", "#...#", ".####"],
+    'H': ["#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    'I': ["###", ".#.", ".#.", ".#.", ".#.", "###"],
+    'J': ["..###", "...#.", "...#.", "...#.", "#..#.", ".##.."],
+    'L': ["#....", "#....", "#....", "#....", "#....", "#####"],
+    'N': ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"],
+    'O': [".###.", "#...#", "#...#", "#...#", "#...#", ".###."],
+    'R': ["####.", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    'S': [".####", "#....", ".###.", "....#", "....#", "####."],
+    'T': ["#####", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    'U': ["#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    'W': ["#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
+    'Y': ["#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
+    'Z': ["#####", "...#.", "..#..", ".#...", "#....", "#####"],
+}
+
+# Small letters without the dot, under marks above
+DOTLESS = {
+    'i': [".", ".", "#", "#", "#", "#", "#", ".", "."],
+    'j': ["..#", "...", "..#", "..#", "..#", "..#", "..#", "..#", "##."],
+}
+DOTLESS['j'] = ["...", "...", "..#", "..#", "..#", "..#", "..#", "..#", "##."]
+
+# Marks above: the row above the cap line and the top row (a third row for
+# the ring over a small letter). Centred over the letter.
+MARKS_ABOVE = {
+    '\u0300': ["#.", ".#"],
+    '\u0301': [".#", "#."],
+    '\u0302': [".#.", "#.#"],
+    '\u0303': [".#.#", "#.#."],
+    '\u0304': ["###", "..."],
+    '\u0306': ["#.#", ".#."],
+    '\u0307': ["#", "."],
+    '\u0308': ["#.#", "..."],
+    '\u030a': [".#.", "#.#"],
+    '\u030b': [".#.#", "#.#."],
+    '\u030c': ["#.#", ".#."],
+}
+# over a small letter the dots and the ring sit lower, nearer the letter
+SMALL_MARKS_ABOVE = {
+    '\u0308': ["...", "#.#"],
+    '\u0307': [".", "#"],
+    '\u030a': [".#.", "#.#", ".#."],
+}
+# Marks below: the two descender rows; the cedilla centred, the ogonek at
+# the right end of the letter.
+MARKS_BELOW = {
+    '\u0327': ([".#", "#."], 'centre'),
+    '\u0328': (["#.", ".#"], 'right'),
+}
+# letters whose cedilla is written as a comma above (Latvian)
+MARK_ABOVE_INSTEAD = {'\u0123': '\u0301'}
+
+FIRST_EXTRA = 0x00A0
+LAST_EXTRA = 0x017F
+
+
+def padded(rows):
+    """The glyph on ten rows: the row above the cap line first."""
+    if len(rows) == GLYPH_ROWS:
+        return ["." * len(rows[0])] + list(rows)
+    return list(rows)
+
+
+def overlay(base, mark, top, align):
+    """The base (ten rows) with the mark's rows from row top on."""
+    width = max(len(base[0]), len(mark[0]))
+    shift_base = (width - len(base[0])) // 2
+    rows = ["." * shift_base + r + "." * (width - len(r) - shift_base) for r in base]
+    if align == 'right':
+        shift_mark = len(base[0]) + shift_base - len(mark[0])
+    else:
+        shift_mark = (width - len(mark[0])) // 2
+    out = []
+    for y, r in enumerate(rows):
+        line = list(r)
+        if top <= y < top + len(mark):
+            for x, c in enumerate(mark[y - top]):
+                if c != '.':
+                    line[shift_mark + x] = c
+        out.append("".join(line))
+    return out
+
+
+def composed(ch):
+    """A letter with a mark from its decomposition, or None."""
+    parts = unicodedata.decomposition(ch).split()
+    if len(parts) != 2 or parts[0].startswith('<'):
+        return None
+    letter, mark = chr(int(parts[0], 16)), chr(int(parts[1], 16))
+    mark = MARK_ABOVE_INSTEAD.get(ch, mark)
+    if mark in MARKS_ABOVE:
+        if letter.isupper():
+            if letter not in SHORT_CAPITALS:
+                return None
+            base = padded(["." * len(SHORT_CAPITALS[letter][0])] + SHORT_CAPITALS[letter] + ["." * len(SHORT_CAPITALS[letter][0])] * 2)
+            return overlay(base, MARKS_ABOVE[mark], 0, 'centre')
+        base = padded(DOTLESS.get(letter, GLYPHS.get(letter)))
+        return overlay(base, SMALL_MARKS_ABOVE.get(mark, MARKS_ABOVE[mark]), 0, 'centre')
+    if mark in MARKS_BELOW:
+        shape, align = MARKS_BELOW[mark]
+        return overlay(padded(GLYPHS[letter]), shape, 1 + 7, align)
+    return None
+
+
+def all_glyphs():
+    glyphs = {c: padded(rows) for c, rows in GLYPHS.items()}
+    for code in range(FIRST_EXTRA, LAST_EXTRA + 1):
+        ch = chr(code)
+        if ch in EXTRA_GLYPHS:
+            glyphs[ch] = padded(EXTRA_GLYPHS[ch])
+            continue
+        rows = composed(ch)
+        if rows is None:
+            raise SystemExit("no glyph for U+%04X %s" % (code, unicodedata.name(ch, '?')))
+        glyphs[ch] = rows
+    return glyphs
+
+
+# Cell layout: the row of paper above the cap line (marks use it), the
+# nine glyph rows, one row of paper below: 11 rows, the baseline under row 8.
 TOP_PAPER = 1
 GLYPH_ROWS = 9
 CELL_HEIGHT = TOP_PAPER + GLYPH_ROWS + 1
@@ -127,7 +335,7 @@ INK = {'#': 255, '+': 128, '.': 0}
 
 def check(glyphs):
     for ch, rows in glyphs.items():
-        if len(rows) != GLYPH_ROWS:
+        if len(rows) != TOP_PAPER + GLYPH_ROWS:
             raise SystemExit("glyph %r has %d rows" % (ch, len(rows)))
         if len(set(len(r) for r in rows)) != 1:
             raise SystemExit("glyph %r has rows of different widths" % ch)
@@ -151,29 +359,30 @@ def write_bmp(path, width, height, pixels):
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "skins", "Plumoness")
-    check(GLYPHS)
-    chars = sorted(GLYPHS)
+    glyphs = all_glyphs()
+    check(glyphs)
+    chars = sorted(glyphs)
     # strip 0: proportional cells; strip 1: mono cells
-    sans_width = sum(len(GLYPHS[c][0]) + LETTER_GAP for c in chars)
+    sans_width = sum(len(glyphs[c][0]) + LETTER_GAP for c in chars)
     mono_width = MONO_ADVANCE * len(chars)
     width = max(sans_width, mono_width)
     height = 2 * CELL_HEIGHT
     pixels = [0] * (width * height)
 
     def draw(ch, x0, y0):
-        for y, line in enumerate(GLYPHS[ch]):
+        for y, line in enumerate(glyphs[ch]):
             for x, c in enumerate(line):
-                pixels[(y0 + TOP_PAPER + y) * width + x0 + x] = INK[c]
+                pixels[(y0 + y) * width + x0 + x] = INK[c]
 
     sans, mono = [], []
     x = 0
     for c in chars:
-        w = len(GLYPHS[c][0]) + LETTER_GAP
+        w = len(glyphs[c][0]) + LETTER_GAP
         draw(c, x, 0)
         sans.append("%d=%d,0,%d,%d,plumo_font.bmp" % (ord(c), x, w, CELL_HEIGHT))
         x += w
     for i, c in enumerate(chars):
-        w = len(GLYPHS[c][0])
+        w = len(glyphs[c][0])
         x0 = i * MONO_ADVANCE + (MONO_ADVANCE - LETTER_GAP - w) // 2
         draw(c, x0, CELL_HEIGHT)
         mono.append("%d=%d,%d,%d,%d,plumo_font.bmp" % (ord(c), i * MONO_ADVANCE, CELL_HEIGHT, MONO_ADVANCE, CELL_HEIGHT))

@@ -54,6 +54,51 @@ Painter::Glyph *Painter::find_glyph(const Font *p_font, char16_t p_char) {
 	return nullptr;
 }
 
+// A character the font lacks is drawn as the outline of a box from the row
+// under the line's top to the row above the baseline, about five sevenths
+// as wide as it is high, with one column of paper after it.
+namespace {
+const int MISSING_BOX_TOP = 1; // rows of paper above the box
+const int MISSING_BOX_WIDTH_NUM = 5;
+const int MISSING_BOX_WIDTH_DEN = 7;
+const int MISSING_BOX_MIN_WIDTH = 2;
+const int MISSING_BOX_GAP = 1;
+
+int missing_box_height(int p_ascent) {
+	return p_ascent - MISSING_BOX_TOP > 1 ? p_ascent - MISSING_BOX_TOP : 1;
+}
+
+int missing_box_width(int p_ascent) {
+	int w = missing_box_height(p_ascent) * MISSING_BOX_WIDTH_NUM / MISSING_BOX_WIDTH_DEN;
+	return w > MISSING_BOX_MIN_WIDTH ? w : MISSING_BOX_MIN_WIDTH;
+}
+} // namespace
+
+int Painter::get_missing_advance(const Font *p_font) {
+
+	return missing_box_width(p_font->ascent) + MISSING_BOX_GAP;
+}
+
+void Painter::draw_missing_char(const Font *p_font, const Point &p_pos, Direction p_dir, const Color &p_color) {
+
+	int w = missing_box_width(p_font->ascent);
+	int h = missing_box_height(p_font->ascent);
+	int top = p_font->ascent - h; // rows between the line's top and the box
+	switch (p_dir) {
+		case RIGHT:
+			draw_rect(Point(p_pos.x, p_pos.y - h), Point(w, h), p_color);
+			break;
+		case DOWN: {
+			// turned a quarter turn clockwise like a glyph: the line's top
+			// lies to the right
+			int right = p_pos.x - (p_font->height - p_font->ascent) + p_font->height - top;
+			draw_rect(Point(right - h, p_pos.y), Point(h, w), p_color);
+		} break;
+		default:
+			break;
+	}
+}
+
 void Painter::free_glyphs(Font *p_font) {
 
 	for (int i = 0; i < 256; i++) {
@@ -238,8 +283,10 @@ void Painter::draw_char(FontID p_font, const Point &p_pos, const char16_t &p_cha
 		return;
 	}
 	Glyph *g = find_glyph(font, p_char);
-	if (!g)
+	if (!g) {
+		draw_missing_char(font, p_pos, RIGHT, p_color);
 		return;
+	}
 	draw_bitmap_rect(g->bitmap, Point(p_pos.x, p_pos.y - font->ascent + g->baseline_offset), g->source, p_color);
 }
 
@@ -256,8 +303,19 @@ void Painter::draw_text(FontID p_font, const Point &p_pos, const String &p_text,
 	for (int i = 0; i < len; i++) {
 
 		Glyph *g = find_glyph(font, p_text[i]);
-		if (!g)
+		if (!g) {
+			int w = get_missing_advance(font);
+			if (p_clip_width >= 0 && advance + w > p_clip_width)
+				break;
+			if (p_dir == RIGHT)
+				draw_missing_char(font, Point((int)(p_pos.x + advance), p_pos.y), RIGHT, p_color);
+			else if (p_dir == DOWN)
+				draw_missing_char(font, Point(p_pos.x, (int)(p_pos.y + advance)), DOWN, p_color);
+			else
+				GUI_ERR_PRINT("Only drawing text right and down is supported as for now");
+			advance += w;
 			continue;
+		}
 		if (p_clip_width >= 0 && advance + g->source.w > p_clip_width)
 			break;
 
@@ -282,7 +340,13 @@ int Painter::get_char_width(FontID p_font, char16_t p_char) const {
 	if (!font)
 		return -1;
 	Glyph *g = find_glyph(font, p_char);
-	return g ? g->source.w : 0;
+	return g ? g->source.w : get_missing_advance(font);
+}
+
+bool Painter::has_glyph(FontID p_font, char16_t p_char) const {
+
+	Font *font = get_valid_font(p_font);
+	return font && find_glyph(font, p_char) != nullptr;
 }
 
 int Painter::get_text_width(FontID p_font, const String &p_text) const {
@@ -296,8 +360,7 @@ int Painter::get_text_width(FontID p_font, const String &p_text) const {
 	int len = p_text.length();
 	for (int i = 0; i < len; i++) {
 		Glyph *g = find_glyph(font, p_text[i]);
-		if (g)
-			width += g->source.w;
+		width += g ? g->source.w : get_missing_advance(font);
 	}
 	return width;
 }

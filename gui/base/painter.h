@@ -23,6 +23,10 @@ class Painter {
 
 	Font *get_valid_font(FontID p_font) const;
 	static Glyph *find_glyph(const Font *p_font, char16_t p_char);
+	// advance of the box drawn for a character the font lacks
+	static int get_missing_advance(const Font *p_font);
+	// the box in place of a missing character, at its baseline position
+	void draw_missing_char(const Font *p_font, const Point &p_pos, Direction p_dir, const Color &p_color);
 	static void free_glyphs(Font *p_font);
 	Rect get_current_local_rect() const;
 
@@ -78,6 +82,8 @@ public:
 	virtual void draw_char(FontID p_font, const Point &p_pos, const char16_t &p_char, const Color &p_color);
 	// RIGHT or DOWN (read downwards, tops of the letters to the right)
 	virtual void draw_text(FontID p_font, const Point &p_pos, const String &p_text, Direction p_dir, const Color &p_color, int p_clip_width = -1);
+	// the glyph's advance; a character the font lacks is drawn as a box and
+	// measures that box's advance
 	virtual int get_char_width(FontID p_font, char16_t p_char) const;
 	virtual int get_text_width(FontID p_font, const String &p_text) const;
 	virtual int get_font_height(FontID p_font) const;
@@ -108,6 +114,10 @@ public:
 	virtual ~Painter();
 
 	/* clip and local rect stacks (rects in local coordinates) */
+
+	// whether the font has a glyph of its own for the character (false for
+	// an invalid font)
+	bool has_glyph(FontID p_font, char16_t p_char) const;
 
 	void push_clip_rect(const Rect &p_rect);
 	void pop_clip_rect();

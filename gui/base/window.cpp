@@ -538,6 +538,7 @@ void Window::show() {
 void Window::hide() {
 
 	Watch self(this);
+	bool was_visible = visible;
 
 	// popups opened from inside this window close with it
 	if (root && root->root_data) {
@@ -567,6 +568,8 @@ void Window::hide() {
 		if (focus_frame)
 			focus_frame->window_hid();
 	}
+	if (self.window && was_visible)
+		hidden_signal.call();
 }
 
 void Window::pop_modal() {

@@ -105,6 +105,7 @@ public:
 	Signal<Method> skin_changed_signal;
 	Signal<Method> update_once_signal;
 	Signal<Method> update_signal;
+	Signal<Method> hidden_signal; // after a shown window was hidden
 
 	/* virtual operations */
 

@@ -627,6 +627,7 @@ void PainterSDL::erase_bitmap(BitmapID p_bitmap) {
 void PainterSDL::set_screen(SDL_Surface *p_screen) {
 
 	screen = p_screen;
+	mode_changes++;
 	apply_clip_to_screen();
 }
 
@@ -713,6 +714,7 @@ bool PainterSDL::set_video_mode(int p_width, int p_height, int p_bpp, Uint32 p_f
 	int old_bpp = screen ? screen->format->BitsPerPixel : 0;
 	Uint32 old_flags = screen ? (screen->flags & VIDEO_MODE_FLAGS) : 0;
 
+	mode_changes++; // also when it fails: SDL has reset its keyboard state
 	SDL_Surface *s = SDL_SetVideoMode(p_width, p_height, p_bpp, p_flags & VIDEO_MODE_FLAGS);
 	if (s) {
 		screen = s;
@@ -824,7 +826,8 @@ PainterSDL::PainterSDL(SDL_Surface *p_screen) :
 		windowed_width(0),
 		windowed_height(0),
 		key_repeat_interval(0),
-		key_repeat_delay(0) {
+		key_repeat_delay(0),
+		mode_changes(0) {
 
 	for (int i = 0; i < MAX_BITMAPS; i++)
 		bitmaps[i] = nullptr;

@@ -46,6 +46,7 @@ private:
 	int windowed_height;
 	int key_repeat_interval;
 	int key_repeat_delay;
+	unsigned int mode_changes;
 
 	BitmapID add_surface(SDL_Surface *p_surface);
 	void apply_clip_to_screen();
@@ -100,6 +101,9 @@ public:
 	// draws into another surface from now on (the new video surface after
 	// a mode change); bitmaps and fonts stay
 	void set_screen(SDL_Surface *p_screen);
+	// how many times the video mode was set or the screen replaced; the
+	// main loop takes the keyboard state again when it changed
+	unsigned int get_mode_change_count() const { return mode_changes; }
 
 	explicit PainterSDL(SDL_Surface *p_screen);
 	~PainterSDL() override; // frees every bitmap surface (never the screen)

@@ -177,6 +177,21 @@ void FileDialog::entry_activated(int p_index) {
 	refresh();
 }
 
+bool FileDialog::enter_selected_folder() {
+
+	for (int i = 0; i < file_list->get_selected_count(); i++) {
+		String e = file_list->get_selected_string(i);
+		// folders are listed as " name/"
+		if (e.length() < 2 || e[0] != ' ' || e[e.length() - 1] != '/')
+			continue;
+		if (file_system)
+			file_system->change_dir(e.substr(1, e.length() - 2));
+		refresh();
+		return true;
+	}
+	return false;
+}
+
 String FileDialog::chosen_path() const {
 
 	String name = name_edit->get_text();
@@ -196,10 +211,15 @@ void FileDialog::open_pressed() {
 			if (file_system && file_system->file_exists(path)) {
 				hide();
 				file_chosen_signal.call(path);
+			} else if (name_edit->get_text().empty()) {
+				// nothing named: the folder selected in the list is opened
+				enter_selected_folder();
 			}
 		} break;
 		case MODE_LOAD_MULTIPLE:
-			files_chosen_signal.call();
+			// a folder in the selection is opened, not loaded
+			if (!enter_selected_folder())
+				files_chosen_signal.call();
 			break;
 		case MODE_PICK_DIRECTORY:
 			hide();

@@ -65,6 +65,9 @@ private:
 	void entry_activated(int p_index);
 	void overwrite_confirmed();
 	String current_dir() const;
+	// the first folder among the selected entries becomes the current one;
+	// false when none is selected
+	bool enter_selected_folder();
 	// the path the name field names: itself when it starts at the root,
 	// else below the current directory
 	String chosen_path() const;

@@ -12,6 +12,9 @@ const int MODIFIERS_MATCHED = KEY_MASK_ALT | KEY_MASK_META | KEY_MASK_CTRL;
 const int LEFT_BUTTON = 1;
 const int LEFT_BUTTON_HELD = 1; // bit 0 of a motion's button mask
 const unsigned long FIRST_PRINTABLE = 32;
+// the cursor bar stands in the paper column before its character, so it
+// never reads as part of a letter
+const int CURSOR_GAP = 1;
 
 String &clipboard_text() {
 
@@ -532,6 +535,9 @@ void LineEdit::draw(const Point &, const Point &p_size, const Rect &p_exposed) {
 	const Color &selected_color = get_color(COLOR_LINE_EDIT_FONT_SELECTED);
 	const Color &selection_color = get_color(COLOR_LINE_EDIT_SELECTION);
 	const Color &cursor_color = get_color(COLOR_LINE_EDIT_CURSOR);
+	// the cursor shows where typing goes: a field nothing can be typed into
+	// (a status, a read-only choice) shows none
+	bool cursor_shown = focused && editable;
 
 	int x = l + m;
 	int i = scroll_pos;
@@ -544,12 +550,12 @@ void LineEdit::draw(const Point &, const Point &p_size, const Rect &p_exposed) {
 		if (selected)
 			p->draw_fill_rect(Point(x, y0), Point(cw, ih), selection_color);
 		p->draw_text(font, Point(x, y0 + asc), String(text[i]), selected ? selected_color : font_color);
-		if (i == cursor_pos && focused)
-			p->draw_fill_rect(Point(x, y0), Point(1, ih), cursor_color);
+		if (i == cursor_pos && cursor_shown)
+			p->draw_fill_rect(Point(x - CURSOR_GAP, y0), Point(1, ih), cursor_color);
 		x += cw;
 	}
-	if (i == cursor_pos && focused)
-		p->draw_fill_rect(Point(x, y0), Point(1, ih), cursor_color);
+	if (i == cursor_pos && cursor_shown)
+		p->draw_fill_rect(Point(x - CURSOR_GAP, y0), Point(1, ih), cursor_color);
 }
 
 LineEdit::~LineEdit() {

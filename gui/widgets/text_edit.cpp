@@ -14,6 +14,10 @@ const int WHEEL_DOWN = 5;
 const unsigned long FIRST_PRINTABLE = 32;
 const char16_t LINE_FEED = 10;
 const char16_t CARRIAGE_RETURN = 13;
+// the cursor bar stands in the paper column before its character (the last
+// column of the one before, or the margin), so it never reads as part of a
+// letter
+const int CURSOR_GAP = 1;
 
 } // namespace
 
@@ -403,13 +407,15 @@ void TextEdit::draw(const Point &, const Point &p_size, const Rect &p_exposed) {
 	int n = get_visible_lines();
 	const Color &font_color = get_color(COLOR_TEXT_EDIT_FONT);
 	const Color &cursor_color = get_color(COLOR_TEXT_EDIT_CURSOR);
+	// only the editor with the focus shows where typing goes
+	bool show_cursor = has_focus();
 
 	for (int k = 0; k < n; k++) {
 		int index = scroll_row + k;
 		if (index < 0 || index >= (int)lines.size())
 			continue;
 		const String &line = lines[index];
-		bool cursor_line = index == cursor_row;
+		bool cursor_line = show_cursor && index == cursor_row;
 		int y = t + k * lh + spacing / 2;
 		int x = l - scroll_x;
 		int len = line.length();
@@ -420,12 +426,12 @@ void TextEdit::draw(const Point &, const Point &p_size, const Rect &p_exposed) {
 			if (x >= l) {
 				p->draw_text(font, Point(x, y + ascent), String(line[i]), font_color);
 				if (cursor_line && i == cursor_col)
-					p->draw_fill_rect(Point(x, y), Point(1, lh), cursor_color);
+					p->draw_fill_rect(Point(x - CURSOR_GAP, y), Point(1, lh), cursor_color);
 			}
 			x += cw;
 		}
 		if (cursor_line && cursor_col == len)
-			p->draw_fill_rect(Point(x, y), Point(1, lh), cursor_color);
+			p->draw_fill_rect(Point(x - CURSOR_GAP, y), Point(1, lh), cursor_color);
 	}
 }
 

@@ -93,6 +93,9 @@ TEST_F(LoaderITTest, BaseFileLoads) {
 	song->set_lone_instrument_starts_no_note(true);
 	song->set_note_cut_zeroes_volume(true);
 	song->set_envelope_end_holds(true);
+	song->set_note_delay_holds_cell(true);
+	song->set_note_keeps_envelopes(true);
+	song->set_portamento_ignores_offset(true);
 	song->set_amiga_pal_periods(true); // left by a MOD song before
 	song->set_amiga_slide_limits(true);
 	ASSERT_EQ(load_quiet(base_file(), song.get()), Loader::FILE_OK);
@@ -105,6 +108,9 @@ TEST_F(LoaderITTest, BaseFileLoads) {
 	EXPECT_FALSE(song->get_lone_instrument_starts_no_note());
 	EXPECT_FALSE(song->get_note_cut_zeroes_volume());
 	EXPECT_FALSE(song->get_envelope_end_holds());
+	EXPECT_FALSE(song->get_note_delay_holds_cell());
+	EXPECT_FALSE(song->get_note_keeps_envelopes());
+	EXPECT_FALSE(song->get_portamento_ignores_offset());
 	EXPECT_FALSE(song->get_amiga_pal_periods());
 	EXPECT_FALSE(song->get_amiga_slide_limits());
 	EXPECT_STREQ(song->get_message(), "hello\nworld");

@@ -153,6 +153,11 @@ TEST_F(XMLoaderTest, HeaderFields) {
 	EXPECT_FALSE(song->get_lone_sample_swaps_at_loop_end());
 	EXPECT_TRUE(song->get_note_cut_zeroes_volume());
 	EXPECT_TRUE(song->get_envelope_end_holds());
+	// a delayed cell acts on its tick; a note without a number keeps the
+	// envelopes; an offset beside a portamento is ignored
+	EXPECT_TRUE(song->get_note_delay_holds_cell());
+	EXPECT_TRUE(song->get_note_keeps_envelopes());
+	EXPECT_TRUE(song->get_portamento_ignores_offset());
 
 	// only bit 0 chooses linear slides
 	desc.flags = 0x10;

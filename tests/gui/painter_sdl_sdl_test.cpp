@@ -144,8 +144,9 @@ TEST_P(PainterSDLColorTest, BuiltInFontAndStartState) {
 	EXPECT_EQ(p->get_font_descent(0), 2);
 	for (char16_t c = 32; c < 128; c++)
 		EXPECT_EQ(p->get_char_width(0, c), 8) << (int)c;
-	EXPECT_EQ(p->get_char_width(0, 31), 0);
-	EXPECT_EQ(p->get_char_width(0, 128), 0);
+	EXPECT_FALSE(p->has_glyph(0, 31));
+	EXPECT_FALSE(p->has_glyph(0, 128));
+	EXPECT_TRUE(p->has_glyph(0, 127));
 	EXPECT_EQ(p->get_text_width(0, String("Hello")), 40);
 
 	// bitmap 0 is the glyph image: a mask, blank for the space, inked for the rest

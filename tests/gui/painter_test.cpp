@@ -21,6 +21,12 @@ protected:
 // a font with glyphs of different widths cut from one 64x13 mask
 class PainterFontTest : public PainterTest {
 protected:
+	// a character the font lacks: the outline of a box 7 wide and 10 high
+	// (the line's top row and the baseline stay paper) and one column gap
+	static constexpr int BOX_WIDTH = 7;
+	static constexpr int BOX_HEIGHT = 10;
+	static constexpr int BOX_ADVANCE = BOX_WIDTH + 1;
+
 	BitmapID mask = -1;
 	FontID font = -1;
 
@@ -188,9 +194,9 @@ TEST_F(PainterFontTest, Metrics) {
 
 	EXPECT_EQ(p.get_char_width(font, 'A'), 6);
 	EXPECT_EQ(p.get_char_width(font, 0x0141), 9); // told apart from 'A' in its bucket
-	EXPECT_EQ(p.get_char_width(font, 'C'), 0);
-	EXPECT_EQ(p.get_char_width(font, 0x0241), 0);
-	EXPECT_EQ(p.get_text_width(font, String("ACB")), 13);
+	EXPECT_EQ(p.get_char_width(font, 'C'), BOX_ADVANCE);
+	EXPECT_EQ(p.get_char_width(font, 0x0241), BOX_ADVANCE);
+	EXPECT_EQ(p.get_text_width(font, String("ACB")), 6 + BOX_ADVANCE + 7);
 	EXPECT_EQ(p.get_font_height(font), 13);
 	EXPECT_EQ(p.get_font_ascent(font), 11);
 	EXPECT_EQ(p.get_font_descent(font), 2);
@@ -211,7 +217,7 @@ TEST_F(PainterFontTest, Metrics) {
 	EXPECT_EQ(reports, 4u) << out;
 }
 
-TEST_F(PainterFontTest, TextIsPlacedOnTheBaselineWithoutGapsForMissingGlyphs) {
+TEST_F(PainterFontTest, TextIsPlacedOnTheBaselineWithABoxForAMissingCharacter) {
 
 	const Color c(200, 0, 0);
 	p.draw_text(font, Point(10, 50), String("ACB"), c);
@@ -221,7 +227,16 @@ TEST_F(PainterFontTest, TextIsPlacedOnTheBaselineWithoutGapsForMissingGlyphs) {
 	EXPECT_EQ(p.blits[0].source, Rect(0, 0, 6, 13));
 	EXPECT_EQ(p.blits[0].dir, RIGHT);
 	EXPECT_EQ(p.blits[0].tint, c);
-	EXPECT_EQ(p.blits[1].pos, Point(16, 40)); // baseline offset 1
+	// 'C' is a box outline in the text's colour from row 40 to the row above
+	// the baseline, and 'B' comes after its advance (baseline offset 1)
+	ASSERT_EQ(p.fills.size(), 4u);
+	EXPECT_EQ(p.fills[0].pos, Point(16, 50 - BOX_HEIGHT));
+	EXPECT_EQ(p.fills[0].size, Point(BOX_WIDTH, 1));
+	EXPECT_EQ(p.fills[1].pos, Point(16, 49));
+	EXPECT_EQ(p.fills[2].size, Point(1, BOX_HEIGHT));
+	EXPECT_EQ(p.fills[3].pos, Point(16 + BOX_WIDTH - 1, 50 - BOX_HEIGHT));
+	EXPECT_EQ(p.fills[3].color, c);
+	EXPECT_EQ(p.blits[1].pos, Point(16 + BOX_ADVANCE, 40));
 	EXPECT_EQ(p.blits[1].source, Rect(6, 0, 7, 13));
 
 	p.clear_records();
@@ -230,6 +245,16 @@ TEST_F(PainterFontTest, TextIsPlacedOnTheBaselineWithoutGapsForMissingGlyphs) {
 	EXPECT_EQ(p.blits[0].pos, Point(3, 10));
 	p.draw_char(font, Point(3, 20), u'Z', c);
 	EXPECT_EQ(p.blits.size(), 1u);
+	ASSERT_EQ(p.fills.size(), 4u);
+	EXPECT_EQ(p.fills[0].pos, Point(3, 20 - BOX_HEIGHT));
+
+	// downwards the box is turned like a glyph: the line's top to the right
+	p.clear_records();
+	p.draw_text(font, Point(100, 10), String("C"), DOWN, c, -1);
+	ASSERT_EQ(p.fills.size(), 4u);
+	EXPECT_EQ(p.fills[0].pos, Point(98 + 13 - 1 - BOX_HEIGHT, 10));
+	EXPECT_EQ(p.fills[0].size, Point(BOX_HEIGHT, 1));
+	EXPECT_EQ(p.fills[2].size, Point(1, BOX_WIDTH));
 }
 
 TEST_F(PainterFontTest, ClipWidthStopsTheText) {
@@ -243,6 +268,15 @@ TEST_F(PainterFontTest, ClipWidthStopsTheText) {
 		p.draw_text(font, Point(0, 20), String("AB") + String(char16_t(0x0141)), Color(), k.clip);
 		EXPECT_EQ(p.blits.size(), k.drawn) << "clip " << k.clip;
 	}
+
+	// a missing character's box counts like a glyph of its advance
+	p.clear_records();
+	p.draw_text(font, Point(0, 20), String("ACB"), Color(), 6 + BOX_ADVANCE + 6);
+	EXPECT_EQ(p.blits.size(), 1u);
+	EXPECT_EQ(p.fills.size(), 4u);
+	p.clear_records();
+	p.draw_text(font, Point(0, 20), String("AC"), Color(), 6 + BOX_ADVANCE - 1);
+	EXPECT_TRUE(p.fills.empty());
 
 	// a glyph 0 wide is still drawn at clip width 0
 	p.font_add_char(font, ' ', mask, Rect(30, 0, 0, 13), 0);
@@ -302,7 +336,7 @@ TEST_F(PainterFontTest, AddingAGlyphAgainReplacesIt) {
 	captured();
 	EXPECT_TRUE(reported("Invalid font"));
 	EXPECT_TRUE(reported("Invalid bitmap"));
-	EXPECT_EQ(p.get_char_width(font, 'Q'), 0);
+	EXPECT_EQ(p.get_char_width(font, 'Q'), BOX_ADVANCE);
 }
 
 TEST_F(PainterFontTest, FontIdsAreReused) {
@@ -323,7 +357,7 @@ TEST_F(PainterFontTest, FontIdsAreReused) {
 	EXPECT_FALSE(p.is_font_valid(-1));
 	EXPECT_FALSE(p.is_font_valid(32));
 	EXPECT_EQ(p.create_font(13, 11), font);
-	EXPECT_EQ(p.get_char_width(font, 'A'), 0);
+	EXPECT_EQ(p.get_char_width(font, 'A'), BOX_ADVANCE);
 }
 
 TEST_F(PainterFontTest, EraseFontAndBitmapsFreesEachBitmapOnce) {

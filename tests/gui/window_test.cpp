@@ -144,6 +144,25 @@ TEST_F(WindowFixture, HidingAPopupBelowTheTopKeepsTheActiveWindow) {
 	EXPECT_EQ(root->get_modal_window(1), nullptr);
 }
 
+// Told once a shown window is hidden, also when it closes with its parent
+// popup; hiding a hidden window tells nothing.
+TEST_F(WindowFixture, HidingAShownWindowIsTold) {
+	Window *a = make_window(root, Window::MODE_POPUP, 0, Point(10, 10));
+	Window *inner = make_window(a, Window::MODE_POPUP, 0, Point(5, 5));
+	SignalProbe a_hidden, inner_hidden;
+	a->hidden_signal.connect(&a_hidden, &SignalProbe::hit);
+	inner->hidden_signal.connect(&inner_hidden, &SignalProbe::hit);
+	a->hide();
+	EXPECT_EQ(a_hidden.calls, 0);
+	a->show();
+	inner->show();
+	a->hide();
+	EXPECT_EQ(a_hidden.calls, 1);
+	EXPECT_EQ(inner_hidden.calls, 1);
+	a->hide();
+	EXPECT_EQ(a_hidden.calls, 1);
+}
+
 TEST_F(WindowFixture, ShowRaisesToTheEndOfTheChildList) {
 	Window *a = make_window(root, Window::MODE_POPUP, 0, Point(10, 10));
 	Window *b = make_window(root, Window::MODE_POPUP, 0, Point(10, 10));

@@ -200,9 +200,13 @@ TEST_F(BlockWindows, ReassignRaiseKeepsEachNoteInItsOctave) {
 	click_button(w, "Raise");
 	EXPECT_EQ(mapping(), "C# D D# E F F# G G# A A# B C ");
 	EXPECT_TRUE(w->is_visible());
+	int undo_reports = undo.count;
 	click_button(w, "Apply");
 	EXPECT_FALSE(w->is_visible());
 	EXPECT_EQ(reassigned.count, 1);
+	// the new undo step is reported at once: the Operations list shows it
+	// without waiting for the next key
+	EXPECT_EQ(undo.count, undo_reports + 1);
 	EXPECT_EQ(b.get(0, 0).note, NOTE_C4 + 1);
 	EXPECT_EQ(b.get(0, 0).instrument, 2);
 	EXPECT_EQ(b.get(0, 0).volume, 30);

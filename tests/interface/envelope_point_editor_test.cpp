@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,15 +124,45 @@ TEST(EnvelopePointEditor, NewVolumeEnvelopeInA400PixelGraph) {
 	EXPECT_EQ(b.status_text(), "Zoom: 20%. 2 Nodes.");
 	// labels every 10 ticks (an 'X' is 8 wide), none at tick 0
 	EXPECT_EQ(b.label_text(), "10203040506070");
-	// the last node's square is centred on column 150, row 0
-	// (the recorder draws an outline as its four edges)
+	// the last node's square is centred on column 150 and moved down from
+	// row 0 into the graph (the recorder draws an outline as its four edges)
 	int edges = 0;
 	for (const auto &f : b.h.get_recorder()->fills) {
-		if (f.color == POINT && f.pos == Point(col(30) - 2, -2))
+		if (f.color == POINT && f.pos == Point(col(30) - 2, 0))
 			edges += f.size == Point(6, 1) || f.size == Point(1, 6);
 	}
 	EXPECT_EQ(edges, 2);
 	EXPECT_EQ(g->get_status_height(), STATUS_H);
+}
+
+// Nodes on the graph's edges (tick 0, the top and the bottom value, the
+// right end of the view) show their whole square inside the graph.
+TEST(EnvelopePointEditor, NodeBoxesOnTheGraphsEdgesAreDrawnWhole) {
+	GraphBench b(WidgetHarness::PAINTER_RECORDING);
+	Envelope *vol = b.ins.get_volume_envelope();
+	set_nodes(vol, { { 0, 64 }, { 30, 0 }, { 80, 64 } });
+	EnvelopePointEditor *g = b.add(vol);
+	g->set_envelope(vol);
+	b.h.get_recorder()->clear_records();
+	b.draw();
+	std::map<int, int> top_of; // the top edge of the square at each x
+	for (const auto &f : b.h.get_recorder()->fills) {
+		if (f.color != POINT)
+			continue;
+		SCOPED_TRACE(testing::Message() << f.pos.x << "," << f.pos.y);
+		EXPECT_GE(f.pos.x, 0);
+		EXPECT_GE(f.pos.y, 0);
+		EXPECT_LE(f.pos.x + f.size.x, W);
+		EXPECT_LE(f.pos.y + f.size.y, GRAPH_H);
+		if (f.size == Point(6, 1) && (!top_of.count(f.pos.x) || f.pos.y < top_of[f.pos.x]))
+			top_of[f.pos.x] = f.pos.y;
+	}
+	ASSERT_EQ(top_of.size(), 3u);
+	EXPECT_EQ(top_of[0], 0); // tick 0 at the top: moved right and down
+	const int middle = (int)(30.0f * (1.0f / g->get_zoom())) - 2;
+	ASSERT_TRUE(top_of.count(middle));
+	EXPECT_EQ(top_of[middle], GRAPH_H - 6); // value 0: moved up from the status band
+	EXPECT_EQ(top_of.rbegin()->second, 0);
 }
 
 TEST(EnvelopePointEditor, ZoomRuleOnAttaching) {
@@ -173,8 +204,8 @@ TEST(EnvelopePointEditor, DrawsLineZeroLineMarksAndLoops) {
 	// volume: the line at the top row from tick 0 to 20, then down to the
 	// bottom; the zero line is the bottom row of the graph (row 99)
 	const int c = GRAPH_H - 1;
-	EXPECT_EQ(b.px(5, 0), LINE);
-	EXPECT_EQ(b.px(5, 1), EDGE); // the soft edge under the line
+	EXPECT_EQ(b.px(8, 0), LINE); // right of the first node's box
+	EXPECT_EQ(b.px(8, 1), EDGE); // the soft edge under the line
 	EXPECT_EQ(b.px(5, 50), BG);
 	EXPECT_EQ(b.px(3, c), SCALE);
 	EXPECT_EQ(b.px(3, c - 1), BG);

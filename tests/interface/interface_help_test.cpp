@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "gui/base/file_system.h"
 #include "gui/base/keyboard.h"
 #include "gui/containers/box_container.h"
+#include "gui/drivers/file_system_posix.h"
 #include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/text_edit.h"
 #include "gui/widgets/window_box.h"
@@ -12,6 +14,7 @@
 #include "tests/gui/frame_find.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
+#include "tests/interface/temp_dir.h"
 
 using GUI::Point;
 
@@ -80,19 +83,42 @@ TEST_F(HelpFixture, CommandListHoldsTheWholeTextFromTitleToGlobalKeys) {
 	}
 }
 
-TEST_F(HelpFixture, SkinNotesAndOtherKinds) {
+// The skin notes name the folders this tracker reads, in their order, and
+// no folder of another system; once the tracker knows them they end with
+// the folders themselves.
+TEST_F(HelpFixture, SkinNotesNameTheFoldersThatAreRead) {
 	InterfaceHelp *skins = new InterfaceHelp(h.window, InterfaceHelp::KIND_SKINS);
 	GUI::TextEdit *text = text_of_window(skins);
 	ASSERT_NE(text, nullptr);
-	EXPECT_EQ(text->get_line_count(), 24);
 	EXPECT_EQ(line(text, 0), "");
 	EXPECT_EQ(line(text, 1), "Installing Skins:");
-	EXPECT_EQ(line(text, 8), "C:\\Documments And Settings\\Your User\\Application Data\\Plumo\\Skins\\");
-	EXPECT_EQ(line(text, 16), "C:\\Plumotracker\\Skins\\");
-	EXPECT_EQ(line(text, -2), "~/.plumo/skins/");
-	EXPECT_EQ(line(text, -1), "");
+	std::string all = utf8_of(text->get_text());
+	for (const char *gone : { "~/.plumo", "C:\\", "Windows", ".exe" })
+		EXPECT_EQ(all.find(gone), std::string::npos) << gone;
+	size_t user = all.find("1. \"skins\" in the folder of plumo.cfg");
+	size_t local = all.find("2. \"skins\" in the folder the tracker is started from.");
+	size_t installed = all.find("share/plumo/skins under the install prefix");
+	ASSERT_NE(user, std::string::npos);
+	ASSERT_NE(local, std::string::npos);
+	ASSERT_NE(installed, std::string::npos);
+	EXPECT_LT(user, local);
+	EXPECT_LT(local, installed);
+	EXPECT_NE(all.find("$APPDATA/Plumo"), std::string::npos);
+
+	TempDir folder;
+	folder.make_dir("skins");
+	GUI::FileSystem *(*saved_fs)() = GUI::FileSystem::instance_func;
+	GUI::FileSystemPosix::make_default();
+	skins->set_theme_folders(text_of(folder.file("skins")), text_of(folder.file("skins/../skins")), GUI::String());
+	GUI::FileSystem::instance_func = saved_fs;
+	all = utf8_of(text->get_text());
+	EXPECT_EQ(all.find(utf8_of(GUI::String(InterfaceHelp::get_help_text(InterfaceHelp::KIND_SKINS)))), 0u);
+	EXPECT_NE(all.find("\n1. " + folder.file("skins") + "\n2. " + folder.file("skins") + "\n3. (none)\n"), std::string::npos) << all;
+	EXPECT_EQ(text->get_cursor_row(), 0);
 
 	InterfaceHelp *other = new InterfaceHelp(h.window, 2);
+	EXPECT_EQ(text_of_window(other)->get_text(), "");
+	other->set_theme_folders(GUI::String("/a"), GUI::String("/b"), GUI::String("/c"));
 	EXPECT_EQ(text_of_window(other)->get_text(), "");
 	EXPECT_EQ(text_of_window(new InterfaceHelp(h.window, -1))->get_text(), "");
 }
@@ -103,10 +129,10 @@ TEST(InterfaceHelp, ScrollBarHidesWhileTheTextFits) {
 		int kind;
 		bool scroll_shown;
 	};
-	// the skin notes are 24 lines of 13 pixels
+	// the skin notes are 20 lines of 13 pixels
 	const Case cases[] = {
 		{ Point(800, 600), InterfaceHelp::KIND_SKINS, false },
-		{ Point(640, 480), InterfaceHelp::KIND_SKINS, true },
+		{ Point(400, 300), InterfaceHelp::KIND_SKINS, true },
 		{ Point(800, 600), InterfaceHelp::KIND_COMMAND_LIST, true },
 		{ Point(800, 600), 2, false },
 	};

@@ -12,9 +12,15 @@
 #include "gui/widgets/check_button.h"
 #include "gui/widgets/combo_box.h"
 #include "gui/widgets/spin_box.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/message_box.h"
 #include "interface/interface_settings_dialog.h"
+#include "interface/pl_skin.h"
+#include "interface/skin_loader.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/dialog_bench.h"
+#include "tests/interface/main_window_bench.h"
+#include "tests/interface/theme_fixture.h"
 
 namespace {
 
@@ -258,6 +264,25 @@ TEST_F(InterfaceSettingsTest, ThemeListIsTheSortedUnionOfBothFolders) {
 	EXPECT_EQ(text(dialog->get_theme_name()), list[0]);
 }
 
+// The themes installed with the tracker are listed with the others and
+// looked in last: the same name in the user's or the local folder wins.
+TEST_F(InterfaceSettingsTest, InstalledThemesAreListedAndLookedInLast) {
+	TempDir installed;
+	installed.write("Plumoness/skin.cfg", theme_cfg("7"));
+	installed.write("extra/skin.cfg", theme_cfg("8"));
+	local.write("Plumoness/skin.cfg", theme_cfg("200"));
+	add_dirs();
+	dialog->add_installed_theme_dir(text_of(installed.get_path()));
+	dialog->add_installed_theme_dir(GUI::String()); // none found: nothing changes
+	EXPECT_EQ(text(dialog->get_installed_theme_dir()), installed.get_path());
+	EXPECT_EQ(items(dialog->get_theme_combo()), (std::vector<std::string>{ "extra", "Plumoness" }));
+
+	dialog->load_theme("extra");
+	EXPECT_TRUE(vu_bg() == GUI::Color(8, 8, 8));
+	dialog->load_theme("Plumoness");
+	EXPECT_TRUE(vu_bg() == GUI::Color(200, 200, 200));
+}
+
 TEST_F(InterfaceSettingsTest, AFolderThatCannotBeEnteredAddsNothing) {
 	local.write("Plumoness/skin.cfg", theme_cfg("200"));
 	dialog->add_user_theme_dir(text_of(user.file("missing")));
@@ -279,3 +304,96 @@ TEST_F(InterfaceSettingsTest, WithoutAThemeKeyNoThemeLoadsOrIsSaved) {
 }
 
 } // namespace
+
+namespace {
+
+// The whole main window, for what a theme does to its size.
+struct ThemeRefusalTest : public ::testing::Test {
+	GUI::FileSystem *(*saved_fs_func)() = nullptr;
+	FileAccessWrapper *(*saved_file_func)() = nullptr;
+	MainWindowBench bench;
+	TempDir themes;
+	InterfaceSettingsDialog *settings = nullptr;
+
+	void SetUp() override {
+		saved_file_func = FileAccessWrapper::create_func;
+		saved_fs_func = GUI::FileSystem::instance_func;
+		FileAccess::make_default();
+		GUI::FileSystemPosix::make_default();
+		settings = bench.ui->get_interface_settings_dialog();
+		// the margins of the grey window of old are bounded now: it fits
+		themes.write("wide/skin.cfg", "[constant_list]\nlabel_margin=-100000\nbutton_extra_margin=99999\n");
+		// letters 120 pixels high leave no room
+		themes.write("tall/glyph.bmp", bmp_8bit(8, 120, std::vector<unsigned char>(8 * 120, 255)));
+		themes.write("tall/tall.fnt", "[info]\nheight=120\nascent=100\n[characters]\n65=0,0,8,120,glyph.bmp\n");
+		themes.write("tall/skin.cfg", "[font_list]\nlabel=tall.fnt\nbutton=tall.fnt\nmenubox=tall.fnt\ntabbar=tall.fnt\n");
+		themes.write("plum/skin.cfg", "[color_list]\nvu_bg=1,2,3\n[constant_list]\nlabel_margin=4\n");
+		settings->add_local_theme_dir(text_of(PLUMO_SOURCE_DIR "/skins"));
+		settings->add_user_theme_dir(text_of(themes.get_path()));
+	}
+	void TearDown() override {
+		FileAccessWrapper::create_func = saved_file_func;
+		GUI::FileSystem::instance_func = saved_fs_func;
+	}
+	void load(const char *p_name) {
+		testing::internal::CaptureStdout();
+		settings->load_theme(p_name);
+		testing::internal::GetCapturedStdout();
+		bench.h.settle();
+	}
+	GUI::Point needed() { return bench.h.window->get_root_frame()->get_minimum_size(); }
+};
+
+} // namespace
+
+// The tracker's own theme and the built-in look leave the window usable.
+TEST_F(ThemeRefusalTest, TheTrackersThemesFitTheWindow) {
+	EXPECT_LE(needed().x, (int)InterfaceSettingsDialog::USABLE_WIDTH);
+	EXPECT_LE(needed().y, (int)InterfaceSettingsDialog::USABLE_HEIGHT);
+	load("Plumoness");
+	EXPECT_EQ(text(settings->get_theme_name()), "Plumoness");
+	EXPECT_FALSE(settings->get_refusal_box()->is_visible());
+	EXPECT_LE(needed().x, (int)InterfaceSettingsDialog::USABLE_WIDTH);
+	EXPECT_LE(needed().y, (int)InterfaceSettingsDialog::USABLE_HEIGHT);
+}
+
+// label_margin=-100000 used to give a grey window that was saved as the
+// theme and came back at every start: constants are bounded, and a theme
+// whose window still does not fit is refused with a message; the theme
+// before stays, and it is the one that is saved.
+TEST_F(ThemeRefusalTest, AThemeThatLeavesNoUsableWindowIsRefused) {
+	load("plum");
+	ASSERT_EQ(text(settings->get_theme_name()), "plum");
+
+	load("wide");
+	EXPECT_EQ(text(settings->get_theme_name()), "wide");
+	EXPECT_EQ(bench.h.skin->get_constant(GUI::C_LABEL_MARGIN), (int)SkinLoader::get_constant_limit(GUI::C_LABEL_MARGIN));
+	EXPECT_LE(needed().x, (int)InterfaceSettingsDialog::USABLE_WIDTH);
+	EXPECT_LE(needed().y, (int)InterfaceSettingsDialog::USABLE_HEIGHT);
+	EXPECT_FALSE(settings->get_refusal_box()->is_visible());
+
+	load("plum");
+	load("tall");
+	EXPECT_EQ(text(settings->get_theme_name()), "plum");
+	GUI::ComboBox *list = settings->get_theme_combo();
+	EXPECT_EQ(text(list->get_string(list->get_selected())), "plum");
+	EXPECT_EQ(bench.h.skin->get_constant(GUI::C_LABEL_MARGIN), 4);
+	EXPECT_TRUE(bench.h.skin->get_color(COLOR_VU_BG) == GUI::Color(1, 2, 3));
+	ASSERT_TRUE(settings->get_refusal_box()->is_visible());
+	std::string message = text(settings->get_refusal_box()->label->get_text());
+	EXPECT_NE(message.find("\"tall\""), std::string::npos) << message;
+	EXPECT_NE(message.find("750x550"), std::string::npos) << message;
+	EXPECT_LE(needed().y, (int)InterfaceSettingsDialog::USABLE_HEIGHT);
+
+	// with no theme before, the built-in look stays
+	MainWindowBench fresh;
+	InterfaceSettingsDialog *first = fresh.ui->get_interface_settings_dialog();
+	first->add_user_theme_dir(text_of(themes.get_path()));
+	PLSkin defaults;
+	testing::internal::CaptureStdout();
+	first->load_theme("tall");
+	testing::internal::GetCapturedStdout();
+	EXPECT_TRUE(first->get_theme_name().empty());
+	EXPECT_EQ(fresh.h.skin->get_constant(GUI::C_LABEL_MARGIN), defaults.get_constant(GUI::C_LABEL_MARGIN));
+	EXPECT_TRUE(first->get_refusal_box()->is_visible());
+}

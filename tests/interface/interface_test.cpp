@@ -414,8 +414,15 @@ TEST(InterfaceTest, AboutBoxShowsTheVersion) {
 	b.ui->help_menu_selected(Interface::HELP_ABOUT);
 	GUI::MessageBox *about = b.ui->get_about_box();
 	ASSERT_TRUE(about->is_visible());
-	std::string shown = text(about->label->get_text());
-	EXPECT_EQ(shown, "PlumoTracker v1.0");
+	b.h.settle();
+	// "PlumoTracker v1.0" above "A music tracker for ...", both centred
+	GUI::Label *version = find_frame<GUI::Label>(about->get_root_frame(),
+			[](GUI::Label *l) { return text(l->get_text()) == "PlumoTracker v1.0"; });
+	ASSERT_NE(version, nullptr);
+	EXPECT_EQ(text(about->label->get_text()), "A music tracker for IT, XM, S3M and MOD modules.");
+	EXPECT_LT(version->get_global_pos().y + version->get_size().y, about->label->get_global_pos().y + 1);
+	EXPECT_EQ(version->get_align(), (int)GUI::Label::ALIGN_CENTER);
+	EXPECT_EQ(about->label->get_align(), (int)GUI::Label::ALIGN_CENTER);
 
 	b.ui->help_menu_selected(99);
 	b.ui->settings_menu_selected(99);

@@ -32,6 +32,18 @@ const int CHAR_W = 8;
 const int COLUMN_W = 13 * CHAR_W + 5;
 const int ROW_H = 13 + 1;
 const Point GRID_AT(10, 30);
+// the volume column (characters 6 to 8) is drawn half a blank to the right;
+// the blank after it keeps the rest of its place
+const int VOLUME_SHIFT = CHAR_W / 2;
+
+// left edge of character k of a cell, from the text start
+int char_left(int k) {
+	return k * CHAR_W + (k >= 6 && k <= 9 ? VOLUME_SHIFT : 0);
+}
+// first column after character k
+int char_end(int k) {
+	return k == 9 ? 10 * CHAR_W : char_left(k) + CHAR_W;
+}
 
 // A song, a player and an editing core under the default key bindings, and a
 // harness window with the tracker skin.
@@ -88,7 +100,7 @@ protected:
 	}
 	// root-window point of character p_char of the cell at visible column and row
 	Point cell_point(int p_column, int p_row, int p_char = 0) {
-		return GRID_AT + Point(p_column * COLUMN_W + p_char * CHAR_W + 1, p_row * ROW_H + 3);
+		return GRID_AT + Point(p_column * COLUMN_W + char_left(p_char) + 1, p_row * ROW_H + 3);
 	}
 };
 
@@ -175,6 +187,91 @@ TEST_F(PatternGrid, HighlightBlockAndMuteColours) {
 	EXPECT_EQ(got, b.h.skin->get_color(COLOR_PATTERN_EDITOR_BG));
 }
 
+// "C-4 16p00 .00": the panning "p" stands in the blank after the instrument;
+// the volume column is drawn half a blank to the right, so the "p" binds
+// to its digits and not to the instrument number
+TEST_F(PatternGrid, PanningInTheVolumeColumnStandsApartFromTheInstrument) {
+
+	b.set(0, 1, Note(48, 15, VolumeColumn::PAN_FIRST, CMD_NONE, 0));
+	ASSERT_EQ(b.cell_text(0, 1), "C-4 16p00 .00");
+	place(Point(2 * COLUMN_W, 4 * ROW_H));
+	b.rec()->clear_screen_records();
+	b.h.redraw_all();
+	const Point text = GRID_AT + Point(1, ROW_H); // after the focus outline
+	EXPECT_EQ(b.rec()->glyph_text(Rect(text, Point(6 * CHAR_W + VOLUME_SHIFT, ROW_H))), "C-4 16");
+	EXPECT_EQ(b.rec()->glyph_text(Rect(text + Point(6 * CHAR_W + VOLUME_SHIFT, 0), Point(3 * CHAR_W - VOLUME_SHIFT, ROW_H))), "p00");
+	EXPECT_EQ(b.rec()->glyph_text(Rect(text + Point(9 * CHAR_W, 0), Point(4 * CHAR_W, ROW_H))), " .00");
+
+	// the cursor on the volume digits follows them
+	b.editor.cursor_row = 1;
+	b.editor.cursor_field = EditorCore::FIELD_VOLUME_UNITS;
+	b.rec()->clear_screen_records();
+	b.h.redraw_all();
+	const GUI::Color cursor = b.h.skin->get_stylebox(SB_PATTERN_EDITOR_CURSOR).color_upleft;
+	int box_left = 1 << 30;
+	const Rect row(text - Point(0, 3), Point(13 * CHAR_W, ROW_H + 3));
+	for (const auto &f : b.rec()->screen_fills)
+		if (f.color == cursor && f.size.y > 1 && f.size.y < ROW_H + 4 && row.has_point(f.pos))
+			box_left = std::min(box_left, f.pos.x);
+	EXPECT_EQ(box_left, text.x + char_left(8) - 2);
+}
+
+// Inside a marked block the cursor box may have the block's colour (it has
+// in the tracker's own theme): a ring in the block's text colour shows it.
+TEST_F(PatternGrid, TheCursorInsideAMarkedBlockHasARingInTheBlocksTextColour) {
+
+	place(Point(2 * COLUMN_W, 8 * ROW_H));
+	const GUI::Color ring = b.h.skin->get_color(COLOR_PATTERN_EDITOR_FONT_SELECTED);
+	b.editor.cursor_row = 2;
+	b.editor.cursor_channel = 0;
+	b.editor.cursor_field = 0;
+	const Point box = GRID_AT + Point(1 - 2, 2 * ROW_H - 2); // the cursor box's corner
+	auto ring_drawn = [&]() {
+		b.rec()->clear_screen_records();
+		b.h.redraw_all();
+		for (const auto &f : b.rec()->screen_fills)
+			if (f.color == ring && f.pos == box + Point(1, 1) && f.size.x > 1)
+				return true;
+		return false;
+	};
+	EXPECT_FALSE(ring_drawn());
+	b.editor.block_begin_channel = 0;
+	b.editor.block_end_channel = 1;
+	b.editor.block_begin_row = 1;
+	b.editor.block_end_row = 4;
+	b.editor.block_active = true;
+	EXPECT_TRUE(ring_drawn());
+	b.editor.cursor_row = 6; // below the block
+	EXPECT_FALSE(ring_drawn());
+}
+
+// A view wider than 64 channels (a tiny font, a wide window) shows the 64
+// channels and nothing after them: no cell of a channel the song does not
+// have is asked for.
+TEST_F(PatternGrid, AViewWiderThanTheChannelsDrawsOnlyTheSongsChannels) {
+
+	GridBench wide(WidgetHarness::PAINTER_RECORDING, Point(70 * COLUMN_W + 40, 200));
+	PatternEditor *g = wide.h.place(new PatternEditor(&wide.editor), Rect(GRID_AT, Point(70 * COLUMN_W, 4 * ROW_H)));
+	PatternEditorTop *top = wide.h.place(new PatternEditorTop(&wide.editor), Rect(Point(GRID_AT.x, 0), Point(70 * COLUMN_W, ROW_H)));
+	g->grab_focus();
+	testing::internal::CaptureStdout();
+	wide.rec()->clear_screen_records();
+	wide.h.redraw_all();
+	std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(out, "");
+	EXPECT_EQ(wide.editor.get_visible_channels(), EditorCore::CHANNELS);
+	EXPECT_EQ(wide.rec()->glyph_text(Rect(GRID_AT + Point(63 * COLUMN_W, 0), Point(COLUMN_W, ROW_H))), wide.cell_text(63, 0));
+	EXPECT_EQ(wide.rec()->glyph_text(Rect(GRID_AT + Point(64 * COLUMN_W, 0), Point(6 * COLUMN_W, 4 * ROW_H))), "");
+	EXPECT_EQ(wide.rec()->glyph_text(Rect(Point(GRID_AT.x + 63 * COLUMN_W, 0), Point(COLUMN_W, ROW_H))), "Track 64");
+	EXPECT_EQ(wide.rec()->glyph_text(Rect(Point(GRID_AT.x + 64 * COLUMN_W, 0), Point(6 * COLUMN_W, ROW_H))), "");
+	// nothing but the background past the last channel, not even the
+	// separation strips
+	GUI::Color c;
+	ASSERT_TRUE(wide.rec()->color_at(GRID_AT + Point(65 * COLUMN_W - 2, 2 * ROW_H + 1), &c));
+	EXPECT_EQ(c, wide.h.skin->get_color(COLOR_PATTERN_EDITOR_BG));
+	(void)top;
+}
+
 TEST_F(PatternGrid, ClickPutsTheCursorOnTheFieldRightOfABlank) {
 
 	place(Point(3 * COLUMN_W, 10 * ROW_H));
@@ -212,8 +309,8 @@ TEST_F(PatternGrid, AClickOnEitherEdgeOfADrawnCharacterTakesItsField) {
 	const int field_of_char[13] = { 0, 0, 1, 2, 2, 3, 4, 4, 5, 6, 6, 7, 8 };
 	const int field_char[9] = { 0, 2, 4, 5, 7, 8, 10, 11, 12 };
 	for (int character = 0; character < 13; character++) {
-		const int left = text_x + character * CHAR_W;
-		for (int x : { left, left + CHAR_W - 1 }) {
+		const int left = text_x + char_left(character);
+		for (int x : { left, text_x + char_end(character) - 1 }) {
 			SCOPED_TRACE("character " + std::to_string(character) + ", x " + std::to_string(x - left));
 			b.h.click(Point(x, cell.y + ROW_H / 2));
 			EXPECT_EQ(b.editor.cursor_field, field_of_char[character]);
@@ -579,6 +676,18 @@ TEST_F(ChannelHeaders, HoverWinsOverMuteAndRepaintsOnlyOnACrossing) {
 	b.h.mouse_move(header(2)); // the next one
 	EXPECT_FALSE(b.rec()->screen_blits.empty());
 	EXPECT_EQ(top->get_hovered_column(), 2);
+}
+
+// Muting in the popup colours the header at once, wherever the pointer goes.
+TEST_F(ChannelHeaders, MutingInThePopupRecoloursTheHeaderAtOnce) {
+
+	place(3);
+	b.h.click(header(1));
+	ASSERT_TRUE(top->get_popup()->is_visible());
+	b.rec()->clear_screen_records();
+	b.h.click(popup_point(top->get_mute_check()));
+	ASSERT_TRUE(b.song.get_channel_mute(1));
+	EXPECT_EQ(glyph_tint(b.rec(), header_area(1)), b.h.skin->get_color(COLOR_PATTERN_EDITOR_TOP_MUTE));
 }
 
 TEST_F(ChannelHeaders, ThePopupStaysInsideTheWindow) {

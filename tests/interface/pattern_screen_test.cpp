@@ -256,6 +256,38 @@ TEST_F(PatternPage, ApplyLengthMovesTheRowBarsEnd) {
 	EXPECT_LT(b.editor.cursor_row, 16);
 }
 
+// An XM pattern of 8 rows: the field shows 8, and Apply pressed after
+// another option (or with only "Apply Next" set) keeps every length; a
+// length typed in is applied, down to 1 row.
+TEST_F(PatternPage, ApplyChangesLengthsOnlyWhenTheLengthWasChanged) {
+
+	b.song.get_pattern(0)->set_length(8);
+	b.song.get_pattern(1)->set_length(12);
+	screen->sync_pattern();
+	screen->show_options();
+	EXPECT_EQ(screen->get_pattern_length_spin()->get_range()->get_value(), 8);
+	type_into(screen->get_highlight_minor_spin(), "2");
+	screen->get_apply_next_spin()->get_range()->set_value(1);
+	b.click_on(BlockFinder::find(screen->get_options_window(), "Apply"));
+	EXPECT_FALSE(screen->get_options_window()->is_visible());
+	EXPECT_EQ(b.song.get_pattern(0)->get_length(), 8);
+	EXPECT_EQ(b.song.get_pattern(1)->get_length(), 12);
+
+	// a length typed after an earlier opening does not carry over
+	screen->show_options();
+	screen->get_pattern_length_spin()->get_range()->set_value(5);
+	screen->get_options_window()->hide();
+	screen->show_options();
+	b.click_on(BlockFinder::find(screen->get_options_window(), "Apply"));
+	EXPECT_EQ(b.song.get_pattern(0)->get_length(), 8);
+
+	screen->show_options();
+	type_into(screen->get_pattern_length_spin(), "1");
+	b.click_on(BlockFinder::find(screen->get_options_window(), "Apply"));
+	EXPECT_EQ(b.song.get_pattern(0)->get_length(), 1);
+	EXPECT_EQ(b.song.get_pattern(1)->get_length(), 12);
+}
+
 TEST_F(PatternPage, VolumeScaleEntryInTheUndoListAndUndo) {
 
 	b.set(0, 0, Note(NOTE_C4, 0, 64));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "gui/containers/box_container.h"
@@ -8,6 +9,8 @@
 #include "gui/widgets/check_button.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/tab_bar.h"
+#include "gui/widgets/text_edit.h"
+#include "interface/interface_help.h"
 #include "interface/main_vu.h"
 #include "interface/playback_button.h"
 #include "tests/gui/widget_harness.h"
@@ -49,14 +52,57 @@ TEST(PlumonessTheme, LoadsCompletely) {
 			EXPECT_GT(bench.skin.get_font(id), 0) << bench.skin.get_font_name(id);
 		}
 	}
-	for (char16_t c = 32; c < 127; c++) {
-		EXPECT_GT(bench.painter.get_char_width(sans, c), 0) << (int)c;
-		EXPECT_EQ(bench.painter.get_char_width(mono, c), 6) << (int)c;
+	// ASCII, Latin-1 and Latin Extended-A: every printable character has a
+	// glyph of its own in both faces
+	const struct {
+		char16_t first, last;
+	} ranges[] = { { 32, 126 }, { 0xA0, 0xFF }, { 0x100, 0x17F } };
+	for (const auto &r : ranges) {
+		for (char16_t c = r.first; c <= r.last; c++) {
+			EXPECT_TRUE(bench.painter.has_glyph(sans, c)) << (int)c;
+			EXPECT_TRUE(bench.painter.has_glyph(mono, c)) << (int)c;
+			EXPECT_GT(bench.painter.get_char_width(sans, c), 0) << (int)c;
+			EXPECT_EQ(bench.painter.get_char_width(mono, c), 6) << (int)c;
+		}
 	}
+	EXPECT_FALSE(bench.painter.has_glyph(sans, 0x180));
 	EXPECT_EQ(bench.painter.get_font_height(sans), 11);
 	EXPECT_TRUE(bench.skin.get_stylebox(GUI::SB_BUTTON_NORMAL).color_center == Color(250, 248, 250));
 	EXPECT_TRUE(bench.skin.get_color(COLOR_VU_MAX) == Color(200, 70, 140));
 	EXPECT_EQ(bench.skin.get_constant(C_PLAYBACK_BUTTON_ARROW_SIZE), 11);
+}
+
+// The command list is laid out in columns of blanks: in the theme it is
+// drawn in the fixed-width face, so every key text starts at one x.
+TEST(PlumonessTheme, TheHelpCommandListsColumnsLineUp) {
+	ThemeBench bench;
+	bench.loader.set_base_dir(SKINS_DIR);
+	testing::internal::CaptureStdout();
+	bench.loader.load_theme("Plumoness");
+	testing::internal::GetCapturedStdout();
+	InterfaceHelp *help = new InterfaceHelp(&bench.window, InterfaceHelp::KIND_COMMAND_LIST);
+	GUI::TextEdit *text = help->get_text_edit();
+	FontID face = text->get_font(GUI::FONT_TEXT_EDIT);
+	EXPECT_EQ(face, bench.skin.get_font(FONT_PATTERN_EDITOR));
+	EXPECT_NE(face, bench.skin.get_font(GUI::FONT_TEXT_EDIT));
+
+	// the key lines: three blanks, the key, blanks up to the text column
+	const int text_column = 19;
+	std::set<int> starts;
+	int key_lines = 0;
+	for (int i = 0; i < text->get_line_count(); i++) {
+		GUI::String line = text->get_line(i);
+		if (line.length() <= text_column || line.substr(0, 3) != "   " || line[text_column - 1] != ' ' || line[text_column] == ' ')
+			continue;
+		starts.insert(bench.painter.get_text_width(face, line.substr(0, text_column)));
+		key_lines++;
+	}
+	EXPECT_GT(key_lines, 50);
+	EXPECT_EQ(starts.size(), 1u);
+
+	// the skin notes keep the theme's text face
+	InterfaceHelp *skins = new InterfaceHelp(&bench.window, InterfaceHelp::KIND_SKINS);
+	EXPECT_EQ(skins->get_text_edit()->get_font(GUI::FONT_TEXT_EDIT), bench.skin.get_font(GUI::FONT_TEXT_EDIT));
 }
 
 // A small screen of widgets in a theme (none: the built-in look).

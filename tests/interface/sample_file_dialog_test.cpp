@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mempool_wrapper.h"
 #include "editing/editor_core.h"
 #include "editing/key_bindings.h"
 #include "editing/note_preview.h"
@@ -311,6 +312,46 @@ TEST_F(SampleFileDialogTest, ImportStopsAtTheLastSlotAndSaysSo) {
 	EXPECT_EQ(listener.loaded, 2);
 	EXPECT_EQ(message(), "Only 0 of 1 samples imported: no slot after 99");
 	EXPECT_STREQ(song()->get_sample(98)->get_name(), "b.wav");
+}
+
+// "Memory" counts the memory pool: one imported sample of 43 kB showed
+// 86 kB, and 43 kB after Clear, because the file previewed in the dialog
+// stayed loaded. It goes when the dialog closes, however it closes.
+TEST_F(SampleFileDialogTest, ThePreviewedFileIsFreedWhenTheDialogCloses) {
+	const int frames = 21500; // 43 kB of 16-bit mono data
+	lib.write_wav("a.wav", "alpha", frames, 1);
+	MemPool_Wrapper *pool = MemPool_Wrapper::get_singleton();
+	ASSERT_EQ(pool, &lib.pool);
+	int before = pool->get_total_mem();
+
+	dialog->open();
+	cursor_to("a.wav"); // previews it
+	EXPECT_GT(pool->get_total_mem() - before, 2 * frames);
+	choose({ "a.wav" });
+	ASSERT_FALSE(dialog->is_visible());
+	Sample_ID loaded = song()->get_sample(0)->get_sample_id();
+	ASSERT_FALSE(loaded.is_null());
+	int one_sample = pool->get_total_mem() - before;
+	EXPECT_GE(one_sample, 2 * frames);
+	EXPECT_LT(one_sample, 2 * frames + 64);
+	song()->get_sample(0)->reset(); // Clear
+	EXPECT_EQ(pool->get_total_mem(), before);
+
+	// Escape and the close button free it too, and silence it
+	for (bool escape : { true, false }) {
+		dialog->open();
+		cursor_to("a.wav");
+		press(KB_VIRTUAL_PIANO_C0 + 4);
+		ASSERT_TRUE(lib.core.note_preview->is_sample_preview_playing());
+		if (escape)
+			bench.key_tap(KEY_ESCAPE);
+		else
+			dialog->hide();
+		EXPECT_FALSE(dialog->is_visible());
+		EXPECT_EQ(pool->get_total_mem(), before) << escape;
+		EXPECT_FALSE(lib.core.note_preview->is_sample_preview_playing());
+		press(KB_VIRTUAL_PIANO_C0 + 4, false);
+	}
 }
 
 TEST_F(SampleFileDialogTest, CursorPreviewsAndPianoKeysPlayIt) {

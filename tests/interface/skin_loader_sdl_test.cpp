@@ -278,7 +278,7 @@ TEST_F(LoaderTest, GlyphsOffTheImageAreCutOrSkipped) {
 	ASSERT_GT(font, 0);
 	EXPECT_EQ(bench.painter.get_char_width(font, 'A'), 4);
 	for (char16_t c : { u'B', u'C', u'D', u'E' })
-		EXPECT_EQ(bench.painter.get_char_width(font, c), 0) << (int)c;
+		EXPECT_FALSE(bench.painter.has_glyph(font, c)) << (int)c;
 }
 
 } // namespace

@@ -121,6 +121,38 @@ TEST_F(SoundDriverDialogTest, BuiltWithItsListsAndAnEmptyDriverList) {
 	EXPECT_FALSE(dialog->get_status_edit()->is_editable());
 }
 
+// The status is a notice, not a field to type in: it never takes the focus
+// and shows no text cursor, opened, clicked or tabbed through; nor does
+// any other field of the dialog (they are read-only choices).
+TEST_F(SoundDriverDialogTest, TheStatusShowsNoTextCursor) {
+	show();
+	GUI::LineEdit *status_field = dialog->get_status_edit();
+	GUI::LineEdit *fields[] = { status_field, dialog->get_driver_combo()->get_line_edit(),
+		dialog->get_frequency_combo()->get_line_edit(), dialog->get_format_combo()->get_line_edit(),
+		dialog->get_buffer_combo()->get_line_edit() };
+	const GUI::Color cursor = bench.skin.get_color(GUI::COLOR_LINE_EDIT_CURSOR);
+	auto cursor_drawn = [&]() {
+		bench.painter.clear_screen_records();
+		bench.window.redraw(GUI::Rect());
+		for (GUI::LineEdit *field : fields) {
+			GUI::Rect area(DialogBench::screen_pos(field, GUI::Point()), field->get_size());
+			for (const auto &f : bench.painter.screen_fills)
+				if (f.size.x == 1 && f.size.y > 1 && f.color == cursor && area.has_point(f.pos))
+					return true;
+		}
+		return false;
+	};
+	EXPECT_FALSE(status_field->has_focus());
+	EXPECT_FALSE(cursor_drawn());
+	bench.click(status_field);
+	EXPECT_FALSE(status_field->has_focus());
+	EXPECT_FALSE(cursor_drawn());
+	for (int i = 0; i < 12; i++) {
+		bench.key_tap(KEY_TAB);
+		EXPECT_FALSE(status_field->has_focus());
+	}
+}
+
 TEST_F(SoundDriverDialogTest, OpeningListsTheDriversAndTouchesNone) {
 	ASSERT_FALSE(SoundDriverManager::init_driver(1));
 	params->set_mix_freq(32000);

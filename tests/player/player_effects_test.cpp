@@ -945,3 +945,32 @@ TEST_F(PlayerEffects, OffsetPastTheEndOfALoopedSample) {
 		EXPECT_EQ(mixer.voices[0].active, c.plays);
 	}
 }
+
+// An offset beside a volume-column tone portamento: where the song says so
+// (XM) it is not remembered, so a later O00 starts the sample at 0.
+TEST_F(PlayerEffects, OffsetBesideATonePortamento) {
+	const uint8_t PORTAMENTO_9 = VolumeColumn::TONE_FIRST + 9;
+	struct Case {
+		const char *name;
+		bool ignores;
+		int start; // of the note with O00
+	} cases[] = {
+		{ "remembered", false, 0x7900 },
+		{ "ignored", true, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		player->stop();
+		mixer.voices[0] = RecordingMixer::VoiceState();
+		song->set_portamento_ignores_offset(c.ignores);
+		start(CMD_NONE, 0);
+		run_ticks(5);
+		player->play_event(0, Note(C5 - 1, 0, PORTAMENTO_9, cmd('O'), 0x79), true);
+		run_ticks(6);
+		EXPECT_EQ(mixer.voices[0].setups, 1); // the portamento slides the note on
+		start(cmd('O'), 0x00);
+		run_ticks(1);
+		EXPECT_EQ(mixer.voices[0].setups, 2);
+		EXPECT_EQ(mixer.voices[0].start, c.start);
+	}
+}

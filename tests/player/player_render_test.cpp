@@ -230,3 +230,47 @@ TEST_F(PlayerRender, PatternPlayIsUntouched) {
 	EXPECT_FALSE(player->song_end_reached());
 	EXPECT_EQ(player->get_play_mode(), Player::PLAY_PATTERN);
 }
+
+TEST_F(PlayerRender, LoopStartAfterItsEndRow) {
+	// o0 (8 rows) sets the loop start; o1 (4 rows) loops at row 2; o2 has
+	// 4 rows. A start beyond o1 goes on at o2:0 at once, a start at o1:3
+	// there. The loop still waits for its passes when the list wraps, so
+	// the song goes round again until they are done.
+	struct Case {
+		const char *name;
+		int start_row, passes;
+		int rows; // to the end
+	} cases[] = {
+		// o0 o1:0-2 o2, then o0 o1:0-3 o2
+		{ "beyond, once", 6, 1, 15 + 16 },
+		// another pass that jumps, then the last one
+		{ "beyond, twice", 6, 2, 15 + 15 + 16 },
+		// o0 o1:0-2 o1:3 o2, then the same without the jump
+		{ "later in the pattern, once", 3, 1, 16 + 16 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		song->clear(true, false, false, false);
+		for (int o = 0; o < 3; o++) {
+			song->set_order(o, (uint8_t)o);
+			song->get_pattern(o)->set_length(o == 0 ? 8 : 4);
+		}
+		effect(0, 0, c.start_row, 'S', 0xB0);
+		effect(1, 0, 2, 'S', (uint8_t)(0xB0 | c.passes));
+		EXPECT_EQ(ticks_to_end(), after_rows(c.rows));
+	}
+	// in play, the row after the loop's end is o2:0 (with the start beyond
+	// o1), not an empty row of o1
+	player->set_render_mode(false);
+	song->clear(true, false, false, false);
+	for (int o = 0; o < 3; o++) {
+		song->set_order(o, (uint8_t)o);
+		song->get_pattern(o)->set_length(o == 0 ? 8 : 4);
+	}
+	effect(0, 0, 6, 'S', 0xB0);
+	effect(1, 0, 2, 'S', 0xB1);
+	player->play_song();
+	run_ticks(after_rows(8 + 3));
+	EXPECT_EQ(player->get_current_order(), 2);
+	EXPECT_EQ(player->get_current_row(), 1); // o2:0 was read
+}

@@ -1231,3 +1231,214 @@ TEST_F(PlayerRows, BreakAfterOrderJumpOnOneRowChoosesOnlyTheRow) {
 	EXPECT_EQ(player->get_current_row(), 4); // row 3 was read
 	EXPECT_FALSE(player->song_end_reached());
 }
+
+// Songs under the XM rules for held cells and notes without an instrument
+// number: instrument 0 plays sample 0 (volume 48), instrument 1 sample 1
+// (volume 20); both volume envelopes fall over 100 ticks, so a position
+// tells whether an envelope started again.
+class PlayerXMCells : public PlayerRows {
+protected:
+	void SetUp() override {
+		PlayerRows::SetUp();
+		make_sample(0, 100000, 44100, true);
+		make_sample(1, 100000, 44100, true);
+		song->get_sample(0)->set_default_volume(48);
+		song->get_sample(1)->set_default_volume(20);
+		for (int i = 0; i < 2; i++) {
+			Envelope *env = make_instrument(i, i)->get_volume_envelope();
+			env->set_enabled(true);
+			env->add_node(100, 0, false);
+			song->get_instrument(i)->set_volume_fadeout(16);
+		}
+		song->set_use_instruments(true);
+		song->set_old_effects(true);
+		song->set_instant_key_off(true);
+		song->set_portamento_restarts_envelopes(true);
+		song->set_portamento_needs_sound(true);
+		song->set_lone_instrument_restarts_envelopes(true);
+		song->set_lone_instrument_starts_no_note(true);
+		song->set_envelope_end_holds(true);
+		song->set_note_delay_holds_cell(true);
+		song->set_note_keeps_envelopes(true);
+		player->reset();
+	}
+	// C5 of instrument 0 at volume 30, its envelope at position 10
+	void play_first_note() {
+		player->stop();
+		mixer.voices[0] = RecordingMixer::VoiceState();
+		play_cell(Note(C5, 0, 30));
+		run_ticks(9);
+		ASSERT_EQ(voice(0).volume_envelope.position, 10);
+	}
+	static Note delayed(uint8_t p_note, uint8_t p_instrument, uint8_t p_volume, int p_ticks) {
+		return Note(p_note, p_instrument, p_volume, cmd('S'), (uint8_t)(0xD0 | p_ticks));
+	}
+};
+
+TEST_F(PlayerXMCells, NoteDelayHoldsTheCellToItsTick) {
+	// SD2: until tick 2 the first note plays on untouched; on tick 2 the
+	// held note, or without one the last note again, starts with fresh
+	// envelopes, an instrument number's defaults and the column's volume
+	struct Case {
+		const char *name;
+		Note cell;
+		int sample, real_note, volume;
+	} cases[] = {
+		{ "a note", delayed(C5 + 2, 255, 255, 2), 0, C5 + 2, 30 },
+		{ "no note", delayed(Note::EMPTY, 255, 255, 2), 0, C5, 30 },
+		{ "no note, another instrument", delayed(Note::EMPTY, 1, 255, 2), 1, C5, 20 },
+		{ "a note and its number", delayed(C5 + 2, 0, 255, 2), 0, C5 + 2, 48 },
+		{ "no note, a volume", delayed(Note::EMPTY, 255, 10, 2), 0, C5, 10 },
+		{ "no note, a number and a volume", delayed(Note::EMPTY, 1, 10, 2), 1, C5, 10 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		play_first_note();
+		play_cell(c.cell);
+		run_ticks(1);
+		EXPECT_EQ(mixer.voices[0].setups, 1);
+		EXPECT_EQ(voice(0).real_note, C5);
+		EXPECT_EQ(channel(0).note_volume, 30);
+		EXPECT_EQ(voice(0).volume_envelope.position, 12);
+		run_ticks(1);
+		EXPECT_EQ(mixer.voices[0].setups, 2);
+		EXPECT_EQ(mixer.voices[0].sample, sample_id(c.sample));
+		EXPECT_EQ(voice(0).real_note, c.real_note);
+		EXPECT_EQ(channel(0).note_volume, c.volume);
+		EXPECT_EQ(voice(0).volume_envelope.position, 1);
+	}
+	// without a note played before, a delay alone plays nothing
+	player->stop();
+	mixer.voices[0] = RecordingMixer::VoiceState();
+	play_cell(delayed(Note::EMPTY, 255, 255, 1));
+	run_ticks(5);
+	EXPECT_EQ(mixer.voices[0].setups, 0);
+	// SD0 delays nothing and plays no note again
+	play_first_note();
+	play_cell(delayed(Note::EMPTY, 255, 255, 0));
+	run_ticks(5);
+	EXPECT_EQ(mixer.voices[0].setups, 1);
+}
+
+TEST_F(PlayerXMCells, VolumeColumnBesideANoteDelay) {
+	// a plain slide acts on the playing note on the ticks before the delay;
+	// on the delay's tick an instrument number's default volume replaces
+	// it; fine slides do nothing at all
+	const uint8_t SLIDE_DOWN_4 = VolumeColumn::SLIDES_FIRST + 3 * VolumeColumn::STEPS + 4;
+	const uint8_t FINE_UP_4 = VolumeColumn::SLIDES_FIRST + 4;
+	struct Case {
+		const char *name;
+		uint8_t instrument, volume;
+		int volumes[6]; // the voice's volume on ticks 0..5
+	} cases[] = {
+		{ "slide", 255, SLIDE_DOWN_4, { 30, 26, 22, 18, 14, 10 } },
+		{ "slide and a number", 0, SLIDE_DOWN_4, { 30, 26, 22, 48, 44, 40 } },
+		{ "fine slide", 255, FINE_UP_4, { 30, 30, 30, 30, 30, 30 } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		play_first_note();
+		play_cell(delayed(Note::EMPTY, c.instrument, c.volume, 3));
+		for (int tick = 0; tick < 6; tick++) {
+			SCOPED_TRACE(tick);
+			if (tick > 0) {
+				run_ticks(1);
+			}
+			// the voice hears it: volume × sample global 64 × instrument global 128 / 2048
+			EXPECT_EQ(voice(0).final_volume, c.volumes[tick] * 4);
+		}
+	}
+}
+
+TEST_F(PlayerXMCells, TonePortamentoBesideANoteDelay) {
+	// C5 slides to C4 at speed 1; a delayed C6 beside a fast portamento
+	// starts on its tick at its own pitch and slides on to C4 at speed 1
+	const uint8_t PORTAMENTO_1 = VolumeColumn::TONE_FIRST + 1, PORTAMENTO_9 = VolumeColumn::TONE_FIRST + 9;
+	play_first_note();
+	play_cell(Note(C5 - 12, 255, PORTAMENTO_1));
+	int c4 = channel(0).porta_target;
+	play_cell(delayed(C5 + 12, 0, PORTAMENTO_9, 2));
+	run_ticks(1);
+	int slid = channel(0).period;
+	EXPECT_EQ(channel(0).porta_speed, 1);
+	EXPECT_EQ(mixer.voices[0].setups, 1);
+	run_ticks(1);
+	int c6 = player->get_period((C5 + 12) * 2, 44100);
+	EXPECT_EQ(mixer.voices[0].setups, 2);
+	EXPECT_EQ(channel(0).period, c6);
+	EXPECT_GT(c6, 0);
+	EXPECT_NE(slid, c6);
+	run_ticks(1);
+	EXPECT_EQ(channel(0).period, c6 + 4);
+	EXPECT_EQ(channel(0).porta_target, c4);
+	EXPECT_EQ(channel(0).porta_speed, 1);
+}
+
+TEST_F(PlayerXMCells, HeldNoteOffTakesBackTheKeyOff) {
+	// a note off with an instrument number beside SD2 goes on from the start
+	// of the envelopes, unreleased, at the sample's volume; the note off
+	// alone beside SD2 is the key-off command: released on tick 2
+	struct Case {
+		const char *name;
+		uint8_t instrument;
+		bool released;
+		int position, volume; // on tick 2
+	} cases[] = {
+		{ "with a number", 0, false, 1, 48 },
+		{ "alone", 255, true, 13, 30 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		play_first_note();
+		play_cell(delayed(Note::OFF, c.instrument, 255, 2));
+		run_ticks(1);
+		EXPECT_EQ(voice(0).flags & Player::FLAG_KEY_OFF, 0);
+		run_ticks(1);
+		EXPECT_EQ((voice(0).flags & Player::FLAG_KEY_OFF) != 0, c.released);
+		EXPECT_EQ(voice(0).volume_envelope.position, c.position);
+		EXPECT_EQ(channel(0).note_volume, c.volume);
+		EXPECT_EQ(mixer.voices[0].setups, 1);
+	}
+}
+
+TEST_F(PlayerXMCells, NoteWithoutANumberKeepsTheEnvelopes) {
+	// after a key off, a note without an instrument number starts the sample
+	// again but stays released, its envelope and fade going on; a number
+	// starts both again, and so does any note where the song says nothing
+	struct Case {
+		const char *name;
+		bool keeps; // the song's note_keeps_envelopes
+		uint8_t instrument;
+		bool restarted;
+	} cases[] = {
+		{ "no number", true, 255, false },
+		{ "a number", true, 0, true },
+		{ "no number, without the rule", false, 255, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		song->set_note_keeps_envelopes(c.keeps);
+		play_first_note();
+		play_cell(Note(Note::OFF));
+		run_ticks(3);
+		int fade_before = voice(0).fadeout;
+		run_ticks(1);
+		int fadeout = voice(0).fadeout;
+		int step = fade_before - fadeout; // one tick of the instrument's fade
+		ASSERT_GT(step, 0);
+		play_cell(Note(C5 + 2, c.instrument));
+		EXPECT_EQ(mixer.voices[0].setups, 2);
+		EXPECT_EQ(mixer.voices[0].start, 0);
+		EXPECT_EQ(voice(0).real_note, C5 + 2);
+		EXPECT_EQ(voice(0).volume_envelope.position, c.restarted ? 1 : 16);
+		EXPECT_EQ((voice(0).flags & Player::FLAG_KEY_OFF) != 0, !c.restarted);
+		EXPECT_EQ(voice(0).fadeout, c.restarted ? Player::FADEOUT_FULL : fadeout - step);
+	}
+	// another instrument's note starts its own envelopes
+	song->set_note_keeps_envelopes(true);
+	play_first_note();
+	play_cell(Note(Note::EMPTY, 1));
+	play_cell(Note(C5));
+	EXPECT_EQ(mixer.voices[0].sample, sample_id(1));
+	EXPECT_EQ(voice(0).volume_envelope.position, 1);
+}

@@ -7,6 +7,7 @@
 
 #include <SDL/SDL.h>
 
+#include "gui/base/keyboard.h"
 #include "gui/base/window.h"
 #include "gui/drivers/keycodes_sdl.h"
 #include "gui/drivers/painter_sdl.h"
@@ -45,6 +46,12 @@ Uint32 fake_now = 0;
 Uint32 fake_ticks() {
 	return fake_now;
 }
+
+// The modifier masks the window's keys arrive with.
+struct ModifierProbe : public GUI::SignalTarget {
+	std::vector<int> modifiers;
+	void key(unsigned long, unsigned long, bool, bool, int p_modifiers) { modifiers.push_back(p_modifiers); }
+};
 
 struct LoopBench : ::testing::Test {
 	GUI::PainterSDL *painter = nullptr;
@@ -247,6 +254,81 @@ TEST_F(LoopBench, KeysReachTheFocusWithTheirCodeAndState) {
 	snprintf(down, sizeof(down), "p:key %i down", keys.get_keycode(SDLK_a));
 	snprintf(up, sizeof(up), "p:key %i up", keys.get_keycode(SDLK_a));
 	EXPECT_EQ(log.with_prefix("p:key"), (std::vector<std::string>{ down, up }));
+}
+
+SDL_Event key_event(SDLKey p_sym, bool p_down, int p_sdl_mod) {
+	SDL_Event e;
+	memset(&e, 0, sizeof(e));
+	e.type = p_down ? SDL_KEYDOWN : SDL_KEYUP;
+	e.key.state = p_down ? SDL_PRESSED : SDL_RELEASED;
+	e.key.keysym.sym = p_sym;
+	e.key.keysym.mod = (SDLMod)p_sdl_mod;
+	return e;
+}
+
+SDL_Event resize_event(int p_w, int p_h) {
+	SDL_Event e;
+	memset(&e, 0, sizeof(e));
+	e.type = SDL_VIDEORESIZE;
+	e.resize.w = p_w;
+	e.resize.h = p_h;
+	return e;
+}
+
+// ctrl+RETURN switches fullscreen; SDL then keeps ctrl held although it was
+// let go, and stamps every later key with it. The loop follows the modifier
+// keys' own presses and releases and takes SDL's state only at a mode
+// change (and when the window regains the focus).
+TEST_F(LoopBench, AModifierLetGoAfterAModeChangeIsNotHeldAnyMore) {
+
+	ModifierProbe probe_keys;
+	ModifierProbe *mods = &probe_keys;
+	window->key_signal.connect(mods, &ModifierProbe::key);
+
+	pass(key_event(SDLK_LCTRL, true, 0));
+	pass(key_event(SDLK_RETURN, true, KMOD_LCTRL));
+	SDL_SetModState(KMOD_LCTRL); // ctrl is down while the mode changes
+	pass(resize_event(700, 500));
+	pass(key_event(SDLK_LCTRL, false, 0));
+	SDL_SetModState(KMOD_LCTRL); // what SDL keeps after the switch
+	pass(key_event(SDLK_KP_MULTIPLY, true, KMOD_LCTRL));
+	pass(key_event(SDLK_F1, true, KMOD_LCTRL));
+	EXPECT_EQ(mods->modifiers, (std::vector<int>{ 0, KEY_MASK_CTRL, 0, 0, 0 }));
+
+	// after a mode change the state is SDL's: shift held through it counts
+	mods->modifiers.clear();
+	SDL_SetModState(KMOD_RSHIFT);
+	pass(resize_event(720, 520));
+	pass(key_event(SDLK_a, true, KMOD_RSHIFT));
+	EXPECT_EQ(mods->modifiers, (std::vector<int>{ KEY_MASK_SHIFT }));
+	SDL_SetModState(KMOD_NONE);
+}
+
+// A modifier let go while another window had the keyboard sent no release;
+// the state is taken from SDL when the window has the focus again.
+TEST_F(LoopBench, RegainingTheFocusTakesTheModifiersAgain) {
+
+	ModifierProbe probe_keys;
+	ModifierProbe *mods = &probe_keys;
+	window->key_signal.connect(mods, &ModifierProbe::key);
+
+	pass(key_event(SDLK_LALT, true, 0));
+	SDL_SetModState(KMOD_NONE);
+	SDL_Event focus;
+	memset(&focus, 0, sizeof(focus));
+	focus.type = SDL_ACTIVEEVENT;
+	focus.active.gain = 0;
+	focus.active.state = SDL_APPINPUTFOCUS;
+	pass(focus); // losing the focus changes nothing
+	pass(key_event(SDLK_b, true, 0));
+	focus.active.gain = 1;
+	focus.active.state = SDL_APPMOUSEFOCUS; // only the pointer came back
+	pass(focus);
+	pass(key_event(SDLK_b, true, 0));
+	focus.active.state = SDL_APPINPUTFOCUS;
+	pass(focus);
+	pass(key_event(SDLK_b, true, 0));
+	EXPECT_EQ(mods->modifiers, (std::vector<int>{ 0, KEY_MASK_ALT, KEY_MASK_ALT, 0 }));
 }
 
 TEST_F(LoopBench, ResizeSetsTheNewSizeAndAnImpossibleSizeKeepsThePreviousMode) {

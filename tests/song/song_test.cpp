@@ -86,6 +86,9 @@ void expect_default_variables(const Song &p_song) {
 	EXPECT_FALSE(p_song.get_lone_sample_swaps_at_loop_end());
 	EXPECT_FALSE(p_song.get_note_cut_zeroes_volume());
 	EXPECT_FALSE(p_song.get_envelope_end_holds());
+	EXPECT_FALSE(p_song.get_note_delay_holds_cell());
+	EXPECT_FALSE(p_song.get_note_keeps_envelopes());
+	EXPECT_FALSE(p_song.get_portamento_ignores_offset());
 	EXPECT_FALSE(p_song.get_amiga_pal_periods());
 	EXPECT_FALSE(p_song.get_amiga_slide_limits());
 	EXPECT_EQ(p_song.get_global_volume(), 128);
@@ -154,6 +157,9 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 		song.set_lone_sample_swaps_at_loop_end(true);
 		song.set_note_cut_zeroes_volume(true);
 		song.set_envelope_end_holds(true);
+		song.set_note_delay_holds_cell(true);
+		song.set_note_keeps_envelopes(true);
+		song.set_portamento_ignores_offset(true);
 		song.set_amiga_pal_periods(true);
 		song.set_amiga_slide_limits(true);
 
@@ -181,6 +187,9 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 			EXPECT_TRUE(song.get_lone_sample_swaps_at_loop_end());
 			EXPECT_TRUE(song.get_note_cut_zeroes_volume());
 			EXPECT_TRUE(song.get_envelope_end_holds());
+			EXPECT_TRUE(song.get_note_delay_holds_cell());
+			EXPECT_TRUE(song.get_note_keeps_envelopes());
+			EXPECT_TRUE(song.get_portamento_ignores_offset());
 			EXPECT_TRUE(song.get_amiga_pal_periods());
 			EXPECT_TRUE(song.get_amiga_slide_limits());
 		}

@@ -428,6 +428,48 @@ TEST_F(FileDialogFixture, LoadSeveralReportsTheSelectionAndStaysOpen) {
 	EXPECT_EQ(dialog->get_selected_file(0), "");
 }
 
+// Load (one file or several) with a folder selected opens the folder
+// instead of trying to load it as a file.
+TEST_F(FileDialogFixture, LoadWithAFolderSelectedOpensTheFolder) {
+	tree.file("sub/inside.wav");
+	for (int mode : { 0, 1 }) {
+		SCOPED_TRACE(mode);
+		dialog->set_dir(tree.root.c_str());
+		open(mode);
+		if (mode == 1)
+			dialog->file_list->select(index_of("a.wav"), false);
+		dialog->file_list->select(index_of(" sub/"), false);
+		press_open();
+		EXPECT_TRUE(results.lines.empty());
+		EXPECT_TRUE(dialog->is_visible());
+		EXPECT_EQ(std::string(dialog->get_current_dir().utf8().get_data()), cur + "/sub");
+		EXPECT_NE(index_of("inside.wav"), -1);
+	}
+	// a file selected after the folder loads as before
+	dialog->set_dir(tree.root.c_str());
+	open(0);
+	dialog->file_list->select(index_of(" sub/"));
+	dialog->file_list->select(index_of("a.wav"));
+	press_open();
+	EXPECT_EQ(results.lines, std::vector<std::string>{ "file " + cur + "/a.wav" });
+}
+
+// File names are UTF-8 on this system: they list with their letters.
+TEST_F(FileDialogFixture, Utf8NamesListWithTheirLetters) {
+	tree.file("s\xC3\xB3ng \xC3\xBC.it");
+	open(0);
+	String expected = String("s") + String(char16_t(0xF3)) + String("ng ") + String(char16_t(0xFC)) + String(".it");
+	int index = -1;
+	for (int i = 0; i < dialog->file_list->get_string_count(); i++) {
+		if (dialog->file_list->get_string(i) == expected)
+			index = i;
+	}
+	ASSERT_GE(index, 0);
+	dialog->file_list->select(index);
+	press_open();
+	EXPECT_EQ(results.lines, std::vector<std::string>{ "file " + cur + "/s\xC3\xB3ng \xC3\xBC.it" });
+}
+
 TEST_F(FileDialogFixture, NamesThatAreNotUtf8GiveBackTheirBytes) {
 	const std::string raw = "caf\xE9.wav"; // Latin-1, not UTF-8
 	tree.file(raw);

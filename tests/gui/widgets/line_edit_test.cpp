@@ -561,29 +561,41 @@ TEST_F(LineEditFixture, DrawsTextSelectionAndCursor) {
 		SCOPED_TRACE(i);
 		EXPECT_EQ(r->fills_at(Rect(10 + 4 + i * GLYPH_W, 14, GLYPH_W, FONT_H)).size(), (i == 1 || i == 2) ? 1u : 0u);
 	}
-	std::vector<RecordingPainter::Fill> bar = r->fills_at(Rect(10 + 4 + 3 * GLYPH_W, 14, 1, FONT_H));
+	// the bar stands in the column before the glyph at the cursor, never
+	// over the glyph itself
+	std::vector<RecordingPainter::Fill> bar = r->fills_at(Rect(10 + 4 + 3 * GLYPH_W - 1, 14, 1, FONT_H));
 	ASSERT_EQ(bar.size(), 1u);
 	EXPECT_EQ(bar[0].color, black);
+	EXPECT_TRUE(r->fills_at(Rect(10 + 4 + 3 * GLYPH_W, 14, 1, FONT_H)).empty());
 	GUI::Color c;
 	ASSERT_TRUE(r->color_at(Point(10 + 4 + GLYPH_W + 3, 16), &c));
 	EXPECT_EQ(c, selection);
 
+	// a field nothing can be typed into shows no cursor, focused or not
+	edit->set_editable(false);
+	redraw();
+	EXPECT_TRUE(r->fills_at(Rect(10 + 4 + 3 * GLYPH_W - 1, 14, 1, FONT_H)).empty());
+	EXPECT_EQ(r->fills_at(Rect(10 + 4 + GLYPH_W, 14, GLYPH_W, FONT_H)).size(), 1u);
+	edit->set_editable(true);
+	redraw();
+	EXPECT_EQ(r->fills_at(Rect(10 + 4 + 3 * GLYPH_W - 1, 14, 1, FONT_H)).size(), 1u);
+
 	// without the focus: the selection stays, no cursor
 	h.window->set_focus(nullptr);
 	redraw();
-	EXPECT_TRUE(r->fills_at(Rect(10 + 4 + 3 * GLYPH_W, 14, 1, FONT_H)).empty());
+	EXPECT_TRUE(r->fills_at(Rect(10 + 4 + 3 * GLYPH_W - 1, 14, 1, FONT_H)).empty());
 	EXPECT_EQ(r->fills_at(Rect(10 + 4 + GLYPH_W, 14, GLYPH_W, FONT_H)).size(), 1u);
 }
 
 TEST_F(LineEditFixture, CursorAtEndDrawnAfterLastGlyph) {
 	set("ab", 2);
 	redraw();
-	EXPECT_EQ(h.get_recorder()->fills_at(Rect(10 + 4 + 2 * GLYPH_W, 14, 1, FONT_H)).size(), 1u);
+	EXPECT_EQ(h.get_recorder()->fills_at(Rect(10 + 4 + 2 * GLYPH_W - 1, 14, 1, FONT_H)).size(), 1u);
 	// scrolled: the cursor stays inside the area
 	set("abcdefghij", 10);
 	redraw();
 	EXPECT_EQ(h.get_recorder()->glyph_text(Rect(10, 10, 48, 21)), "ghij");
-	EXPECT_EQ(h.get_recorder()->fills_at(Rect(10 + 4 + 4 * GLYPH_W, 14, 1, FONT_H)).size(), 1u);
+	EXPECT_EQ(h.get_recorder()->fills_at(Rect(10 + 4 + 4 * GLYPH_W - 1, 14, 1, FONT_H)).size(), 1u);
 }
 
 TEST_F(LineEditFixture, NarrowFieldKeepsScroll) {

@@ -294,8 +294,29 @@ TEST_F(TextEditFixture, DrawsLinesAndCursorBar) {
 		Rect row(origin + Point(0, MARGIN + k * LINE_H), Point(100, LINE_H));
 		EXPECT_EQ(r->glyph_text(row), std::string(k == 0 ? "ab" : k == 1 ? "cd" : "ef"));
 	}
-	// the bar over the left edge of the glyph at the cursor, one line high
-	Rect bar(origin + Point(MARGIN + GLYPH_W, MARGIN + LINE_H + 0), Point(1, LINE_H));
+	// the bar in the column just before the glyph at the cursor, not over
+	// the glyph's first column ("Gargl" would read "Bargl"), one line high
+	Rect bar(origin + Point(MARGIN + GLYPH_W - 1, MARGIN + LINE_H + 0), Point(1, LINE_H));
+	EXPECT_EQ(r->fills_at(bar).size(), 1u);
+	EXPECT_TRUE(r->fills_at(Rect(bar.get_pos() + Point(1, 0), bar.get_size())).empty());
+
+	// at the start of a line it stands in the margin
+	edit->set_cursor_col(0);
+	r->clear_screen_records();
+	h.redraw_all();
+	EXPECT_EQ(r->fills_at(Rect(origin + Point(MARGIN - 1, MARGIN + LINE_H), Point(1, LINE_H))).size(), 1u);
+
+	// an editor without the focus shows no cursor (two editors on a page
+	// would show two); it comes back with the focus
+	h.window->set_focus(nullptr);
+	h.settle();
+	r->clear_screen_records();
+	h.redraw_all();
+	EXPECT_TRUE(r->fills_at(Rect(origin + Point(MARGIN - 1, MARGIN + LINE_H), Point(1, LINE_H))).empty());
+	EXPECT_EQ(r->glyph_text(Rect(origin + Point(0, MARGIN + LINE_H), Point(100, LINE_H))), "cd");
+	h.click(h.at(edit, Point(MARGIN + 1, MARGIN + LINE_H + 2))); // after 'c'
+	r->clear_screen_records();
+	h.redraw_all();
 	EXPECT_EQ(r->fills_at(bar).size(), 1u);
 }
 
