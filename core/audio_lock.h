@@ -38,9 +38,10 @@ bool is_enabled();
 void reset();
 double get_longest_hold_ms();
 int get_hold_count(); // outermost holds timed since the last reset
-// The sample store counts the frames it moves while the calling thread holds
-// the lock; the probe keeps the most that one outermost hold moved. Unlike
-// the times, the count does not depend on the machine's load.
+// The sample store counts the frames it moves or reads while the calling
+// thread holds the lock (an entry of its peak overview counting as one);
+// the probe keeps the most that one outermost hold moved. Unlike the times,
+// the count does not depend on the machine's load.
 void count_frames(int p_frames);
 int get_most_frames_in_a_hold();
 } // namespace AudioLockProbe

@@ -556,6 +556,7 @@ bool SampleManager_MemPool::get_peaks(Sample_ID p_id, int p_channel, int p_from,
 	auto scan_frames = [&](int p_a, int p_b) {
 		if (p_b <= p_a)
 			return;
+		AudioLockProbe::count_frames(p_b - p_a);
 		int lo = VALUE_MAX, hi = VALUE_MIN;
 		const size_t first = (size_t)p_a * channels + p_channel;
 		if (s->is_16bits) {
@@ -575,6 +576,7 @@ bool SampleManager_MemPool::get_peaks(Sample_ID p_id, int p_channel, int p_from,
 		scan_frames(p_from, p_to);
 	} else {
 		scan_frames(p_from, first_block * PEAK_BLOCK_FRAMES);
+		AudioLockProbe::count_frames(end_block - first_block); // an entry counts as one frame
 		const int16_t *entry = s->peaks + ((size_t)first_block * channels + p_channel) * PEAK_VALUES;
 		const size_t stride = (size_t)channels * PEAK_VALUES;
 		for (int b = first_block; b < end_block; b++, entry += stride) {
