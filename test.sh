@@ -10,9 +10,15 @@ export PLUMO_FULL_RUN=1
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DPLUMO_TESTS=ON -DPLUMO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 cmake --build build-test -j"${JOBS:-$(nproc)}"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions="$(pwd)/tests/lsan_suppressions.txt":print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# As root, the tests that need a permission refused run as an unprivileged
+# user (tests/unprivileged.sh), who must be able to read the test programs.
+if [ "$(id -u)" = 0 ]; then
+  chmod -R o+rX build-test
+fi
 cd build-test
 # the window tests need an X display; everything else runs headless. The
 # server must not reset when its last client leaves: a window opened at that

@@ -85,3 +85,10 @@ void MemPool_Malloc::unlock_mem(MemPool_Handle p_handle) {
 int MemPool_Malloc::get_total_mem() {
 	return total;
 }
+
+MemPool_Malloc::~MemPool_Malloc() {
+	for (MemPool_Entry &e : entries) {
+		free(e.mem);
+		e.mem = nullptr;
+	}
+}

@@ -10,7 +10,7 @@ struct MemPool_Entry {
 };
 
 // The pool on the C heap, with a fixed table of entries. The destructor
-// frees nothing: blocks still live are left to the end of the process.
+// frees the blocks still live: handles to them are invalid afterwards.
 class MemPool_Malloc : public MemPool_Wrapper {
 public:
 	enum {
@@ -32,6 +32,11 @@ public:
 	void *get_mem(MemPool_Handle p_handle) override;
 	void unlock_mem(MemPool_Handle p_handle) override;
 	int get_total_mem() override;
+
+	MemPool_Malloc() = default;
+	~MemPool_Malloc() override;
+	MemPool_Malloc(const MemPool_Malloc &) = delete;
+	MemPool_Malloc &operator=(const MemPool_Malloc &) = delete;
 };
 
 #endif

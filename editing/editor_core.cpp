@@ -1,16 +1,12 @@
 #include "editing/editor_core.h"
 
+#include "editing/editor_session.h"
 #include "editing/key_bindings.h"
 #include "player/player.h"
 #include "song/pattern.h"
 #include "song/song.h"
 
-int EditorCore::editing_octave = 4;
-Pattern *EditorCore::clipboard = nullptr;
-int EditorCore::clipboard_width = 0;
-int EditorCore::instance_count = 0;
-
-EditorCore::EditorCore(Song *p_song, Player *p_player) {
+EditorCore::EditorCore(Song *p_song, Player *p_player, EditorSession *p_session) {
 	first_visible_channel = 0;
 	first_visible_row = 0;
 	visible_channels = 0;
@@ -54,27 +50,13 @@ EditorCore::EditorCore(Song *p_song, Player *p_player) {
 	song = p_song;
 	player = p_player;
 	shift_held = false;
-
-	// the clipboard lives while any editor does, so that its events are
-	// freed while the memory pool still exists
-	if (!clipboard) {
-		clipboard = new Pattern;
-		clipboard_width = 0;
-	}
-	instance_count++;
+	session = p_session;
 }
 
 EditorCore::~EditorCore() {
 	for (int i = 0; i < UNDO_MAX; i++) {
 		delete undo_list[i].snapshot;
 		undo_list[i].snapshot = nullptr;
-	}
-	instance_count--;
-	if (instance_count <= 0) {
-		instance_count = 0;
-		delete clipboard;
-		clipboard = nullptr;
-		clipboard_width = 0;
 	}
 }
 
@@ -387,20 +369,18 @@ void EditorCore::goto_next_pattern() {
 
 /* editing octave and piano */
 
-void EditorCore::set_editing_octave(signed char p_octave) {
-	if (p_octave < 0 || p_octave > MAX_OCTAVE)
-		return;
-	editing_octave = p_octave;
+void EditorCore::set_editing_octave(int p_octave) {
+	session->set_octave(p_octave);
 }
 
-int EditorCore::get_editing_octave() {
-	return editing_octave;
+int EditorCore::get_editing_octave() const {
+	return session->get_octave();
 }
 
-int EditorCore::get_piano_note(int p_action) {
+int EditorCore::get_piano_note(int p_action) const {
 	if (p_action < KB_VIRTUAL_PIANO_C0 || p_action > KB_VIRTUAL_PIANO_E2)
 		return -1;
-	int note = (p_action - KB_VIRTUAL_PIANO_C0) + 12 * editing_octave;
+	int note = (p_action - KB_VIRTUAL_PIANO_C0) + 12 * session->get_octave();
 	if (note > Note::NOTES - 1)
 		note = Note::NOTES - 1;
 	return note;

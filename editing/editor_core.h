@@ -8,12 +8,14 @@
 class Song;
 class Player;
 class Pattern;
+class EditorSession;
 
 // Pattern and order-list editing logic, free of any user interface: the
 // cursor over one field of a cell of the current pattern, the view origin,
 // note entry with field memories and masks, an undo ring of pattern
-// snapshots, blocks and a program-wide block clipboard, the order-list
-// cursor and the dispatcher of bound key actions. The pattern screen reads
+// snapshots, blocks, the order-list cursor and the dispatcher of bound key
+// actions. The editing octave and the block clipboard belong to the session
+// the editor is given, shared by every editor of that session. The pattern screen reads
 // and writes several fields directly. Main thread only; every cell write
 // goes through Pattern::set_note and so happens under the audio lock.
 class EditorCore {
@@ -23,7 +25,6 @@ public:
 		CHANNELS = 64,
 		FIELD_COUNT = 9,
 		MAX_CURSOR_STEP = 16,
-		MAX_OCTAVE = 8,
 		CELL_TEXT_LEN = 13,
 	};
 
@@ -116,10 +117,8 @@ public:
 	bool shift_held; // Shift state seen with the previous key
 
 private:
-	static int editing_octave;
-	static Pattern *clipboard;
-	static int clipboard_width;
-	static int instance_count;
+	EditorSession *session; // not owned
+
 
 	bool cell_valid(int p_channel, int p_row) const;
 	Note get_cell(int p_channel, int p_row) const;
@@ -141,7 +140,8 @@ private:
 	void transpose_block(int p_semitones, bool p_octave);
 
 public:
-	EditorCore(Song *p_song, Player *p_player);
+	// p_session outlives the editor
+	EditorCore(Song *p_song, Player *p_player, EditorSession *p_session);
 
 	// the current pattern, null when the song has none of that number
 	Pattern *get_current_pattern_ptr() const;
@@ -206,11 +206,11 @@ public:
 	void write_field_memory();
 	void clear_field();
 
-	// editing octave, shared by every editor
-	static void set_editing_octave(signed char p_octave);
-	static int get_editing_octave();
+	// the session's editing octave
+	void set_editing_octave(int p_octave);
+	int get_editing_octave() const;
 	// note of a virtual-piano action, -1 for any other action
-	static int get_piano_note(int p_action);
+	int get_piano_note(int p_action) const;
 
 	// masks, undo, mute and solo
 	void toggle_field_mask();

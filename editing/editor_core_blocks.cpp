@@ -1,5 +1,6 @@
 #include "editing/editor_core.h"
 
+#include "editing/editor_session.h"
 #include "song/pattern.h"
 #include "song/song.h"
 
@@ -205,13 +206,14 @@ void EditorCore::edit_block_cells(int p_begin_channel, int p_end_channel, int p_
 
 void EditorCore::block_copy() {
 	int c0, c1, r0, r1;
-	if (!clipboard || !get_block_rect(c0, c1, r0, r1))
+	if (!get_block_rect(c0, c1, r0, r1))
 		return;
-	clipboard->clear();
-	clipboard_width = c1 - c0 + 1;
-	clipboard->set_length((uint16_t)(r1 - r0 + 1));
+	Pattern &clipboard = session->clipboard;
+	clipboard.clear();
+	session->clipboard_width = c1 - c0 + 1;
+	clipboard.set_length((uint16_t)(r1 - r0 + 1));
 	edit_block_cells(c0, c1, r0, r1, [&](Note &n, int c, int r) {
-		clipboard->set_note((uint8_t)(c - c0), (uint16_t)(r - r0), n);
+		clipboard.set_note((uint8_t)(c - c0), (uint16_t)(r - r0), n);
 		return false;
 	});
 }
@@ -229,14 +231,15 @@ void EditorCore::block_cut() {
 }
 
 void EditorCore::block_paste(int p_mode) {
-	if (!clipboard || clipboard_width <= 0)
+	const Pattern &clipboard = session->clipboard;
+	if (session->clipboard_width <= 0)
 		return;
 	int len = get_pattern_length();
 	if (!cell_valid(cursor_channel, cursor_row))
 		return;
-	int clip_len = clipboard->get_length();
+	int clip_len = clipboard.get_length();
 	int c0 = cursor_channel;
-	int c1 = cursor_channel + clipboard_width - 1;
+	int c1 = cursor_channel + session->clipboard_width - 1;
 	if (c1 > CHANNELS - 1)
 		c1 = CHANNELS - 1;
 	int r0 = cursor_row;
@@ -253,7 +256,7 @@ void EditorCore::block_paste(int p_mode) {
 	edit_block_cells(c0, c1, r0, r1, [&](Note &n, int c, int r) {
 		if (p_mode == PASTE_MIX && !n.is_empty())
 			return false;
-		n = clipboard->get_note((uint8_t)(c - c0), (uint16_t)(r - r0));
+		n = clipboard.get_note((uint8_t)(c - c0), (uint16_t)(r - r0));
 		return true;
 	});
 }

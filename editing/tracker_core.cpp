@@ -3,6 +3,7 @@
 #include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "editing/editor_core.h"
+#include "editing/editor_session.h"
 #include "editing/note_preview.h"
 #include "fileio/loader_it.h"
 #include "fileio/loader_mod.h"
@@ -34,7 +35,8 @@ TrackerCore::TrackerCore(Mixer *p_mixer) :
 		mixer(p_mixer) {
 	song = new Song;
 	player = new Player(mixer, song);
-	editor = new EditorCore(song, player);
+	editor_session = new EditorSession;
+	editor = new EditorCore(song, player, editor_session);
 	note_preview = new NotePreview(player, mixer);
 	file_access = FileAccessWrapper::create_func ? FileAccessWrapper::create_func() : nullptr;
 	if (!file_access) {
@@ -59,6 +61,7 @@ TrackerCore::~TrackerCore() {
 	player->stop();
 	delete note_preview;
 	delete editor;
+	delete editor_session;
 	delete player;
 	delete song;
 	delete file_access;

@@ -5,16 +5,19 @@
 
 class Song;
 class EditorCore;
+class EditorSession;
 class Mixer;
 class FileAccessWrapper;
 class Player;
 class NotePreview;
 
-// Owns the song, the player, the editing core, the note preview, the one
-// file object and the registry of every loader and saver; holds the mixer.
+// Owns the song, the player, the editing core with its session (editing
+// octave and block clipboard), the note preview, the one file object and the
+// registry of every loader and saver; holds the mixer.
 class TrackerCore {
 public:
 	Song *song;
+	EditorSession *editor_session;
 	EditorCore *editor;
 	Mixer *mixer; // not owned
 	FormatRegistry formats;

@@ -1,6 +1,5 @@
 #include "fileio/format_registry.h"
 
-#include "core/audio_lock.h"
 #include "core/error_macros.h"
 
 FormatRegistry::FormatRegistry() {
@@ -36,7 +35,6 @@ bool FormatRegistry::add_saver(Saver *p_saver) {
 }
 
 Loader::Error FormatRegistry::load_song(const char *p_path, Song *p_song) {
-	AudioLock lock;
 	Loader::Error res = Loader::FILE_UNRECOGNIZED;
 	last_song_does_not_fit = false;
 	for (int i = 0; i < loader_count; i++) {
@@ -52,7 +50,6 @@ Loader::Error FormatRegistry::load_song(const char *p_path, Song *p_song) {
 }
 
 Loader::Error FormatRegistry::load_sample(const char *p_path, Sample *p_sample) {
-	AudioLock lock;
 	Loader::Error res = Loader::FILE_UNRECOGNIZED;
 	for (int i = 0; i < loader_count; i++) {
 		if (!loaders[i] || !loaders[i]->can_load_sample())
@@ -65,7 +62,6 @@ Loader::Error FormatRegistry::load_sample(const char *p_path, Sample *p_sample) 
 }
 
 Loader::Error FormatRegistry::load_instrument(const char *p_path, Song *p_song, int p_instrument) {
-	AudioLock lock;
 	Loader::Error res = Loader::FILE_UNRECOGNIZED;
 	for (int i = 0; i < loader_count; i++) {
 		if (!loaders[i] || !loaders[i]->can_load_instrument())

@@ -5,9 +5,10 @@
 #include "fileio/saver.h"
 
 // The loaders and savers of the program, asked in registration order. The
-// registry owns everything added to it. Every load runs inside the audio
-// lock. A save only reads what the audio thread only reads too, so it takes
-// none: saving while a song plays never holds up the audio.
+// registry owns everything added to it. It takes no audio lock: a loader
+// reads its file apart from the song and puts what it read in place in one
+// short hold, and a save only reads what the audio thread only reads too, so
+// loading or saving while a song plays never holds up the audio.
 class FormatRegistry {
 public:
 	enum {

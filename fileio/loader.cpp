@@ -1,19 +1,37 @@
 #include "fileio/loader.h"
 
+#include "core/audio_lock.h"
 #include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "song/song.h"
 
 #include <cstdio>
 #include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+// Exchanges two sample records, data included; the data is not copied.
+void swap_samples(Sample *p_a, Sample *p_b) {
+	Sample_ID a_data = p_a->get_sample_id();
+	Sample_ID b_data = p_b->get_sample_id();
+	p_a->set_sample_id(Sample_ID());
+	p_b->set_sample_id(Sample_ID());
+	Sample settings(*p_a); // without data: only the settings are copied
+	*p_a = *p_b;
+	*p_b = settings;
+	p_a->set_sample_id(b_data);
+	p_b->set_sample_id(a_data);
+}
+
+} // namespace
 
 void loader_replace_song(Song *p_target, Song *p_loaded) {
 	ERR_FAIL_COND(!p_target);
 	ERR_FAIL_COND(!p_loaded);
 	ERR_FAIL_COND(p_target==p_loaded);
 
-	p_target->clear(true, true, true, true);
-
+	AudioLock lock;
 	p_target->set_name_field(p_loaded->get_name(), Song::MAX_NAME_LEN - 1);
 	p_target->set_message(p_loaded->get_message());
 	p_target->set_row_highlight_minor(p_loaded->get_row_highlight_minor());
@@ -56,18 +74,35 @@ void loader_replace_song(Song *p_target, Song *p_loaded) {
 	for (int i = 0; i < Song::MAX_ORDERS; i++)
 		p_target->set_order(i, (uint8_t)p_loaded->get_order(i));
 	for (int i = 0; i < Song::MAX_PATTERNS; i++)
-		p_loaded->get_pattern(i)->copy_to(*p_target->get_pattern(i));
-	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
-		Sample *src = p_loaded->get_sample(i);
-		Sample *dst = p_target->get_sample(i);
-		// the data changes owner: detach it so the copy takes only the parameters
-		Sample_ID id = src->get_sample_id();
-		src->set_sample_id(Sample_ID());
-		*dst = *src;
-		dst->set_sample_id(id);
-	}
+		p_target->get_pattern(i)->swap(*p_loaded->get_pattern(i));
+	for (int i = 0; i < Song::MAX_SAMPLES; i++)
+		swap_samples(p_target->get_sample(i), p_loaded->get_sample(i));
 	for (int i = 0; i < Song::MAX_INSTRUMENTS; i++)
-		*p_target->get_instrument(i) = *p_loaded->get_instrument(i);
+		std::swap(*p_target->get_instrument(i), *p_loaded->get_instrument(i));
+}
+
+void loader_replace_sample(Sample *p_target, Sample *p_loaded) {
+	ERR_FAIL_COND(!p_target);
+	ERR_FAIL_COND(!p_loaded);
+	ERR_FAIL_COND(p_target==p_loaded);
+
+	AudioLock lock;
+	swap_samples(p_target, p_loaded);
+}
+
+void loader_replace_instrument(Song *p_target, Song *p_loaded, int p_instrument, const bool *p_slots) {
+	ERR_FAIL_COND(!p_target);
+	ERR_FAIL_COND(!p_loaded);
+	ERR_FAIL_COND(p_target==p_loaded);
+	ERR_FAIL_COND(!p_slots);
+	ERR_FAIL_INDEX(p_instrument, Song::MAX_INSTRUMENTS);
+
+	AudioLock lock;
+	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
+		if (p_slots[i])
+			swap_samples(p_target->get_sample(i), p_loaded->get_sample(i));
+	}
+	std::swap(*p_target->get_instrument(p_instrument), *p_loaded->get_instrument(p_instrument));
 }
 
 void Loader::note_does_not_fit(const char *p_what) {

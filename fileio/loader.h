@@ -10,7 +10,10 @@ class Sample;
 // A reader of one file format. The registry offers every load request to its
 // loaders in order; a loader that does not recognise the file, or does not
 // load that kind of object, answers FILE_UNRECOGNIZED without touching the
-// target so that the next loader can try.
+// target so that the next loader can try. A loader reads the whole file
+// apart from its target, while the audio plays on, and puts what it read in
+// place with the loader_replace_ functions below; a load that fails changes
+// nothing.
 class Loader {
 public:
 	enum Error {
@@ -47,8 +50,19 @@ protected:
 	void note_does_not_fit(const char *p_what);
 };
 
-// Moves a song that was loaded aside into p_target, replacing what it held;
-// the sample data changes owner instead of being copied.
+// What a loader read apart from the song is put in place in one short hold
+// of the audio lock: the audio thread sees the song as it was or as loaded.
+// Patterns and sample data change owner, nothing long is copied: p_loaded is
+// left holding what p_target held there, for its owner to free after the
+// hold.
+
+// p_target takes the whole of p_loaded: patterns, samples, instruments,
+// orders, name, message and settings.
 void loader_replace_song(Song *p_target, Song *p_loaded);
+// p_target takes the settings and data of p_loaded.
+void loader_replace_sample(Sample *p_target, Sample *p_loaded);
+// Instrument p_instrument of p_target, and each sample slot marked in
+// p_slots (Song::MAX_SAMPLES entries), take what p_loaded holds there.
+void loader_replace_instrument(Song *p_target, Song *p_loaded, int p_instrument, const bool *p_slots);
 
 #endif

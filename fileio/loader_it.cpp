@@ -85,12 +85,16 @@ Loader::Error Loader_IT::load_sample(const char *p_path, Sample *p_sample) {
 		return FILE_UNRECOGNIZED;
 	}
 	variant_from_sample = true;
-	p_sample->reset();
+	// read apart: the target changes only once the whole sample was read
+	Sample loaded;
 	file->seek(0);
-	Error err = load_sample_info(p_sample);
+	Error err = load_sample_info(&loaded);
 	file->close();
 	// the tag was right: a header that does not read is damage
-	return err == FILE_UNRECOGNIZED ? FILE_CORRUPTED : err;
+	if (err != FILE_OK)
+		return err == FILE_UNRECOGNIZED ? FILE_CORRUPTED : err;
+	loader_replace_sample(p_sample, &loaded);
+	return FILE_OK;
 }
 
 Loader::Error Loader_IT::load_instrument(const char *p_path, Song *p_song, int p_instrument) {
@@ -107,29 +111,31 @@ Loader::Error Loader_IT::load_instrument(const char *p_path, Song *p_song, int p
 	}
 	variant_from_sample = true;
 
-	Instrument *ins = p_song->get_instrument(p_instrument);
-	ins->reset();
+	// built apart: the song changes only once the whole file was read
+	std::unique_ptr<Song> loaded(new Song);
+	Instrument *ins = loaded->get_instrument(p_instrument);
 	file->seek(0);
 	uint8_t file_samples = 0;
 	Error err = load_instrument_info(ins, &file_samples);
 	if (err != FILE_OK) {
-		// the record was recognised: its sample numbers must not name song samples
-		ins->reset();
 		file->close();
 		return err == FILE_UNRECOGNIZED ? FILE_CORRUPTED : err;
 	}
 
 	// file sample j -> song sample slot; 255 for samples not taken
 	uint8_t map[Song::MAX_SAMPLES];
-	for (int i = 0; i < Song::MAX_SAMPLES; i++)
+	bool taken[Song::MAX_SAMPLES];
+	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
 		map[i] = 255;
+		taken[i] = false;
+	}
 
 	int count = file_samples < Song::MAX_SAMPLES ? (int)file_samples : (int)Song::MAX_SAMPLES;
-	for (int j = 0; j < count && err == FILE_OK; j++) {
+	for (int j = 0; j < count; j++) {
 		uint32_t pos = IT_Format::INSTRUMENT_SIZE + IT_Format::SAMPLE_HEADER_SIZE * (uint32_t)j;
 		int slot = -1;
 		for (int s = 0; s < Song::MAX_SAMPLES; s++) {
-			if (p_song->get_sample(s)->get_sample_id().is_null()) {
+			if (!taken[s] && p_song->get_sample(s)->get_sample_id().is_null()) {
 				slot = s;
 				break;
 			}
@@ -137,22 +143,27 @@ Loader::Error Loader_IT::load_instrument(const char *p_path, Song *p_song, int p
 		if (slot == -1)
 			break;
 		file->seek(pos);
-		Sample *smp = p_song->get_sample(slot);
+		Sample *smp = loaded->get_sample(slot);
 		err = load_sample_info(smp);
-		if (err == FILE_UNRECOGNIZED)
-			err = FILE_CORRUPTED;
+		if (err != FILE_OK)
+			break;
 		// a file sample without data leaves the slot free for the next one
-		if (!smp->get_sample_id().is_null())
+		if (!smp->get_sample_id().is_null()) {
 			map[j] = (uint8_t)slot;
+			taken[slot] = true;
+		}
 	}
+	file->close();
+	if (err != FILE_OK)
+		return err == FILE_UNRECOGNIZED ? FILE_CORRUPTED : err;
 
 	for (int n = 0; n < Note::NOTES; n++) {
 		uint8_t s = ins->get_sample_number(n);
 		if (s < Song::MAX_SAMPLES)
 			ins->set_sample_number(n, map[s]);
 	}
-	file->close();
-	return err;
+	loader_replace_instrument(p_song, loaded.get(), p_instrument, taken);
+	return FILE_OK;
 }
 
 /* patterns */

@@ -75,6 +75,14 @@ void Loader_S3M::parameter_from_file(Note &r_cell) {
 			r_cell.parameter = (uint8_t)lo;
 		return;
 	}
+	if (r_cell.command == CMD_V) {
+		// the file's global volume counts 0..64, the program's 0..128; a
+		// value above the file's maximum stays above the program's, which
+		// ignores it as the file's players do
+		int global = r_cell.parameter * 2;
+		r_cell.parameter = (uint8_t)(global > 0xFF ? 0xFF : global);
+		return;
+	}
 	if (r_cell.command != CMD_X)
 		return;
 	if (r_cell.parameter == 0xA4) {

@@ -87,8 +87,9 @@ public:
 	static uint8_t volume_from_file(uint8_t p_volume);
 	static uint8_t command_from_file(uint8_t p_command);
 	// the parameters the file counts differently: panning X is 0..0x80 with
-	// 0xA4 for surround, the program's X is 0..0xFF; a volume slide with both
-	// nibbles set and no fine slide slides down, where the program's does nothing
+	// 0xA4 for surround, the program's X is 0..0xFF; global volume V is 0..64,
+	// the program's 0..128; a volume slide with both nibbles set and no fine
+	// slide slides down, where the program's does nothing
 	static void parameter_from_file(Note &r_cell);
 	// A channel's pan 0..64 from its settings byte and pan table entry; -1
 	// leaves the channel centred (AdLib and unused channels).

@@ -159,9 +159,10 @@ Loader::Error Loader_WAV::load_sample(const char *p_path, Sample *p_sample) {
 			}
 
 			// the slot is replaced only now that the whole sample was read
-			p_sample->reset();
-			p_sample->set_name(file_name_of(p_path));
-			p_sample->set_sample_id(sid);
+			Sample loaded;
+			loaded.set_name(file_name_of(p_path));
+			loaded.set_sample_id(sid);
+			loader_replace_sample(p_sample, &loaded);
 			return FILE_OK;
 		}
 		// any other chunk, and a second "fmt ", with its pad byte

@@ -280,8 +280,10 @@ Loader::Error Loader_XM::load_header() {
 		note_does_not_fit("instruments");
 	song->set_restart_order(restart_position);
 	song->set_saved_channel_count(channel_count > Song::MAX_CHANNELS ? Song::MAX_CHANNELS : channel_count);
+	// the song length ends the list; an entry naming no pattern of the
+	// model (254 and 255 too) is skipped, as other players do
 	for (int i = 0; i < orders; i++)
-		song->set_order(i, order_table[i]);
+		song->set_order(i, order_table[i] < Song::MAX_PATTERNS ? order_table[i] : (uint8_t)Song::ORDER_BREAK);
 	return FILE_OK;
 }
 

@@ -306,17 +306,10 @@ Loader::Error Loader_XM::load_instrument(const char *p_path, Song *p_song, int p
 	if (err != FILE_OK)
 		return FILE_CORRUPTED;
 
-	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
-		Sample *src = scratch->get_sample(i);
-		if (!slot_taken[i] || !p_song->get_sample(i)->get_sample_id().is_null())
-			continue;
-		// the data changes owner: the copy takes only the settings
-		Sample_ID data = src->get_sample_id();
-		src->set_sample_id(Sample_ID());
-		Sample *dst = p_song->get_sample(i);
-		*dst = *src;
-		dst->set_sample_id(data);
-	}
-	*p_song->get_instrument(p_instrument) = *ins;
+	// the slots taken now, not those the song had filled before
+	bool slots[Song::MAX_SAMPLES];
+	for (int i = 0; i < Song::MAX_SAMPLES; i++)
+		slots[i] = slot_taken[i] && p_song->get_sample(i)->get_sample_id().is_null();
+	loader_replace_instrument(p_song, scratch.get(), p_instrument, slots);
 	return FILE_OK;
 }

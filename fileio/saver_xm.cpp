@@ -95,6 +95,17 @@ int used_instrument_count(const Instrument *const *p_instruments, const SampleLi
 	return 0;
 }
 
+// The orders song play walks: an XM file has no end marker, so its song
+// length stops at the first one (the entries behind it are never played).
+int played_order_count(const Song *p_song) {
+	int used = p_song->get_used_order_count();
+	for (int i = 0; i < used; i++) {
+		if (p_song->get_order(i) == Song::ORDER_NONE)
+			return i;
+	}
+	return used;
+}
+
 // p_text is a model name field of at least p_width bytes: written byte for
 // byte, zeros inside included
 void store_text(FileAccessWrapper *p_file, const char *p_text, int p_width) {
@@ -524,7 +535,7 @@ Saver::Error Saver_XM::save_song(const char *p_path, Song *p_song) {
 	int channels = (used_channels + 1) & ~1;
 	if (channels < 2)
 		channels = 2;
-	int orders = p_song->get_used_order_count();
+	int orders = played_order_count(p_song);
 	int patterns = p_song->get_used_pattern_count();
 	std::unique_ptr<SampleLists> lists(new SampleLists);
 	list_samples(p_song, instruments, lists.get());

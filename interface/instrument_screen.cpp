@@ -175,7 +175,7 @@ void InstrumentScreen::piano_key(unsigned long p_unicode, unsigned long p_keycod
 	int action = KeyBindList::find_action((int)p_keycode | p_modifiers);
 	if (action == KB_MAX)
 		return;
-	int note = EditorCore::get_piano_note(action);
+	int note = core->editor->get_piano_note(action);
 	if (note >= 0) {
 		if (p_pressed)
 			core->note_preview->note_on(note, PREVIEW_VOLUME);

@@ -129,28 +129,18 @@ void InstrumentScreen::load_files() {
 bool InstrumentScreen::load_file(const GUI::String &p_path, int p_slot) {
 
 	Song *song = core->song;
-	// loaders fill only empty sample slots: those and the instrument are
-	// what a failed load has to put back
+	// the loader reads the file apart and puts the instrument and its
+	// samples in place at once; a load that fails changes nothing
 	Sample_ID before[Song::MAX_SAMPLES];
-	Sample kept_samples[Song::MAX_SAMPLES];
-	for (int s = 0; s < Song::MAX_SAMPLES; s++) {
+	for (int s = 0; s < Song::MAX_SAMPLES; s++)
 		before[s] = song->get_sample(s)->get_sample_id();
-		if (before[s].is_null())
-			kept_samples[s] = *song->get_sample(s);
-	}
-	Instrument kept = *song->get_instrument(p_slot);
 
 	Loader::Error err = core->formats.load_instrument(p_path.utf8().get_data(), song, p_slot);
 	if (err != Loader::FILE_OK) {
-		AudioLock lock;
-		for (int s = 0; s < Song::MAX_SAMPLES; s++) {
-			if (before[s].is_null())
-				*song->get_sample(s) = kept_samples[s];
-		}
-		*song->get_instrument(p_slot) = kept;
 		const char *text = load_error_text(err);
 		if (text && message_box)
 			message_box->show(text);
+		return false;
 	}
 
 	for (int s = 0; s < Song::MAX_SAMPLES; s++) {

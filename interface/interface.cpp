@@ -151,7 +151,7 @@ Interface::Interface(GUI::Window *p_window, Mixer *p_mixer, ConfigApi *p_config)
 
 	set_default_key_binds();
 	screen_stack->set_stylebox(window->get_skin()->get_stylebox(SB_MAIN_STACK_FRAME));
-	octave_spin->get_range()->set_value(EditorCore::get_editing_octave());
+	octave_spin->get_range()->set_value(tracker_core.editor->get_editing_octave());
 	for (int i = 0; i < TAB_COUNT; i++)
 		saved_focus[i] = nullptr;
 

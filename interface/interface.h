@@ -262,6 +262,7 @@ public:
 	void on_play_pattern();
 	void on_play_from_current_order();
 	void on_play_from_cursor();
+	void say_if_nothing_plays(); // after a song play that found no order to start from
 	void octave_changed(double p_value);
 	void global_key(unsigned long p_unicode, unsigned long p_keycode, bool p_pressed, bool p_repeat, int p_modifiers);
 	void update_indicators();

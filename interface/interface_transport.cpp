@@ -44,6 +44,7 @@ void Interface::on_play_song() {
 		return;
 	}
 	tracker_core.player->play_song();
+	say_if_nothing_plays();
 }
 
 void Interface::on_stop() {
@@ -68,6 +69,15 @@ void Interface::on_play_from_current_order() {
 		return;
 	}
 	tracker_core.player->play_song_from_order(tracker_core.editor->orderlist_cursor);
+	say_if_nothing_plays();
+}
+
+// Song play stops at the order list's end marker: patterns that stand only
+// behind it are not played.
+void Interface::say_if_nothing_plays() {
+
+	if (tracker_core.player->get_play_mode() != Player::PLAY_SONG)
+		show_status_message(NOTHING_TO_PLAY_TEXT);
 }
 
 void Interface::on_play_from_cursor() {
@@ -84,7 +94,7 @@ void Interface::on_play_from_cursor() {
 }
 
 void Interface::octave_changed(double p_value) {
-	EditorCore::set_editing_octave((signed char)(int)p_value);
+	tracker_core.editor->set_editing_octave((signed char)(int)p_value);
 }
 
 /* global keys */
@@ -130,12 +140,12 @@ void Interface::global_key(unsigned long p_unicode, unsigned long p_keycode, boo
 				on_play_from_current_order();
 				break;
 			case KB_GLOBAL_RAISE_EDITING_OCTAVE:
-				EditorCore::set_editing_octave((signed char)(EditorCore::get_editing_octave() + 1));
-				octave_spin->get_range()->set_value(EditorCore::get_editing_octave());
+				tracker_core.editor->set_editing_octave((signed char)(tracker_core.editor->get_editing_octave() + 1));
+				octave_spin->get_range()->set_value(tracker_core.editor->get_editing_octave());
 				break;
 			case KB_GLOBAL_LOWER_EDITING_OCTAVE:
-				EditorCore::set_editing_octave((signed char)(EditorCore::get_editing_octave() - 1));
-				octave_spin->get_range()->set_value(EditorCore::get_editing_octave());
+				tracker_core.editor->set_editing_octave((signed char)(tracker_core.editor->get_editing_octave() - 1));
+				octave_spin->get_range()->set_value(tracker_core.editor->get_editing_octave());
 				break;
 			case KB_GLOBAL_GO_TO_PATTERN_SCREEN_PATTERN:
 				switch_to_tab(TAB_PATTERNS);

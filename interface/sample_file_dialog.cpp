@@ -29,16 +29,6 @@ const FilterEntry FILTERS[] = {
 	{ "S3M Song (Library)", ".s3m" },
 };
 
-// Moves what p_loaded holds into p_target without copying the data; the
-// target's old data is freed.
-void move_sample(Sample *p_loaded, Sample *p_target) {
-	AudioLock lock;
-	Sample_ID id = p_loaded->get_sample_id();
-	p_loaded->set_sample_id(Sample_ID());
-	p_target->copy_from(*p_loaded);
-	p_target->set_sample_id(id);
-}
-
 } // namespace
 
 void SampleFileDialog::set_target_sample(int p_slot) {
@@ -88,7 +78,7 @@ void SampleFileDialog::window_key(unsigned long p_unicode, unsigned long p_keyco
 			break;
 	}
 
-	int note = EditorCore::get_piano_note(action);
+	int note = core->editor->get_piano_note(action);
 	if (note < 0)
 		return;
 	if (p_pressed)
@@ -119,21 +109,20 @@ void SampleFileDialog::load_chosen_files() {
 				update_file_list();
 				return;
 			}
-			// a failed load leaves the slot as it was
-			Sample fresh;
-			int result = core->formats.load_sample(get_selected_file(i).utf8().get_data(), &fresh);
+			// read apart and put in place at once; a failed load leaves the slot as it was
+			int result = core->formats.load_sample(get_selected_file(i).utf8().get_data(), target);
 			if (result != Loader::FILE_OK) {
 				if (first_error == Loader::FILE_OK)
 					first_error = result;
 				continue;
 			}
-			move_sample(&fresh, target);
 		} else {
-			// copied apart: only taking the slot's place holds the audio lock
+			// copied apart: only taking the slot's place holds the audio lock;
+			// the slot's old data goes with the copy, freed after the hold
 			Sample copied;
 			if (!file_system.copy_sample(get_selected_name(i), &copied))
 				continue;
-			move_sample(&copied, target);
+			loader_replace_sample(target, &copied);
 		}
 		loaded++;
 

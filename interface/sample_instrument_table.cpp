@@ -273,7 +273,7 @@ void SampleInstrumentTable::edit_by_column(int p_action, unsigned long p_unicode
 
 	switch (cursor_column) {
 		case COLUMN_NOTE: {
-			int note = EditorCore::get_piano_note(p_action);
+			int note = editor->get_piano_note(p_action);
 			if (note < 0)
 				return;
 			set_played_note(note > LAST_NOTE ? LAST_NOTE : note);

@@ -149,7 +149,7 @@ void SampleScreen::piano_key(unsigned long, unsigned long p_keycode, bool p_pres
 	int action = KeyBindList::find_action((int)(p_keycode | (unsigned long)p_modifiers));
 	if (action == KB_MAX)
 		return;
-	int note = EditorCore::get_piano_note(action);
+	int note = tracker->editor->get_piano_note(action);
 	if (note >= 0) {
 		if (p_pressed)
 			tracker->note_preview->preview_sample_note(note);

@@ -160,8 +160,10 @@ void Player::process_cell(int p_channel, const Note &p_cell) {
 		c.resonance = resonance;
 	}
 	// with compatible Gxx a tone portamento onto such a note slides the old
-	// one on
-	if (c.note_without_data && !(porta && song->get_compatible_gxx())) {
+	// one on, unless the empty sample takes over the playing note (it would
+	// at the end of its loop)
+	bool slides_on = porta && song->get_compatible_gxx() && !song->get_lone_sample_swaps_at_loop_end();
+	if (c.note_without_data && !slides_on) {
 		cut_for_empty_sample(c);
 	}
 }

@@ -14,7 +14,6 @@
 #include "gui/drivers/keycodes_sdl.h"
 #include "gui/drivers/painter_sdl.h"
 #include "gui/drivers/timer_sdl.h"
-#include "gui/widgets/scroll_bar.h"
 #include "interface/config_file.h"
 #include "interface/interface.h"
 #include "interface/interface_help.h"
@@ -109,10 +108,9 @@ int main(int argc, char *argv[]) {
 	GUI::PainterSDL *painter = new GUI::PainterSDL(SDL_GetVideoSurface());
 	GUI::TimerSDL *timer = new GUI::TimerSDL;
 
-	GUI::ScrollBar::set_can_focus_by_default(false);
-
 	PLSkin skin;
 	GUI::Window *root_window = new GUI::Window(painter, timer, &skin);
+	root_window->set_scroll_bars_take_focus(false);
 	root_window->set_size(GUI::Point(WINDOW_WIDTH, WINDOW_HEIGHT));
 
 	Interface *interface = new Interface(root_window, &mixer, &config);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace {
-Envelope::Node scratch_node = { 0, 0 };
+const Envelope::Node BAD_INDEX_NODE = { 0, 0 };
 }
 
 Envelope::Envelope() {
@@ -213,12 +213,7 @@ void Envelope::set_sustain_loop_end(int p_index) {
 		sustain_begin = sustain_end;
 }
 
-Envelope::Node *Envelope::get_node(int p_index) {
-	ERR_FAIL_INDEX_V(p_index, node_count, &scratch_node);
-	return &nodes[p_index];
-}
-
 const Envelope::Node *Envelope::get_node(int p_index) const {
-	ERR_FAIL_INDEX_V(p_index, node_count, &scratch_node);
+	ERR_FAIL_INDEX_V(p_index, node_count, &BAD_INDEX_NODE);
 	return &nodes[p_index];
 }

@@ -67,8 +67,8 @@ public:
 	int get_min_value() const { return min_value; }
 
 	int get_node_count() const { return node_count; }
-	// the node itself, editable in place; a bad index gives a shared scratch node
-	Node *get_node(int p_index);
+	// the node itself, read-only (set_node changes it); a bad index gives a
+	// constant node at tick 0 with value 0
 	const Node *get_node(int p_index) const;
 
 	Envelope();

@@ -4,6 +4,7 @@
 #include "core/error_macros.h"
 
 #include <cstring>
+#include <utility>
 
 bool Pattern::resize_event_list_to(uint32_t p_events) {
 	// capacity in steps of 16 events; 0 events give 0
@@ -217,6 +218,13 @@ void Pattern::copy_to(Pattern &p_dest) {
 
 	p_dest.mem_handle = new_handle;
 	p_dest.event_count = event_count;
+}
+
+void Pattern::swap(Pattern &p_other) {
+	AudioLock lock;
+	std::swap(length, p_other.length);
+	std::swap(event_count, p_other.event_count);
+	std::swap(mem_handle, p_other.mem_handle);
 }
 
 Pattern::Pattern() {

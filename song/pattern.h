@@ -34,6 +34,8 @@ public:
 	bool set_note(uint8_t p_column, uint16_t p_row, const Note &p_note); // true = failed
 
 	void copy_to(Pattern &p_dest);
+	// exchanges the rows and events of the two patterns; nothing is copied
+	void swap(Pattern &p_other);
 	bool is_empty() const { return mem_handle.is_null(); }
 
 	Pattern();

@@ -65,6 +65,7 @@ Window::Window(Painter *p_painter, Timer *p_timer, Skin *p_skin) {
 	root_data->painter = p_painter;
 	root_data->timer = p_timer;
 	root_data->update_rects_locked = false;
+	root_data->scroll_bars_take_focus = true;
 	root = this;
 	active_window = this;
 }
@@ -225,6 +226,24 @@ Timer *Window::get_timer() {
 		return nullptr;
 	}
 	return root->root_data->timer;
+}
+
+void Window::set_scroll_bars_take_focus(bool p_take) {
+
+	if (!root || !root->root_data) {
+		GUI_ERR_PRINT("No root");
+		return;
+	}
+	root->root_data->scroll_bars_take_focus = p_take;
+}
+
+bool Window::get_scroll_bars_take_focus() {
+
+	if (!root || !root->root_data) {
+		GUI_ERR_PRINT("No root");
+		return true;
+	}
+	return root->root_data->scroll_bars_take_focus;
 }
 
 Window *Window::get_root() {

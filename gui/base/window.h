@@ -47,6 +47,7 @@ private:
 		Timer *timer;
 		std::list<Rect> update_rects; // screen coordinates, newest first
 		bool update_rects_locked;
+		bool scroll_bars_take_focus;
 	};
 
 	// Guard over a window (and optionally one of its frames) across a call
@@ -118,6 +119,10 @@ public:
 	Skin *get_skin();
 	Painter *get_painter();
 	Timer *get_timer();
+	// whether scroll bars placed in the window tree from now on take the
+	// keyboard focus (by a click and Tab); on by default
+	void set_scroll_bars_take_focus(bool p_take);
+	bool get_scroll_bars_take_focus();
 
 	Window *get_root();
 	Frame *get_root_frame();

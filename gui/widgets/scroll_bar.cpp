@@ -1,6 +1,7 @@
 #include "gui/widgets/scroll_bar.h"
 
 #include "gui/base/painter.h"
+#include "gui/base/window.h"
 #include "gui/widgets/pixel_math.h"
 
 namespace GUI {
@@ -8,15 +9,13 @@ namespace GUI {
 namespace {
 
 enum {
-	LEFT_BUTTON = 1,
 	WHEEL_UP = 4,
 	WHEEL_DOWN = 5,
+	NO_FOCUS = 0,
 	FOCUS_BY_CLICK_AND_TAB = 2
 };
 
 } // namespace
-
-bool ScrollBar::can_focus_by_default = true;
 
 int ScrollBar::get_track_length() {
 
@@ -66,12 +65,6 @@ int ScrollBar::get_grabber_offset() {
 	return pixels_from(get_range()->get_unit_value() * get_track_length());
 }
 
-void ScrollBar::resized(const Point &p_size) {
-
-	width = p_size.x;
-	height = p_size.y;
-}
-
 void ScrollBar::draw(const Point &, const Point &, const Rect &p_exposed) {
 
 	Painter *p = get_painter();
@@ -100,21 +93,9 @@ void ScrollBar::draw(const Point &, const Point &, const Rect &p_exposed) {
 
 void ScrollBar::mouse_button(const Point &p_pos, int p_button, bool p_pressed, int) {
 
+	if (drag_button(p_pos, p_button, p_pressed) || !p_pressed)
+		return;
 	RangeBase *r = get_range();
-
-	if (p_button == LEFT_BUTTON) {
-		if (p_pressed) {
-			dragging = true;
-			drag_start_ratio = (float)get_ratio_at(p_pos);
-			drag_start_unit = (float)r->get_unit_value();
-		} else {
-			dragging = false;
-		}
-		return;
-	}
-
-	if (!p_pressed)
-		return;
 	// the view follows the wheel: up shows what lies above (or to the left
 	// on a horizontal bar, where the wheel up moves right)
 	if (p_button == WHEEL_UP) {
@@ -132,13 +113,13 @@ void ScrollBar::mouse_button(const Point &p_pos, int p_button, bool p_pressed, i
 
 void ScrollBar::mouse_motion(const Point &p_pos, const Point &, int) {
 
-	if (!dragging)
+	double u;
+	if (!get_drag_unit(p_pos, u))
 		return;
 
 	RangeBase *r = get_range();
 	double min = r->get_min();
 	double max = r->get_max();
-	double u = drag_start_unit + (get_ratio_at(p_pos) - drag_start_ratio);
 	double v = min + u * (max - min);
 	if (v < min)
 		v = min;
@@ -146,13 +127,6 @@ void ScrollBar::mouse_motion(const Point &p_pos, const Point &, int) {
 		v = max - r->get_page();
 	if (v != r->get_value())
 		r->set_value(v);
-}
-
-bool ScrollBar::key(unsigned long, unsigned long p_keycode, bool p_pressed, bool, int) {
-
-	if (!p_pressed)
-		return false;
-	return step_by_key(p_keycode, is_horizontal());
 }
 
 String ScrollBar::get_type() {
@@ -180,30 +154,16 @@ Point ScrollBar::compute_minimum_size() {
 	return Point(margins.x + across_extra.x, margins.y);
 }
 
-void ScrollBar::set_can_focus_by_default(bool p_can_focus) {
+void ScrollBar::set_in_window() {
 
-	can_focus_by_default = p_can_focus;
-}
-
-bool ScrollBar::get_can_focus_by_default() {
-
-	return can_focus_by_default;
+	RangeOwner::set_in_window();
+	Window *w = get_window();
+	if (w)
+		set_focus_mode(w->get_scroll_bars_take_focus() ? FOCUS_BY_CLICK_AND_TAB : NO_FOCUS);
 }
 
 ScrollBar::ScrollBar(int p_orientation) :
-		orientation(p_orientation),
-		width(0),
-		height(0),
-		dragging(false),
-		drag_start_ratio(0),
-		drag_start_unit(0) {
-
-	if (is_horizontal())
-		set_fill_y(false);
-	else
-		set_fill_x(false);
-	if (can_focus_by_default)
-		set_focus_mode(FOCUS_BY_CLICK_AND_TAB);
+		RangeTrack(p_orientation) {
 }
 
 HScrollBar::HScrollBar() :

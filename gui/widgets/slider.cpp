@@ -10,10 +10,8 @@ namespace GUI {
 namespace {
 
 enum {
-	LEFT_BUTTON = 1,
 	WHEEL_UP = 4,
-	WHEEL_DOWN = 5,
-	FOCUS_BY_CLICK_AND_TAB = 2
+	WHEEL_DOWN = 5
 };
 
 const Color WHITE_TINT(255, 255, 255);
@@ -61,12 +59,6 @@ int Slider::get_grabber_offset() {
 	return is_horizontal() ? offset : usable - offset;
 }
 
-void Slider::resized(const Point &p_size) {
-
-	width = p_size.x;
-	height = p_size.y;
-}
-
 void Slider::draw(const Point &, const Point &, const Rect &p_exposed) {
 
 	Painter *p = get_painter();
@@ -97,21 +89,9 @@ void Slider::draw(const Point &, const Point &, const Rect &p_exposed) {
 
 void Slider::mouse_button(const Point &p_pos, int p_button, bool p_pressed, int) {
 
+	if (drag_button(p_pos, p_button, p_pressed) || !p_pressed)
+		return;
 	RangeBase *r = get_range();
-
-	if (p_button == LEFT_BUTTON) {
-		if (p_pressed) {
-			dragging = true;
-			drag_start_ratio = (float)get_ratio_at(p_pos);
-			drag_start_unit = (float)r->get_unit_value();
-		} else {
-			dragging = false;
-		}
-		return;
-	}
-
-	if (!p_pressed)
-		return;
 	if (p_button == WHEEL_UP)
 		r->step_up();
 	else if (p_button == WHEEL_DOWN)
@@ -120,24 +100,17 @@ void Slider::mouse_button(const Point &p_pos, int p_button, bool p_pressed, int)
 
 void Slider::mouse_motion(const Point &p_pos, const Point &, int) {
 
-	if (!dragging)
+	double u;
+	if (!get_drag_unit(p_pos, u))
 		return;
 
 	RangeBase *r = get_range();
-	double u = drag_start_unit + (get_ratio_at(p_pos) - drag_start_ratio);
 	if (std::isnan(u) || u < 0)
 		u = 0;
 	if (u > 1)
 		u = 1;
 	if (u != r->get_unit_value())
 		r->set_unit_value(u);
-}
-
-bool Slider::key(unsigned long, unsigned long p_keycode, bool p_pressed, bool, int) {
-
-	if (!p_pressed)
-		return false;
-	return step_by_key(p_keycode, is_horizontal());
 }
 
 Point Slider::compute_minimum_size() {
@@ -154,18 +127,7 @@ Point Slider::compute_minimum_size() {
 }
 
 Slider::Slider(int p_orientation) :
-		orientation(p_orientation),
-		width(0),
-		height(0),
-		dragging(false),
-		drag_start_ratio(0),
-		drag_start_unit(0) {
-
-	if (is_horizontal())
-		set_fill_y(false);
-	else
-		set_fill_x(false);
-	set_focus_mode(FOCUS_BY_CLICK_AND_TAB);
+		RangeTrack(p_orientation) {
 }
 
 HSlider::HSlider() :

@@ -1,47 +1,12 @@
 #include "core/audio_lock.h"
 #include "core/sound_driver_manager.h"
+#include "tests/fake_sound_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// Counts levels like a real driver: the device lock is taken on 0 -> 1 only.
-class CountingDriver : public SoundDriver {
-public:
-	int level = 0;
-	int device_locks = 0;
-	int device_unlocks = 0;
-	int inits = 0;
-	int finishes = 0;
-	bool active = false;
-	bool fail_init = false;
-	SoundDriverParams *params = nullptr;
-
-	void lock() override {
-		if (level++ == 0)
-			device_locks++;
-	}
-	void unlock() override {
-		if (--level == 0)
-			device_unlocks++;
-	}
-	const char *get_name() override { return "Counting"; }
-	int get_output_peak_left() override { return 0; }
-	int get_output_peak_right() override { return 0; }
-	bool is_active() override { return active; }
-	bool init() override {
-		inits++;
-		active = !fail_init;
-		return fail_init;
-	}
-	void finish() override {
-		finishes++;
-		active = false;
-	}
-	void set_params(SoundDriverParams *p_params) override { params = p_params; }
-};
 
 TEST(SoundDriverManager, WithoutDriverLockDoesNothing) {
 	testing::internal::CaptureStdout();
@@ -67,7 +32,7 @@ TEST(SoundDriverManager, DefaultParams) {
 }
 
 TEST(SoundDriverManager, NestedLockTakesDeviceLockOnce) {
-	CountingDriver d;
+	FakeSoundDriver d;
 	SoundDriverManager::register_driver(&d);
 	EXPECT_EQ(d.params, SoundDriverManager::get_params());
 	lock_audio();
@@ -84,7 +49,7 @@ TEST(SoundDriverManager, NestedLockTakesDeviceLockOnce) {
 }
 
 TEST(SoundDriverManager, SixthRegistrationIsRefused) {
-	CountingDriver d[6];
+	FakeSoundDriver d[6];
 	for (int i = 0; i < 5; i++)
 		SoundDriverManager::register_driver(&d[i]);
 	testing::internal::CaptureStdout();
@@ -98,10 +63,10 @@ TEST(SoundDriverManager, SixthRegistrationIsRefused) {
 }
 
 TEST(SoundDriverManager, DestroyedDriverLeavesTheRegistry) {
-	CountingDriver a, c;
+	FakeSoundDriver a, c;
 	SoundDriverManager::register_driver(&a);
 	{
-		CountingDriver b;
+		FakeSoundDriver b;
 		SoundDriverManager::register_driver(&b);
 		SoundDriverManager::register_driver(&c);
 		EXPECT_FALSE(SoundDriverManager::init_driver(2));
@@ -116,7 +81,7 @@ TEST(SoundDriverManager, DestroyedDriverLeavesTheRegistry) {
 		EXPECT_EQ(c.level, 1);
 	}
 	{
-		CountingDriver d;
+		FakeSoundDriver d;
 		SoundDriverManager::register_driver(&d);
 		EXPECT_FALSE(SoundDriverManager::init_driver(2));
 	}
@@ -125,7 +90,7 @@ TEST(SoundDriverManager, DestroyedDriverLeavesTheRegistry) {
 }
 
 TEST(SoundDriverManager, InitDriverIndices) {
-	CountingDriver a;
+	FakeSoundDriver a;
 	SoundDriverManager::register_driver(&a);
 	testing::internal::CaptureStdout();
 	EXPECT_TRUE(SoundDriverManager::init_driver(7));
@@ -145,7 +110,7 @@ TEST(SoundDriverManager, InitDriverIndices) {
 	SoundDriverManager::finish_driver();
 	EXPECT_FALSE(SoundDriverManager::is_driver_active());
 
-	CountingDriver b;
+	FakeSoundDriver b;
 	b.fail_init = true;
 	SoundDriverManager::register_driver(&b);
 	EXPECT_TRUE(SoundDriverManager::init_driver(1));

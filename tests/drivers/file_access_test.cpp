@@ -1,4 +1,5 @@
 #include "drivers/file_access.h"
+#include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,13 @@
 namespace {
 
 struct FileAccessTest : ::testing::Test {
+	TempDir temp;
 	std::string path;
 	void SetUp() override {
-		char tmpl[] = "/tmp/plumo_fa_XXXXXX";
-		int fd = mkstemp(tmpl);
-		ASSERT_GE(fd, 0);
-		::close(fd);
-		path = tmpl;
+		ASSERT_FALSE(temp.get_path().empty());
+		path = temp.file("data");
+		temp.write("data", "");
 	}
-	void TearDown() override { unlink(path.c_str()); }
 	void write_bytes(const std::vector<unsigned char> &p_bytes) {
 		FILE *f = fopen(path.c_str(), "wb");
 		fwrite(p_bytes.data(), 1, p_bytes.size(), f);
@@ -102,11 +101,11 @@ TEST_F(FileAccessTest, OpenResultCodes) {
 	EXPECT_EQ(fa.open(path.c_str(), 4), 6);
 	EXPECT_EQ(fa.open(path.c_str(), 0), 6);
 	EXPECT_EQ(fa.open("/nonexistent/dir/file.it", FileAccess::READ), 7);
-	EXPECT_EQ(fa.open("/tmp", FileAccess::READ), 7); // a folder is no file
+	EXPECT_EQ(fa.open(temp.get_path().c_str(), FileAccess::READ), 7); // a folder is no file
 	EXPECT_FALSE(fa.is_open());
 	EXPECT_FALSE(FileAccess::exists("/nonexistent/dir/file.it"));
 	EXPECT_TRUE(FileAccess::exists(path.c_str()));
-	EXPECT_FALSE(FileAccess::exists("/tmp")); // what open refuses does not exist as a file
+	EXPECT_FALSE(FileAccess::exists(temp.get_path().c_str())); // what open refuses does not exist as a file
 }
 
 TEST_F(FileAccessTest, SecondOpenClosesTheFirst) {

@@ -8,6 +8,8 @@
 
 namespace {
 
+// Blocks a test leaves live go with the pool: the leak check of ./test.sh
+// fails the test when the pool's destructor keeps any.
 struct PoolTest : ::testing::Test {
 	std::unique_ptr<MemPool_Malloc> pool{ new MemPool_Malloc };
 };

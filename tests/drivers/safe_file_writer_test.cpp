@@ -1,5 +1,6 @@
 #include "drivers/safe_file_access.h"
 #include "drivers/safe_file_writer.h"
+#include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,11 @@
 namespace {
 
 struct SafeFileWriterTest : ::testing::Test {
+	TempDir temp;
 	std::string dir;
 	void SetUp() override {
-		char tmpl[] = "/tmp/plumo_safe_XXXXXX";
-		ASSERT_NE(mkdtemp(tmpl), nullptr);
-		dir = tmpl;
-	}
-	void TearDown() override {
-		ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+		dir = temp.get_path();
+		ASSERT_FALSE(dir.empty());
 	}
 	std::string path(const std::string &p_name) const { return dir + "/" + p_name; }
 

@@ -21,7 +21,6 @@
 #include "gui/widgets/margin_group.h"
 #include "gui/widgets/menu_box.h"
 #include "gui/widgets/question_box.h"
-#include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/spin_box.h"
 #include "gui/widgets/tab_box.h"
 #include "gui/widgets/tab_bar.h"
@@ -481,7 +480,6 @@ void sample_value_window(const char *p_theme) {
 } // namespace
 
 int print_layout(const char *p_theme, const char *p_scene) {
-	GUI::ScrollBar::set_can_focus_by_default(false);
 	std::string scene = p_scene ? p_scene : "";
 	if (scene == "instrument-load") {
 		instrument_load_dialog(p_theme);

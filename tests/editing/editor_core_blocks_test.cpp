@@ -448,12 +448,12 @@ TEST_F(EditorCoreTest, BlockOutsideShortenedPatternIsLimited) {
 	EXPECT_EQ(pat()->get_length(), 16);
 }
 
-TEST_F(EditorCoreTest, ClipboardIsSharedAndFreedWithTheLastEditor) {
+TEST_F(EditorCoreTest, ClipboardIsSharedWithinTheSessionOnly) {
 	set(0, 0, Note(33, 1));
 	block(0, 0, 0, 0);
 	ed->block_copy();
 	{
-		EditorCore other(song.get(), player.get());
+		EditorCore other(song.get(), player.get(), session.get());
 		other.current_pattern = 4;
 		other.cursor_channel = 9;
 		other.cursor_row = 9;
@@ -464,11 +464,11 @@ TEST_F(EditorCoreTest, ClipboardIsSharedAndFreedWithTheLastEditor) {
 	cursor(1, 1);
 	ed->block_paste_overwrite();
 	EXPECT_EQ(cell(1, 1), Note(33, 1));
-	// the last editor frees the clipboard's events while the pool lives;
-	// a new editor starts with an empty clipboard
-	ed.reset();
-	ed.reset(new EditorCore(song.get(), player.get()));
-	cursor(2, 2);
-	ed->block_paste_overwrite();
+	// an editor of another session starts with an empty clipboard
+	EditorSession fresh;
+	EditorCore stranger(song.get(), player.get(), &fresh);
+	stranger.cursor_channel = 2;
+	stranger.cursor_row = 2;
+	stranger.block_paste_overwrite();
 	EXPECT_TRUE(cell(2, 2).is_empty());
 }

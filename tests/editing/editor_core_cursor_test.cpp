@@ -289,9 +289,10 @@ TEST_F(EditorCoreTest, SongFollow) {
 }
 
 TEST_F(EditorCoreTest, EditingOctaveAndPianoNotes) {
-	EditorCore::set_editing_octave(9);
-	EditorCore::set_editing_octave(-1);
-	EXPECT_EQ(EditorCore::get_editing_octave(), 4);
+	EXPECT_EQ(ed->get_editing_octave(), EditorSession::DEFAULT_OCTAVE);
+	ed->set_editing_octave(9);
+	ed->set_editing_octave(-1);
+	EXPECT_EQ(ed->get_editing_octave(), 4);
 	struct Case {
 		int octave, action, note;
 	} cases[] = {
@@ -305,7 +306,15 @@ TEST_F(EditorCoreTest, EditingOctaveAndPianoNotes) {
 		{ 4, KB_MAX, -1 },
 	};
 	for (const Case &c : cases) {
-		EditorCore::set_editing_octave((signed char)c.octave);
-		EXPECT_EQ(EditorCore::get_piano_note(c.action), c.note) << c.action << " at " << c.octave;
+		ed->set_editing_octave(c.octave);
+		EXPECT_EQ(ed->get_piano_note(c.action), c.note) << c.action << " at " << c.octave;
 	}
+	// the octave is the session's: another editor of it plays in it, one of
+	// another session does not
+	ed->set_editing_octave(2);
+	EditorCore same(song.get(), player.get(), session.get());
+	EXPECT_EQ(same.get_piano_note(KB_VIRTUAL_PIANO_C0), 24);
+	EditorSession other_session;
+	EditorCore other(song.get(), player.get(), &other_session);
+	EXPECT_EQ(other.get_piano_note(KB_VIRTUAL_PIANO_C0), 48);
 }

@@ -9,6 +9,7 @@
 
 #include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
+#include "editing/editor_session.h"
 #include "editing/key_bindings.h"
 #include "gui/base/keyboard.h"
 #include "mixer/mixer.h"
@@ -63,6 +64,7 @@ protected:
 	std::unique_ptr<Song> song;
 	SilentMixer mixer;
 	std::unique_ptr<Player> player;
+	std::unique_ptr<EditorSession> session;
 	std::unique_ptr<EditorCore> ed;
 
 	void SetUp() override {
@@ -73,14 +75,15 @@ protected:
 			KeyBindList::set_bind_code(a, key(a));
 		song.reset(new Song);
 		player.reset(new Player(&mixer, song.get()));
-		ed.reset(new EditorCore(song.get(), player.get()));
+		session.reset(new EditorSession);
+		ed.reset(new EditorCore(song.get(), player.get(), session.get()));
 		ed->set_visible_channels(4);
 		ed->set_visible_rows(16);
-		EditorCore::set_editing_octave(4);
 	}
 
 	void TearDown() override {
 		ed.reset();
+		session.reset();
 		player.reset();
 		song.reset();
 		bindings.reset();

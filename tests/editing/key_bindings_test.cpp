@@ -49,6 +49,8 @@ TEST(KeyBindings, NamesAndCount) {
 	}
 }
 
+// plumo.cfg stores each binding under its action's number: renumbering the
+// actions would bind the keys of saved settings to other actions.
 TEST(KeyBindings, ActionConstants) {
 	EXPECT_EQ(KB_CURSOR_MOVE_UP, 0);
 	EXPECT_EQ(KB_CURSOR_WRITE_MASK, 17);

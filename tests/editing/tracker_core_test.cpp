@@ -18,15 +18,15 @@
 #include "mixer/sample_manager_mempool.h"
 #include "player/player.h"
 #include "song/song.h"
+#include "tests/fake_sound_driver.h"
+#include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -95,22 +95,6 @@ TEST_F(TrackerCoreTest, WithoutFileAccessNothingIsRegistered) {
 	EXPECT_EQ(core.formats.save_song("song.it", core.song), Saver::SAVE_UNKNOWN_EXTENSION);
 }
 
-// A sound driver whose lock is a real recursive mutex, as SDL's is: the
-// thread below takes it around every mix like SDL's audio thread does.
-class MutexDriver : public SoundDriver {
-public:
-	std::recursive_mutex mutex;
-	void lock() override { mutex.lock(); }
-	void unlock() override { mutex.unlock(); }
-	const char *get_name() override { return "Mutex"; }
-	int get_output_peak_left() override { return 0; }
-	int get_output_peak_right() override { return 0; }
-	bool is_active() override { return true; }
-	bool init() override { return false; }
-	void finish() override {}
-	void set_params(SoundDriverParams *) override {}
-};
-
 // Pulls frames from the mixer under the audio lock until stopped.
 class AudioThread {
 	Mixer *mixer;
@@ -158,12 +142,12 @@ void make_playing_song(Song *p_song, SampleManager *p_store) {
 }
 
 TEST_F(TrackerCoreTest, SongReplacedAndCoreDestroyedWhileTheAudioThreadMixes) {
-	MutexDriver driver;
+	FakeSoundDriver driver; // its lock is a mutex the thread below takes around every mix
 	SoundDriverManager::register_driver(&driver);
-	char path[] = "/tmp/plumo_tracker_core_XXXXXX.it";
-	int fd = mkstemps(path, 3);
-	ASSERT_GE(fd, 0);
-	close(fd);
+	TempDir dir;
+	ASSERT_FALSE(dir.get_path().empty());
+	const std::string song_file = dir.file("song.it");
+	const char *path = song_file.c_str();
 
 	for (int round = 0; round < 30; round++) {
 		TrackerCore *core = new TrackerCore(&mixer);
@@ -185,7 +169,6 @@ TEST_F(TrackerCoreTest, SongReplacedAndCoreDestroyedWhileTheAudioThreadMixes) {
 		audio.stop();
 		EXPECT_EQ(mixer.get_active_voice_count(), 0);
 	}
-	unlink(path);
 }
 
 } // namespace

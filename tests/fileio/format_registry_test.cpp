@@ -1,46 +1,19 @@
 #include "core/audio_lock.h"
 #include "core/sound_driver_manager.h"
 #include "fileio/format_registry.h"
+#include "tests/fake_sound_driver.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CountingDriver : public SoundDriver {
-public:
-	int depth = 0;
-	int max_depth = 0;
-	void lock() override {
-		depth++;
-		if (depth > max_depth)
-			max_depth = depth;
-	}
-	void unlock() override { depth--; }
-	const char *get_name() override { return "counting"; }
-	int get_output_peak_left() override { return 0; }
-	int get_output_peak_right() override { return 0; }
-	bool is_active() override { return true; }
-	bool init() override { return false; }
-	void finish() override {}
-	void set_params(SoundDriverParams *) override {}
-};
-
-CountingDriver *driver() {
-	static CountingDriver d;
-	static bool registered = false;
-	if (!registered) {
-		SoundDriverManager::register_driver(&d);
-		registered = true;
-	}
-	return &d;
-}
-
 // Records the lock depth seen inside each call.
 class DepthLoader : public Loader {
 public:
+	const FakeSoundDriver *driver;
 	int *seen;
-	explicit DepthLoader(int *p_seen) :
-			seen(p_seen) {}
+	DepthLoader(const FakeSoundDriver *p_driver, int *p_seen) :
+			driver(p_driver), seen(p_seen) {}
 	bool can_load_song() override { return true; }
 	bool can_load_sample() override { return true; }
 	bool can_load_instrument() override { return true; }
@@ -48,43 +21,48 @@ public:
 	Error load_sample(const char *, Sample *) override { return record(); }
 	Error load_instrument(const char *, Song *, int) override { return record(); }
 	Error record() {
-		*seen = driver()->depth;
+		*seen = driver->level;
 		return FILE_CORRUPTED;
 	}
 };
 
 class DepthSaver : public Saver {
 public:
+	const FakeSoundDriver *driver;
 	int *seen;
-	explicit DepthSaver(int *p_seen) :
-			seen(p_seen) {}
+	DepthSaver(const FakeSoundDriver *p_driver, int *p_seen) :
+			driver(p_driver), seen(p_seen) {}
 	Error save_song(const char *, Song *) override { return record(); }
 	Error save_sample(const char *, Sample *) override { return record(); }
 	Error save_instrument(const char *, Song *, int) override { return record(); }
 	Error record() {
-		*seen = driver()->depth;
+		*seen = driver->level;
 		return SAVE_ERROR;
 	}
 };
 
-TEST(FormatRegistryTest, LoadsHoldTheAudioLockAndSavesTakeNone) {
-	CountingDriver *d = driver();
+// A load reads its file apart and takes the lock only to put what it read
+// in place; a save only reads what the audio thread only reads too: neither
+// holds the audio lock around the loader or saver.
+TEST(FormatRegistryTest, NeitherLoadsNorSavesHoldTheAudioLockAroundTheFormats) {
+	FakeSoundDriver driver;
+	SoundDriverManager::register_driver(&driver);
+	FakeSoundDriver *d = &driver;
 	ASSERT_EQ(SoundDriverManager::get_driver(), d);
 	int seen = -1;
 	FormatRegistry reg;
-	reg.add_loader(new DepthLoader(&seen));
-	reg.add_saver(new DepthSaver(&seen));
+	reg.add_loader(new DepthLoader(d, &seen));
+	reg.add_saver(new DepthSaver(d, &seen));
 
 	EXPECT_EQ(reg.load_song("a", nullptr), Loader::FILE_CORRUPTED);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	seen = -1;
 	EXPECT_EQ(reg.load_sample("a", nullptr), Loader::FILE_CORRUPTED);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	seen = -1;
 	EXPECT_EQ(reg.load_instrument("a", nullptr, 0), Loader::FILE_CORRUPTED);
-	EXPECT_EQ(seen, 1);
+	EXPECT_EQ(seen, 0);
 	seen = -1;
-	// a save only reads: however long it takes, the audio goes on
 	EXPECT_EQ(reg.save_song("a", nullptr), Saver::SAVE_ERROR);
 	EXPECT_EQ(seen, 0);
 	seen = -1;
@@ -93,13 +71,12 @@ TEST(FormatRegistryTest, LoadsHoldTheAudioLockAndSavesTakeNone) {
 	seen = -1;
 	EXPECT_EQ(reg.save_instrument("a", nullptr, 0), Saver::SAVE_ERROR);
 	EXPECT_EQ(seen, 0);
-	EXPECT_EQ(d->depth, 0);
+	EXPECT_EQ(d->level, 0);
 
-	// even with nothing to ask, the lock is released again
 	FormatRegistry empty;
 	EXPECT_EQ(empty.load_song("a", nullptr), Loader::FILE_UNRECOGNIZED);
 	EXPECT_EQ(empty.save_song("a", nullptr), Saver::SAVE_UNKNOWN_EXTENSION);
-	EXPECT_EQ(d->depth, 0);
+	EXPECT_EQ(d->level, 0);
 }
 
 // counts its own destruction

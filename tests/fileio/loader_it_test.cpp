@@ -656,12 +656,14 @@ TEST_F(LoaderITTest, SampleFiles) {
 			ASSERT_EQ(SampleManager::get_singleton()->get_data(cs.get_sample_id(), i), wave[i]) << i;
 	}
 
-	// a header cut short is damage
+	// a header cut short is damage, and the target stays as it was
 	ITBytes shortfile = b;
 	shortfile.data.resize(60);
 	it_write_file(p, shortfile.data);
 	Sample t;
+	t.set_name("kept");
 	EXPECT_EQ(loader->load_sample(p.c_str(), &t), Loader::FILE_CORRUPTED);
+	EXPECT_STREQ(t.get_name(), "kept");
 }
 
 class InstrumentFileTest : public LoaderITTest {
@@ -721,14 +723,17 @@ TEST_F(InstrumentFileTest, DamagedSampleTables) {
 		Loader::Error expect;
 		std::function<void(Song &)> check;
 	};
+	// a file that turns out damaged leaves the instrument and the sample slots as they were
+	auto untouched = [](Song &s) {
+		Instrument *i = s.get_instrument(0);
+		EXPECT_STREQ(i->get_name(), "keep");
+		EXPECT_TRUE(i->is_empty());
+		for (int k = 0; k < Song::MAX_SAMPLES; k++)
+			EXPECT_TRUE(s.get_sample(k)->get_sample_id().is_null()) << k;
+	};
 	const Case cases[] = {
-		{ "NoS 255 with three headers", [](ITBytes &b) { b.data[0x1E] = 255; }, Loader::FILE_CORRUPTED,
-				[](Song &s) {
-					// the three loaded samples stay mapped, nothing else is
-					Instrument *i = s.get_instrument(0);
-					EXPECT_EQ(i->get_sample_number(0), 0);
-					EXPECT_EQ(i->get_sample_number(80), 2);
-				} },
+		// headers beyond the three in the file
+		{ "NoS 255 with three headers", [](ITBytes &b) { b.data[0x1E] = 255; }, Loader::FILE_CORRUPTED, untouched },
 		{ "a note names a sample that is not in the file", [](ITBytes &b) {
 			 b.data[0x1E] = 2;
 			 b.data.resize(554 + 80 * 2); // headers only; data pointers now past the end
@@ -738,14 +743,8 @@ TEST_F(InstrumentFileTest, DamagedSampleTables) {
 					EXPECT_EQ(i->get_sample_number(0), 255); // no data came: no sample
 					EXPECT_EQ(i->get_sample_number(80), 255); // file sample 2 was not taken
 				} },
-		{ "second header damaged", [](ITBytes &b) { b.data[554 + 80] = 'X'; }, Loader::FILE_CORRUPTED,
-				[](Song &s) {
-					Instrument *i = s.get_instrument(0);
-					EXPECT_EQ(i->get_sample_number(0), 0);
-					EXPECT_EQ(i->get_sample_number(40), 255);
-				} },
-		{ "record cut short", [](ITBytes &b) { b.data.resize(300); }, Loader::FILE_CORRUPTED,
-				[](Song &s) { EXPECT_TRUE(s.get_instrument(0)->is_empty()); } },
+		{ "second header damaged", [](ITBytes &b) { b.data[554 + 80] = 'X'; }, Loader::FILE_CORRUPTED, untouched },
+		{ "record cut short", [](ITBytes &b) { b.data.resize(300); }, Loader::FILE_CORRUPTED, untouched },
 		{ "not an instrument", [](ITBytes &b) { b.data[2] = 'M'; }, Loader::FILE_UNRECOGNIZED,
 				[](Song &s) { EXPECT_STREQ(s.get_instrument(0)->get_name(), "keep"); } },
 		{ "first sample without data", [](ITBytes &b) { b.data[554 + 0x12] = 0; }, Loader::FILE_OK,

@@ -67,8 +67,9 @@ TEST_F(S3MLoaderTest, CellConversions) {
 	}
 }
 
-// Panning X counts 0..0x80 in the file (0xA4 surround), 0..0xFF here; a
-// volume slide with both nibbles set slides down.
+// Panning X counts 0..0x80 in the file (0xA4 surround), 0..0xFF here, and
+// global volume V 0..64, 0..128 here; a volume slide with both nibbles set
+// slides down.
 TEST_F(S3MLoaderTest, PanningAndSlideParameters) {
 	struct Case {
 		uint8_t command, parameter;
@@ -89,6 +90,12 @@ TEST_F(S3MLoaderTest, PanningAndSlideParameters) {
 		{ CMD_D, 0xFF, CMD_D, 0xFF },
 		{ CMD_D, 0x0F, CMD_D, 0x0F },
 		{ CMD_S, 0x80, CMD_S, 0x80 },
+		// global volume 0..64 becomes 0..128; above 64 it stays above 128
+		{ CMD_V, 0x00, CMD_V, 0x00 },
+		{ CMD_V, 0x20, CMD_V, 0x40 },
+		{ CMD_V, 0x40, CMD_V, 0x80 },
+		{ CMD_V, 0x41, CMD_V, 0x82 },
+		{ CMD_V, 0xFF, CMD_V, 0xFF },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << (int)c.command << " " << (int)c.parameter);

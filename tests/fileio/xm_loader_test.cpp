@@ -129,6 +129,14 @@ TEST_F(XMLoaderTest, HeaderFields) {
 		ASSERT_EQ(song->get_order(i), i % 2 ? 0 : 1);
 	EXPECT_EQ(song->get_used_order_count(), 200);
 
+	// the song length ends the list: an entry naming no pattern of the
+	// model, 255 included, is skipped and never ends song play
+	desc.orders = { 0, 255, 254, 200, 1 };
+	ASSERT_EQ(load(xm_song_bytes(desc), song.get()), Loader::FILE_OK);
+	const int orders[] = { 0, Song::ORDER_BREAK, Song::ORDER_BREAK, Song::ORDER_BREAK, 1, Song::ORDER_NONE };
+	for (int i = 0; i < 6; i++)
+		EXPECT_EQ(song->get_order(i), orders[i]) << i;
+
 	// speed and tempo outside the model keep the defaults
 	desc.speed = 0;
 	desc.tempo = 20;
@@ -795,19 +803,25 @@ TEST_F(XMLoaderHostileTest, OtherTrackersFilesLoad) {
 		sum += r; // the writer stores differences: the bytes come out as given
 		packed.values.push_back(sum);
 	}
-	packed.length_bytes = 6; // frames
-	XMSongDesc desc2 = basic_song();
-	desc2.instruments = { instrument("packed", { packed, sample8({ 9, 8 }) }) };
-	ITBytes b2 = xm_song_bytes(desc2);
-	// the reserved byte before the sample name marks the packing
-	const std::string name = "packed";
-	auto at = std::search(b2.data.begin(), b2.data.end(), name.begin(), name.end());
-	at = std::search(at + 1, b2.data.end(), name.begin(), name.end());
-	ASSERT_TRUE(at != b2.data.end());
-	*(at - 1) = 0xAD;
-	// the plain sample's data follows the 16 + 3 packed bytes
-	auto song2 = xm_new_song();
-	ASSERT_EQ(load(b2, song2.get()), Loader::FILE_OK);
-	expect_data(song2->get_sample(0), { 1, 3, 6, 5, -3, -3 }, false);
-	expect_data(song2->get_sample(1), { 9, 8 }, false);
+	// an odd length leaves the last byte half used
+	for (int frames : { 6, 5 }) {
+		SCOPED_TRACE(frames);
+		packed.length_bytes = frames;
+		XMSongDesc desc2 = basic_song();
+		desc2.instruments = { instrument("packed", { packed, sample8({ 9, 8 }) }) };
+		ITBytes b2 = xm_song_bytes(desc2);
+		// the reserved byte before the sample name marks the packing
+		const std::string name = "packed";
+		auto at = std::search(b2.data.begin(), b2.data.end(), name.begin(), name.end());
+		at = std::search(at + 1, b2.data.end(), name.begin(), name.end());
+		ASSERT_TRUE(at != b2.data.end());
+		*(at - 1) = 0xAD;
+		// the plain sample's data follows the 16 + 3 packed bytes
+		auto song2 = xm_new_song();
+		ASSERT_EQ(load(b2, song2.get()), Loader::FILE_OK);
+		std::vector<int> decoded = { 1, 3, 6, 5, -3, -3 };
+		decoded.resize(frames);
+		expect_data(song2->get_sample(0), decoded, false);
+		expect_data(song2->get_sample(1), { 9, 8 }, false);
+	}
 }

@@ -157,6 +157,8 @@ TEST_F(XMSaverTest, HeaderLayout) {
 	auto song = xm_only_song();
 	for (int c = 0; c < 5; c++)
 		song->get_pattern(1)->set_note(c, 0, Note(60));
+	song->set_order(5, Song::ORDER_BREAK);
+	song->set_order(6, Song::ORDER_BREAK);
 	song->set_order(7, 1);
 	std::string p = path("header.xm");
 	testing::internal::CaptureStdout();
@@ -178,12 +180,34 @@ TEST_F(XMSaverTest, HeaderLayout) {
 	EXPECT_EQ(b.get16(76), 5u);
 	EXPECT_EQ(b.get16(78), 140u);
 	EXPECT_EQ(b.data[80 + 7], 1);
-	EXPECT_EQ(b.data[80 + 5], 255); // unused entries below the used count stay as stored
+	EXPECT_EQ(b.data[80 + 5], Song::ORDER_BREAK); // breaks below the used count stay as stored
 	EXPECT_EQ(b.data[80 + 8], 0);
 	// first pattern header
 	EXPECT_EQ(b.get32(336), 9u);
 	EXPECT_EQ(b.data[340], 0);
 	EXPECT_EQ(b.get16(341), 128u);
+}
+
+// An XM file has no end marker: its song length stops where song play
+// does, and the orders behind the marker are left out.
+TEST_F(XMSaverTest, SongLengthEndsAtTheEndMarker) {
+	auto song = xm_only_song();
+	song->set_order(1, Song::ORDER_BREAK);
+	song->set_order(3, Song::ORDER_NONE);
+	song->set_order(9, 1);
+	ITBytes b = save(song.get(), nullptr, "marker.xm");
+	EXPECT_EQ(b.get16(64), 3u);
+	const uint8_t table[] = { 0, Song::ORDER_BREAK, 1, 0, 0 };
+	for (int i = 0; i < 5; i++)
+		EXPECT_EQ(b.data[80 + i], table[i]) << i;
+	auto back = xm_new_song();
+	ASSERT_EQ(load(b, back.get()), Loader::FILE_OK);
+	EXPECT_EQ(back->get_used_order_count(), 3);
+	EXPECT_EQ(back->get_order(2), 1);
+
+	// a list that starts with its marker plays nothing, nor does the file
+	song->set_order(0, Song::ORDER_NONE);
+	EXPECT_EQ(save(song.get(), nullptr, "none.xm").get16(64), 0u);
 }
 
 TEST_F(XMSaverTest, ChannelCounts) {

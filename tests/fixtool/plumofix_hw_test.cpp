@@ -8,6 +8,7 @@
 #include "song/pattern.h"
 #include "song/song.h"
 #include "tests/full_run.h"
+#include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -92,18 +93,14 @@ struct ToolTest : ::testing::Test {
 	MemPool_Malloc pool;
 	SampleManager_MemPool store;
 	FileAccess file;
+	TempDir temp;
 	std::string dir, path;
 
 	void SetUp() override {
-		char tmpl[] = "/tmp/plumo_fix_XXXXXX";
-		ASSERT_NE(mkdtemp(tmpl), nullptr);
-		dir = tmpl;
+		dir = temp.get_path();
+		ASSERT_FALSE(dir.empty());
 		path = dir + "/song.it";
 		write_song(path);
-	}
-	void TearDown() override {
-		std::string cmd = "rm -rf '" + dir + "'";
-		ASSERT_EQ(system(cmd.c_str()), 0);
 	}
 
 	void write_song(const std::string &p_path) {

@@ -1,4 +1,5 @@
 #include "gui/drivers/file_system_posix.h"
+#include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,13 @@ std::string str(const GUI::String &p_s) {
 }
 
 struct FileSystemTest : ::testing::Test {
+	TempDir temp;
 	std::string root;
 	std::string cwd_before;
 
 	void SetUp() override {
-		char tmpl[] = "/tmp/plumo_fs_XXXXXX";
-		ASSERT_NE(mkdtemp(tmpl), nullptr);
-		char real[PATH_MAX];
-		ASSERT_NE(realpath(tmpl, real), nullptr);
-		root = real;
+		root = temp.get_path();
+		ASSERT_FALSE(root.empty());
 		mkdir((root + "/music").c_str(), 0777);
 		mkdir((root + "/music/songs").c_str(), 0777);
 		mkdir((root + "/empty").c_str(), 0777);
@@ -36,10 +35,6 @@ struct FileSystemTest : ::testing::Test {
 		char cwd[PATH_MAX];
 		ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
 		cwd_before = cwd;
-	}
-	void TearDown() override {
-		std::string cmd = "rm -rf '" + root + "'";
-		ASSERT_EQ(system(cmd.c_str()), 0);
 	}
 	static void touch(const std::string &p_path) {
 		FILE *f = fopen(p_path.c_str(), "wb");
@@ -89,7 +84,7 @@ TEST_F(FileSystemTest, ChangeDirCases) {
 
 TEST_F(FileSystemTest, FolderThatCannotBeEnteredFails) {
 	if (geteuid() == 0)
-		GTEST_SKIP() << "root enters every folder";
+		GTEST_SKIP() << "root enters every folder (tests/unprivileged.sh runs this as another user)";
 	mkdir((root + "/locked").c_str(), 0000);
 	GUI::FileSystemPosix fs;
 	fs.change_dir(GUI::String(root.c_str()));

@@ -7,33 +7,9 @@ using GUI::Rect;
 
 namespace {
 
-struct FrameFixture : public ::testing::Test {
-	ProbePainter painter;
-	NullTimer timer;
-	FlatSkin skin;
-	EventLog log;
-	GUI::Window *root = nullptr;
-	PlaceContainer *top = nullptr;
-
-	void SetUp() override {
-		root = new GUI::Window(&painter, &timer, &skin);
-		top = new PlaceContainer;
-		root->set_root_frame(top);
-		root->set_size(Point(200, 100));
-		root->process_updates();
-	}
-	void TearDown() override { delete root; }
-
-	ProbeWidget *add(const char *p_name, const Rect &p_rect, int p_focus = 0, PlaceContainer *p_in = nullptr) {
-		ProbeWidget *w = new ProbeWidget(p_name, &log, p_focus);
-		(p_in ? p_in : top)->place(w, p_rect);
-		return w;
-	}
-	void settle() {
-		root->process_updates();
-		log.clear();
-		painter.screen_rects.clear();
-	}
+// the root window is 200 by 100
+struct FrameFixture : public WindowFixture {
+	FrameFixture() { root_size = Point(200, 100); }
 };
 
 } // namespace
@@ -113,7 +89,7 @@ TEST(FrameWidget, DefaultsWithoutSkinOrWindow) {
 TEST_F(FrameFixture, WindowGivesSkinPainterAndTimer) {
 	skin.set_constant(3, 42);
 	skin.set_color(2, GUI::Color(1, 2, 3));
-	ProbeWidget *w = add("w", Rect(0, 0, 10, 10));
+	ProbeWidget *w = add(top, "w", Rect(0, 0, 10, 10));
 	EXPECT_EQ(w->get_window(), root);
 	EXPECT_EQ(w->get_painter(), &painter);
 	EXPECT_EQ(w->get_timer(), &timer);
@@ -125,7 +101,7 @@ TEST_F(FrameFixture, WindowGivesSkinPainterAndTimer) {
 TEST_F(FrameFixture, GlobalPositionAndAssignedSizeFollowTheTree) {
 	PlaceContainer *inner = new PlaceContainer;
 	top->place(inner, Rect(20, 30, 100, 50));
-	ProbeWidget *w = add("w", Rect(5, 6, 7, 8), 0, inner);
+	ProbeWidget *w = add(inner, "w", Rect(5, 6, 7, 8), 0);
 	root->process_updates();
 	EXPECT_EQ(w->get_global_pos(), Point(25, 36));
 	EXPECT_EQ(w->get_assigned_size(), Point(7, 8));
@@ -137,7 +113,7 @@ TEST_F(FrameFixture, GlobalPositionAndAssignedSizeFollowTheTree) {
 }
 
 TEST_F(FrameFixture, UpdateQueuesFrameAreaInWindowCoordinates) {
-	ProbeWidget *w = add("w", Rect(20, 30, 10, 10));
+	ProbeWidget *w = add(top, "w", Rect(20, 30, 10, 10));
 	settle();
 
 	w->update();
@@ -159,7 +135,7 @@ TEST_F(FrameFixture, UpdateQueuesFrameAreaInWindowCoordinates) {
 TEST_F(FrameFixture, UpdateInsideHiddenContainerQueuesNothing) {
 	PlaceContainer *inner = new PlaceContainer;
 	top->place(inner, Rect(0, 0, 50, 50));
-	ProbeWidget *w = add("w", Rect(0, 0, 10, 10), 0, inner);
+	ProbeWidget *w = add(inner, "w", Rect(0, 0, 10, 10), 0);
 	settle();
 	inner->hide();
 	root->process_updates();
@@ -168,7 +144,7 @@ TEST_F(FrameFixture, UpdateInsideHiddenContainerQueuesNothing) {
 }
 
 TEST_F(FrameFixture, ShowingVisibleOrHidingHiddenSendsNothing) {
-	ProbeWidget *w = add("w", Rect(0, 0, 10, 10), 2);
+	ProbeWidget *w = add(top, "w", Rect(0, 0, 10, 10), 2);
 	w->grab_focus();
 	settle();
 	ASSERT_FALSE(root->is_relayout_pending());
@@ -194,9 +170,9 @@ TEST_F(FrameFixture, ShowingVisibleOrHidingHiddenSendsNothing) {
 }
 
 TEST_F(FrameFixture, GrabFocusNeedsAFocusMode) {
-	ProbeWidget *a = add("a", Rect(0, 0, 10, 10), 2);
-	ProbeWidget *none = add("none", Rect(10, 0, 10, 10), 0);
-	ProbeWidget *click = add("click", Rect(20, 0, 10, 10), 1);
+	ProbeWidget *a = add(top, "a", Rect(0, 0, 10, 10), 2);
+	ProbeWidget *none = add(top, "none", Rect(10, 0, 10, 10));
+	ProbeWidget *click = add(top, "click", Rect(20, 0, 10, 10), 1);
 	a->grab_focus();
 	EXPECT_TRUE(a->has_focus());
 	none->grab_focus();
@@ -208,8 +184,8 @@ TEST_F(FrameFixture, GrabFocusNeedsAFocusMode) {
 }
 
 TEST_F(FrameFixture, LeafFocusSearchAnswersOnlyTabFocusable) {
-	ProbeWidget *click = add("click", Rect(0, 0, 10, 10), 1);
-	ProbeWidget *tab = add("tab", Rect(10, 0, 10, 10), 2);
+	ProbeWidget *click = add(top, "click", Rect(0, 0, 10, 10), 1);
+	ProbeWidget *tab = add(top, "tab", Rect(10, 0, 10, 10), 2);
 	EXPECT_EQ(click->find_next_focus(nullptr), nullptr);
 	EXPECT_EQ(click->find_prev_focus(nullptr), nullptr);
 	EXPECT_EQ(tab->find_next_focus(nullptr), tab);
@@ -222,8 +198,8 @@ TEST_F(FrameFixture, LeafFocusSearchAnswersOnlyTabFocusable) {
 TEST_F(FrameFixture, HidingTheFocusedSubtreeMovesFocusOn) {
 	PlaceContainer *inner = new PlaceContainer;
 	top->place(inner, Rect(0, 0, 50, 50));
-	ProbeWidget *in = add("in", Rect(0, 0, 10, 10), 2, inner);
-	ProbeWidget *out = add("out", Rect(60, 0, 10, 10), 2);
+	ProbeWidget *in = add(inner, "in", Rect(0, 0, 10, 10), 2);
+	ProbeWidget *out = add(top, "out", Rect(60, 0, 10, 10), 2);
 	in->grab_focus();
 	settle();
 
@@ -234,13 +210,13 @@ TEST_F(FrameFixture, HidingTheFocusedSubtreeMovesFocusOn) {
 	EXPECT_FALSE(log.has("in:focus_exit"));
 
 	// hiding a frame that does not hold the focus leaves it
-	ProbeWidget *other = add("other", Rect(80, 0, 10, 10), 2);
+	ProbeWidget *other = add(top, "other", Rect(80, 0, 10, 10), 2);
 	other->hide();
 	EXPECT_EQ(root->get_focus(), out);
 }
 
 TEST_F(FrameFixture, MinimumSizeChangeReachesTheWindow) {
-	ProbeWidget *w = add("w", Rect(0, 0, 10, 10));
+	ProbeWidget *w = add(top, "w", Rect(0, 0, 10, 10));
 	settle();
 	ASSERT_FALSE(root->is_relayout_pending());
 	// fits the container's last layout: nothing to do
@@ -261,8 +237,8 @@ TEST_F(FrameFixture, MinimumSizeChangeReachesTheWindow) {
 }
 
 TEST_F(FrameFixture, DeletedWidgetLeavesContainerAndWindow) {
-	ProbeWidget *a = add("a", Rect(0, 0, 10, 10), 2);
-	add("b", Rect(20, 0, 10, 10), 2);
+	ProbeWidget *a = add(top, "a", Rect(0, 0, 10, 10), 2);
+	add(top, "b", Rect(20, 0, 10, 10), 2);
 	a->grab_focus();
 	root->process_updates();
 	root->mouse_motion(Point(5, 5), Point(), 0);

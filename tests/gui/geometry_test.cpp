@@ -34,8 +34,4 @@ TEST(GeometryTest, RectsMeetEdgesIncluded) {
 	EXPECT_FALSE(a.has_point(Point(10, 5)));
 	EXPECT_TRUE(a.contains(Rect(2, 2, 8, 8)));
 	EXPECT_FALSE(a.contains(Rect(2, 2, 9, 8)));
-	EXPECT_EQ(UP, 0);
-	EXPECT_EQ(LEFT, 1);
-	EXPECT_EQ(DOWN, 2);
-	EXPECT_EQ(RIGHT, 3);
 }

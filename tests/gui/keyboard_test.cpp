@@ -144,6 +144,8 @@ TEST(Keyboard, EveryConstantFollowsTheNamingRule) {
 		EXPECT_EQ(seen[i], 1) << "index " << i << " " << constant_name(names[i]);
 }
 
+// plumo.cfg stores the bound keys as these codes: changing them would change
+// what the keys of saved settings mean.
 TEST(Keyboard, ConstantValues) {
 	EXPECT_EQ(KEY_UNKNOWN, 0);
 	EXPECT_EQ(KEY_BACKSPACE, 2);

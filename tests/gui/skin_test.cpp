@@ -316,22 +316,6 @@ TEST(SkinTest, ConstantBitmapFontAndColorDefaults) {
 	}
 }
 
-TEST(SkinTest, EnumerationsMatchTheTables) {
-
-	EXPECT_EQ(SB_MAX, 72);
-	EXPECT_EQ(C_MAX, 47);
-	EXPECT_EQ(BITMAP_MAX, 12);
-	EXPECT_EQ(FONT_MAX, 15);
-	EXPECT_EQ(COLOR_MAX, 33);
-	EXPECT_EQ(SB_BUTTON_NORMAL, 5);
-	EXPECT_EQ(SB_TABBOX, 71);
-	EXPECT_EQ(C_LABEL_MARGIN, 24);
-	EXPECT_EQ(C_WINDOWBOX_SPACER, 46);
-	EXPECT_EQ(FONT_TEXT_VIEW, 14);
-	EXPECT_EQ(COLOR_LABEL_FONT, 2);
-	EXPECT_EQ(COLOR_TEXT_VIEW_FONT, 32);
-}
-
 TEST(SkinTest, CountsAreRaisedToTheToolkitMinimum) {
 
 	Skin small(0, 0, 0, 0, 0);

@@ -12,36 +12,7 @@ using GUI::Window;
 
 namespace {
 
-struct DestructionFixture : public ::testing::Test {
-	ProbePainter painter;
-	NullTimer timer;
-	FlatSkin skin;
-	EventLog log;
-	Window *root = nullptr;
-	PlaceContainer *top = nullptr;
-
-	void SetUp() override {
-		root = new Window(&painter, &timer, &skin);
-		top = new PlaceContainer;
-		root->set_root_frame(top);
-		root->set_size(Point(750, 550));
-	}
-	void TearDown() override { delete root; }
-
-	ProbeWidget *add(PlaceContainer *p_in, const char *p_name, const Rect &p_rect, int p_focus = 0) {
-		ProbeWidget *w = new ProbeWidget(p_name, &log, p_focus);
-		p_in->place(w, p_rect);
-		return w;
-	}
-	Window *popup(Window *p_parent, const Rect &p_rect, PlaceContainer **r_frame, int p_mode = Window::MODE_POPUP) {
-		Window *w = new Window(p_parent, p_mode, Window::PLACEMENT_KEEP_ON_SCREEN);
-		PlaceContainer *c = new PlaceContainer;
-		c->set_minimum_size(p_rect.get_size());
-		w->set_root_frame(c);
-		w->set_pos(p_rect.get_pos());
-		*r_frame = c;
-		return w;
-	}
+struct DestructionFixture : public WindowFixture {
 	// one full round of input and a pass, touching every routing path
 	void exercise() {
 		root->mouse_motion(Point(15, 15), Point(), 0);

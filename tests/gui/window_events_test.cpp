@@ -26,47 +26,19 @@ struct SignalRecorder : public GUI::SignalTarget {
 	}
 };
 
-struct EventsFixture : public ::testing::Test {
-	ProbePainter painter;
-	NullTimer timer;
-	FlatSkin skin;
-	EventLog log;
-	Window *root = nullptr;
-	PlaceContainer *top = nullptr;
+struct EventsFixture : public WindowFixture {
 	SignalRecorder root_signals;
 
 	void SetUp() override {
-		root = new Window(&painter, &timer, &skin);
-		top = new PlaceContainer;
-		root->set_root_frame(top);
-		root->set_size(Point(750, 550));
+		WindowFixture::SetUp();
 		root_signals.log = &log;
 		root_signals.name = "root";
 		root_signals.listen(root);
 	}
-	void TearDown() override { delete root; }
 
-	ProbeWidget *add(PlaceContainer *p_in, const char *p_name, const Rect &p_rect, int p_focus = 0) {
-		ProbeWidget *w = new ProbeWidget(p_name, &log, p_focus);
-		p_in->place(w, p_rect);
-		return w;
-	}
-	Window *popup(Window *p_parent, const Rect &p_rect, PlaceContainer **r_frame, int p_mode = Window::MODE_POPUP) {
-		Window *w = new Window(p_parent, p_mode, Window::PLACEMENT_KEEP_ON_SCREEN);
-		PlaceContainer *c = new PlaceContainer;
-		c->set_minimum_size(p_rect.get_size());
-		w->set_root_frame(c);
-		w->set_pos(p_rect.get_pos());
-		*r_frame = c;
-		return w;
-	}
 	void press(const Point &p_pos, int p_button = 1) { root->mouse_button(p_pos, p_button, true, 0); }
 	void release(const Point &p_pos, int p_button = 1) { root->mouse_button(p_pos, p_button, false, 0); }
 	void key(unsigned long p_code, int p_mods = 0, bool p_pressed = true) { root->key(0, p_code, p_pressed, false, p_mods); }
-	void settle() {
-		root->process_updates();
-		log.clear();
-	}
 };
 
 } // namespace

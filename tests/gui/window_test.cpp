@@ -8,35 +8,6 @@ using GUI::Window;
 
 namespace {
 
-struct WindowFixture : public ::testing::Test {
-	ProbePainter painter;
-	NullTimer timer;
-	FlatSkin skin;
-	EventLog log;
-	Window *root = nullptr;
-	PlaceContainer *top = nullptr;
-
-	void SetUp() override {
-		root = new Window(&painter, &timer, &skin);
-		top = new PlaceContainer;
-		root->set_root_frame(top);
-		root->set_size(Point(750, 550));
-		root->process_updates();
-	}
-	void TearDown() override { delete root; }
-
-	// a child window whose root frame needs p_min
-	Window *make_window(Window *p_parent, int p_mode, int p_placement, const Point &p_min, PlaceContainer **r_frame = nullptr) {
-		Window *w = new Window(p_parent, p_mode, p_placement);
-		PlaceContainer *c = new PlaceContainer;
-		c->set_minimum_size(p_min);
-		w->set_root_frame(c);
-		if (r_frame)
-			*r_frame = c;
-		return w;
-	}
-};
-
 // counts signal calls
 struct SignalProbe : public GUI::SignalTarget {
 	int calls = 0;

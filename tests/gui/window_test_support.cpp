@@ -148,3 +148,47 @@ FlatSkin::FlatSkin() {
 	set_stylebox(GUI::SB_CONTAINER, GUI::StyleBox());
 	set_stylebox(GUI::SB_POPUP_BG, GUI::StyleBox());
 }
+
+/* WindowFixture */
+
+void WindowFixture::SetUp() {
+	root = new GUI::Window(&painter, &timer, &skin);
+	top = new PlaceContainer;
+	root->set_root_frame(top);
+	root->set_size(root_size);
+	root->process_updates();
+}
+
+void WindowFixture::TearDown() {
+	delete root;
+	root = nullptr;
+}
+
+ProbeWidget *WindowFixture::add(PlaceContainer *p_in, const char *p_name, const GUI::Rect &p_rect, int p_focus) {
+	ProbeWidget *w = new ProbeWidget(p_name, &log, p_focus);
+	p_in->place(w, p_rect);
+	return w;
+}
+
+GUI::Window *WindowFixture::make_window(GUI::Window *p_parent, int p_mode, int p_placement, const GUI::Point &p_min,
+		PlaceContainer **r_frame) {
+	GUI::Window *w = new GUI::Window(p_parent, p_mode, p_placement);
+	PlaceContainer *c = new PlaceContainer;
+	c->set_minimum_size(p_min);
+	w->set_root_frame(c);
+	if (r_frame)
+		*r_frame = c;
+	return w;
+}
+
+GUI::Window *WindowFixture::child(GUI::Window *p_parent, const GUI::Rect &p_rect, PlaceContainer **r_frame, int p_mode) {
+	GUI::Window *w = make_window(p_parent, p_mode, GUI::Window::PLACEMENT_KEEP_ON_SCREEN, p_rect.get_size(), r_frame);
+	w->set_pos(p_rect.get_pos());
+	return w;
+}
+
+void WindowFixture::settle() {
+	root->process_updates();
+	log.clear();
+	painter.screen_rects.clear();
+}

@@ -1,6 +1,8 @@
 #ifndef TESTS_GUI_WINDOW_TEST_SUPPORT_H
 #define TESTS_GUI_WINDOW_TEST_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -100,6 +102,38 @@ public:
 class FlatSkin : public GUI::Skin {
 public:
 	FlatSkin();
+};
+
+// A root window (750 by 550 unless a fixture sets root_size first) over the
+// probe painter, a timer that never fires and the flat skin, with a
+// PlaceContainer as its root frame, laid out once; helpers place probe
+// widgets and make child windows.
+struct WindowFixture : public ::testing::Test {
+	ProbePainter painter;
+	NullTimer timer;
+	FlatSkin skin;
+	EventLog log;
+	GUI::Point root_size = GUI::Point(750, 550);
+	GUI::Window *root = nullptr;
+	PlaceContainer *top = nullptr;
+
+	void SetUp() override;
+	void TearDown() override;
+
+	// a probe widget logging into log, placed at p_rect in p_in
+	ProbeWidget *add(PlaceContainer *p_in, const char *p_name, const GUI::Rect &p_rect, int p_focus = 0);
+	// a child window whose root frame (a PlaceContainer) needs p_min
+	GUI::Window *make_window(GUI::Window *p_parent, int p_mode, int p_placement, const GUI::Point &p_min,
+			PlaceContainer **r_frame = nullptr);
+	// a child window kept on screen at p_rect; popup() makes a popup one
+	GUI::Window *child(GUI::Window *p_parent, const GUI::Rect &p_rect, PlaceContainer **r_frame,
+			int p_mode = GUI::Window::MODE_NORMAL);
+	GUI::Window *popup(GUI::Window *p_parent, const GUI::Rect &p_rect, PlaceContainer **r_frame,
+			int p_mode = GUI::Window::MODE_POPUP) {
+		return child(p_parent, p_rect, r_frame, p_mode);
+	}
+	// runs the update pass, then forgets the log and the copied rectangles
+	void settle();
 };
 
 #endif

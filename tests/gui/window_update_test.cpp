@@ -9,47 +9,12 @@ using GUI::Window;
 
 namespace {
 
-struct UpdateFixture : public ::testing::Test {
-	ProbePainter painter;
-	NullTimer timer;
-	FlatSkin skin;
-	EventLog log;
-	Window *root = nullptr;
-	PlaceContainer *top = nullptr;
-
-	void SetUp() override {
-		root = new Window(&painter, &timer, &skin);
-		top = new PlaceContainer;
-		root->set_root_frame(top);
-		root->set_size(Point(750, 550));
-		root->process_updates();
-	}
-	void TearDown() override { delete root; }
-
-	ProbeWidget *add(PlaceContainer *p_in, const char *p_name, const Rect &p_rect) {
-		ProbeWidget *w = new ProbeWidget(p_name, &log);
-		p_in->place(w, p_rect);
-		return w;
-	}
-	Window *child(Window *p_parent, const Rect &p_rect, PlaceContainer **r_frame, int p_mode = Window::MODE_NORMAL) {
-		Window *w = new Window(p_parent, p_mode, Window::PLACEMENT_KEEP_ON_SCREEN);
-		PlaceContainer *c = new PlaceContainer;
-		c->set_minimum_size(p_rect.get_size());
-		w->set_root_frame(c);
-		w->set_pos(p_rect.get_pos());
-		*r_frame = c;
-		return w;
-	}
+struct UpdateFixture : public WindowFixture {
 	std::vector<Rect> queue() {
 		std::vector<Rect> out;
 		for (int i = 0; i < root->get_update_rect_count(); i++)
 			out.push_back(root->get_update_rect(i));
 		return out;
-	}
-	void settle() {
-		root->process_updates();
-		painter.screen_rects.clear();
-		log.clear();
 	}
 };
 

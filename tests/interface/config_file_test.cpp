@@ -12,7 +12,7 @@
 #include "drivers/file_access.h"
 #include "interface/config_file.h"
 #include "tests/interface/config_recorder.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "drivers/file_access.h"
 #include "interface/config_file.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 // A ConfigFile on a file of a temporary folder: settings owners connect to
 // `config`, then a test loads a configuration text and reads back what a

@@ -10,7 +10,7 @@
 #include "interface/pl_skin.h"
 #include "tests/gui/manual_timer.h"
 #include "tests/gui/widget_harness.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 // A recording painter with a list of fullscreen modes: switching to a mode
 // makes it the screen size, switching back gives the size from before.

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/audio_lock.h"
 #include "core/sample_manager.h"
+#include "core/sound_driver_manager.h"
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
@@ -41,7 +43,7 @@
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/lock_probe.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 using GUI::Point;
 
@@ -57,17 +59,20 @@ public:
 // Reads what the audio thread could see each time the audio lock is taken
 // or let go at the outermost level: a change between a release and the next
 // take was made without the lock.
-struct LockWatch : public LockDepthDriver {
+struct LockWatch : public FakeSoundDriver {
 	std::function<std::vector<int>()> read;
 	std::vector<std::vector<int> > seen;
 	void lock() override {
-		if (level++ == 0)
+		FakeSoundDriver::lock();
+		if (level == 1)
 			seen.push_back(read());
 	}
 	void unlock() override {
-		if (--level == 0)
+		if (level == 1)
 			seen.push_back(read());
+		FakeSoundDriver::unlock();
 	}
+	LockWatch() { SoundDriverManager::register_driver(this); }
 };
 
 struct SampleListSeen : public GUI::SignalTarget {
@@ -183,7 +188,6 @@ protected:
 
 	void SetUp() override {
 		set_default_key_binds();
-		EditorCore::set_editing_octave(4);
 		saved_fs = GUI::FileSystem::instance_func;
 		GUI::FileSystem::instance_func = GUI::FileSystemPosix::create_filesystem;
 		song.set_use_instruments(true);
@@ -774,10 +778,52 @@ TEST_F(InstrumentScreenTest, SeveralFilesFillConsecutiveSlotsUpToTheLast) {
 	EXPECT_EQ(screen->get_current_instrument(), 96);
 }
 
+// An instrument file with a long sample is read apart and taken into the
+// song in one short hold of the audio lock: the song playing goes on. A
+// hold is measured by the frames the store moves in it, which no load on
+// the machine changes.
+TEST_F(InstrumentScreenTest, LongInstrumentFileLoadsWithAShortHoldOfTheAudioLock) {
+
+	const int FRAMES = 1 << 24;
+	const int MOST_FRAMES = SampleManager::WRITE_STEP_FRAMES; // one step of a write
+	std::vector<int16_t> wave(FRAMES);
+	for (int i = 0; i < FRAMES; i++)
+		wave[i] = (int16_t)(((int64_t)i * 7919) % 50001 - 25000);
+	{
+		Song source;
+		Sample_ID id = samples.create(true, false, FRAMES);
+		samples.write_frames(id, 0, FRAMES, wave.data());
+		source.get_sample(0)->set_sample_id(id);
+		source.get_sample(0)->set_name("long wave");
+		source.get_instrument(0)->set_name("Long");
+		for (int n = 0; n < 120; n++)
+			source.get_instrument(0)->set_sample_number(n, 0);
+		ASSERT_EQ(core.formats.save_instrument(dir.file("long.iti").c_str(), &source, 0), Saver::SAVE_OK);
+	}
+	make_sample(0, "taken", 40);
+	song.set_order(0, 0);
+	core.player->play_song();
+	screen->set_current_instrument(3);
+
+	AudioLockProbe::set_enabled(true);
+	load({ "long.iti" });
+	EXPECT_LE(AudioLockProbe::get_most_frames_in_a_hold(), MOST_FRAMES);
+	AudioLockProbe::set_enabled(false);
+	EXPECT_EQ(message(), "");
+	EXPECT_EQ(row(3), "Long");
+	EXPECT_EQ(song.get_instrument(3)->get_sample_number(60), 1);
+	Sample_ID loaded = song.get_sample(1)->get_sample_id();
+	ASSERT_EQ(samples.get_size(loaded), FRAMES);
+	std::vector<int16_t> read(FRAMES);
+	samples.read_frames(loaded, 0, FRAMES, read.data());
+	EXPECT_TRUE(read == wave);
+	EXPECT_EQ(core.player->get_play_mode(), Player::PLAY_SONG);
+}
+
 TEST_F(InstrumentScreenTest, FailedLoadLeavesInstrumentAndSamplesAsTheyWere) {
 
 	// a good instrument file of two samples whose second sample header is
-	// broken: the loader has taken the first sample when it finds that
+	// broken: the loader has read the first sample when it finds that
 	make_sample(0, "low", 40);
 	make_sample(1, "high", 40);
 	for (int n = 0; n < 120; n++)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/audio_lock.h"
 #include "drivers/file_access.h"
 #include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
@@ -32,7 +33,7 @@
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/main_window_bench.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ TEST_F(SongCommands, EveryKindOfEditIsAChangeUntilTheSongIsSaved) {
 		{ "a sample setting", [&] { song()->get_sample(0)->set_default_volume(20); } },
 		{ "sample data", [&] { store->set_data(id, 10, 1234); } },
 		{ "an instrument setting", [&] { song()->get_instrument(0)->set_volume_fadeout(300); } },
-		{ "an envelope point in place", [&] { song()->get_instrument(0)->get_volume_envelope()->get_node(0)->value = 20; } },
+		{ "an envelope point", [&] { song()->get_instrument(0)->get_volume_envelope()->set_node(0, 0, 20); } },
 		{ "a variable", [&] { song()->set_tempo(140); } },
 		{ "the name", [&] { song()->set_name("renamed"); } },
 		{ "the message", [&] { song()->set_message("hello"); } },
@@ -451,4 +452,48 @@ TEST_F(SongCommands, SaveAsHoldsTheSongsNameInTheFocusedFieldAndSavesWhereATyped
 	h->type_text("../sub/again.it");
 	h->key_tap(KEY_RETURN);
 	EXPECT_EQ(dir.read("sub/again.it").substr(0, 4), "IMPM");
+}
+
+// A song with a long sample is read apart and takes the place of the one
+// open in one short hold of the audio lock; the player stops first, as for
+// any song opened. A hold is measured by the frames the store moves in it,
+// which no load on the machine changes.
+TEST_F(SongCommands, OpeningALongSongHoldsTheAudioLockBriefly) {
+	const int FRAMES = 1 << 24;
+	const int MOST_FRAMES = SampleManager::WRITE_STEP_FRAMES; // one step of a write
+	SampleManager *store = SampleManager::get_singleton();
+	std::vector<int16_t> wave(FRAMES);
+	for (int i = 0; i < FRAMES; i++)
+		wave[i] = (int16_t)(((int64_t)i * 7919) % 50001 - 25000);
+	auto give_long = [&](Sample *p_sample) {
+		p_sample->reset();
+		Sample_ID id = store->create(true, false, FRAMES);
+		store->write_frames(id, 0, FRAMES, wave.data());
+		p_sample->set_sample_id(id);
+		p_sample->set_name("long wave");
+	};
+	make_content();
+	give_long(song()->get_sample(0));
+	save_as(dir.file("long.it"));
+	ASSERT_EQ(message(), "");
+
+	// the song open plays and holds long data of its own
+	song()->set_name("playing");
+	give_long(song()->get_sample(3));
+	ui->get_tracker_core()->player->play_song();
+	AudioLockProbe::set_enabled(true);
+	ui->open_song(text_of(dir.file("long.it")));
+	EXPECT_LE(AudioLockProbe::get_most_frames_in_a_hold(), MOST_FRAMES);
+	AudioLockProbe::set_enabled(false);
+	EXPECT_EQ(message(), "");
+	EXPECT_EQ(ui->get_tracker_core()->player->get_play_mode(), Player::PLAY_NOTHING);
+	EXPECT_EQ(std::string(song()->get_name()), "tune");
+	EXPECT_EQ(file_name(), dir.file("long.it"));
+	EXPECT_TRUE(song()->get_sample(3)->get_sample_id().is_null());
+	Sample_ID loaded = song()->get_sample(0)->get_sample_id();
+	ASSERT_EQ(store->get_size(loaded), FRAMES);
+	std::vector<int16_t> read(FRAMES);
+	store->read_frames(loaded, 0, FRAMES, read.data());
+	EXPECT_TRUE(read == wave);
+	EXPECT_EQ(song()->get_pattern(0)->get_note(0, 0).note, 60);
 }

@@ -286,23 +286,24 @@ TEST(InterfaceTest, OctaveKeysStopAtTheEndsAndMoveTheSpinBox) {
 
 	InterfaceBench b;
 	GUI::RangeBase *range = b.ui->get_octave_spin()->get_range();
-	EditorCore::set_editing_octave(7);
+	EditorCore *editor = b.ui->get_tracker_core()->editor;
+	editor->set_editing_octave(7);
 	b.h.key_tap(KEY_KEYPAD_MULTIPLY);
-	EXPECT_EQ(EditorCore::get_editing_octave(), 8);
+	EXPECT_EQ(editor->get_editing_octave(), 8);
 	EXPECT_EQ(range->get_value(), 8);
 	b.h.key_tap(KEY_KEYPAD_MULTIPLY);
-	EXPECT_EQ(EditorCore::get_editing_octave(), 8);
+	EXPECT_EQ(editor->get_editing_octave(), 8);
 
-	EditorCore::set_editing_octave(1);
+	editor->set_editing_octave(1);
 	b.h.key_tap(KEY_KEYPAD_DIVIDE);
 	b.h.key_tap(KEY_KEYPAD_DIVIDE);
-	EXPECT_EQ(EditorCore::get_editing_octave(), 0);
+	EXPECT_EQ(editor->get_editing_octave(), 0);
 	EXPECT_EQ(range->get_value(), 0);
 
 	range->set_value(3);
-	EXPECT_EQ(EditorCore::get_editing_octave(), 3);
+	EXPECT_EQ(editor->get_editing_octave(), 3);
 	b.ui->octave_changed(5.9); // truncated
-	EXPECT_EQ(EditorCore::get_editing_octave(), 5);
+	EXPECT_EQ(editor->get_editing_octave(), 5);
 }
 
 TEST(InterfaceTest, IndicatorTickWritesTheStatusOfThePlayer) {
@@ -577,11 +578,17 @@ TEST(InterfaceTest, PlayingAnEmptyOrderListSaysWhyNothingPlays) {
 
 	InterfaceBench b;
 	b.song()->set_order(0, Song::ORDER_NONE);
-	for (int key : { (int)KEY_F5, KEY_MASK_SHIFT | KEY_F6 }) {
-		SCOPED_TRACE(key);
-		b.h.key_tap(key & KEY_CODE_MASK, key & ~KEY_CODE_MASK);
-		EXPECT_EQ(b.player()->get_play_mode(), Player::PLAY_NOTHING);
-		EXPECT_EQ(b.status(), "Nothing to play: the order list is empty");
+	// an empty list, then one whose only pattern stands behind the end
+	// marker, where song play stops
+	for (int behind_marker : { 0, 1 }) {
+		b.song()->set_order(1, behind_marker ? 0 : Song::ORDER_NONE);
+		for (int key : { (int)KEY_F5, KEY_MASK_SHIFT | KEY_F6 }) {
+			SCOPED_TRACE(testing::Message() << behind_marker << " " << key);
+			b.ui->show_status_message("");
+			b.h.key_tap(key & KEY_CODE_MASK, key & ~KEY_CODE_MASK);
+			EXPECT_EQ(b.player()->get_play_mode(), Player::PLAY_NOTHING);
+			EXPECT_EQ(b.status(), "Nothing to play: the order list is empty");
+		}
 	}
 	// a pattern alone still plays
 	b.h.key_tap(KEY_F6);

@@ -12,9 +12,9 @@ MainWindowBench::MainWindowBench(WidgetHarness::PainterKind p_painter, bool p_re
 		h(p_painter, p_size, new PLSkin),
 		saved_file_system(GUI::FileSystem::instance_func) {
 	FileAccess::make_default();
-	EditorCore::set_editing_octave(4);
 	if (p_real_folders)
 		GUI::FileSystemPosix::make_default();
+	h.window->set_scroll_bars_take_focus(false); // as in the tracker
 	ui = new Interface(h.window, &mixer, &config);
 	h.settle();
 }

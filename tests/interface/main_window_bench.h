@@ -20,7 +20,8 @@ public:
 };
 
 // The whole main window with the tracker's skin in the headless harness,
-// over its own mixer and sample store, with the editing octave at 4.
+// over its own mixer and sample store; as in the tracker, its scroll bars
+// take no keyboard focus.
 // With p_real_folders the file dialogs browse the real file system while
 // the bench lives.
 struct MainWindowBench {

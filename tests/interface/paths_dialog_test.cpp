@@ -16,7 +16,7 @@
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/config_text.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 using GUI::Point;
 

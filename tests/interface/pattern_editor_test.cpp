@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editing/editor_core.h"
+#include "editing/editor_session.h"
 #include "editing/key_bindings.h"
 #include "gui/base/keyboard.h"
 #include "gui/base/window.h"
@@ -54,15 +55,15 @@ struct GridBench {
 	Song song;
 	SilentMixer mixer;
 	Player player;
+	EditorSession session;
 	EditorCore editor;
 	WidgetHarness h;
 
 	explicit GridBench(WidgetHarness::PainterKind p_kind = WidgetHarness::PAINTER_RECORDING, Point p_window = Point(640, 480)) :
 			player(&mixer, &song),
-			editor(&song, &player),
+			editor(&song, &player, &session),
 			h(p_kind, p_window, new PLSkin) {
 		set_default_key_binds();
-		EditorCore::set_editing_octave(4);
 	}
 
 	void set(int p_channel, int p_row, const Note &p_note) {

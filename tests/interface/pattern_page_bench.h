@@ -53,7 +53,6 @@ struct PatternPageBench {
 			player(*core.player),
 			h(p_kind, p_window, new PLSkin) {
 		set_default_key_binds();
-		EditorCore::set_editing_octave(4);
 	}
 
 	ScreenRecordingPainter *rec() { return h.get_recorder(); }

@@ -6,6 +6,7 @@
 
 #include "drivers/mempool_malloc.h"
 #include "editing/editor_core.h"
+#include "editing/editor_session.h"
 #include "gui/base/window.h"
 #include "gui/widgets/spin_box.h"
 #include "interface/pl_skin.h"
@@ -25,6 +26,7 @@ struct SampleEditorBench : GUI::SignalTarget {
 	SilentMixer mixer;
 	Song song;
 	Player player;
+	EditorSession session;
 	EditorCore core;
 	WidgetHarness h;
 	SampleEditor *editor;
@@ -34,7 +36,7 @@ struct SampleEditorBench : GUI::SignalTarget {
 
 	explicit SampleEditorBench(WidgetHarness::PainterKind p_kind = WidgetHarness::PAINTER_SURFACE) :
 			player(&mixer, &song),
-			core(&song, &player),
+			core(&song, &player, &session),
 			h(p_kind, GUI::Point(640, 400), new PLSkin) {
 		editor = h.place(new SampleEditor(&core, &mixer, false), GUI::Rect(GUI::Point(0, 0), GUI::Point(640, 400)));
 		editor->status_message.connect(this, &SampleEditorBench::on_status);

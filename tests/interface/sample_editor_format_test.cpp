@@ -231,9 +231,7 @@ TEST(SampleEditorFormat, TuneSliderAndSet) {
 // is released afterwards
 TEST(SampleEditorFormat, ChangesTakeTheAudioLock) {
 	MemPool_Malloc pool;
-	LockDepthDriver driver;
 	LockProbeStore store;
-	store.driver = &driver;
 	WidgetHarness h(WidgetHarness::PAINTER_SURFACE, Point(900, 160), new PLSkin);
 	SampleEditorFormat *panel = h.place(new SampleEditorFormat, Rect(Point(0, 0), Point(900, 130)));
 	Sample_ID id = store.create(true, false, 1000);
@@ -250,7 +248,7 @@ TEST(SampleEditorFormat, ChangesTakeTheAudioLock) {
 	h.click(h.center_of(panel->get_semitone_down_button()));
 	EXPECT_EQ(store.unlocked_writes, 0);
 	EXPECT_EQ(store.locked_writes, 7);
-	EXPECT_EQ(driver.level, 0);
+	EXPECT_EQ(store.driver.level, 0);
 	EXPECT_EQ(store.get_loop_begin(id), 10);
 	EXPECT_EQ(store.get_loop_end(id), 800);
 	EXPECT_EQ(store.get_loop_type(id), SampleManager::LOOP_FORWARD);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/audio_lock.h"
 #include "core/mempool_wrapper.h"
 #include "editing/editor_core.h"
 #include "editing/key_bindings.h"
@@ -17,6 +19,7 @@
 #include "gui/widgets/message_box.h"
 #include "interface/default_key_binds.h"
 #include "interface/sample_file_dialog.h"
+#include "player/player.h"
 #include "song/instrument.h"
 #include "song/sample.h"
 #include "song/song.h"
@@ -361,7 +364,7 @@ TEST_F(SampleFileDialogTest, CursorPreviewsAndPianoKeysPlayIt) {
 	cursor_to("b.wav");
 
 	press(KB_VIRTUAL_PIANO_C0 + 4);
-	int note = EditorCore::get_piano_note(KB_VIRTUAL_PIANO_C0 + 4);
+	int note = lib.core.editor->get_piano_note(KB_VIRTUAL_PIANO_C0 + 4);
 	Sample_ID played = preview_voice_sample();
 	ASSERT_FALSE(played.is_null());
 	EXPECT_EQ(lib.store.get_size(played), 30);
@@ -407,4 +410,75 @@ TEST_F(SampleFileDialogTest, ClosingWithoutChoosingLoadsNothing) {
 	EXPECT_FALSE(dialog->is_visible());
 	EXPECT_EQ(listener.loaded, 0);
 	EXPECT_TRUE(song()->get_sample(0)->get_sample_id().is_null());
+}
+
+// However long the file, what the dialog loads is read apart and takes its
+// slot in one short hold of the audio lock: a song playing meanwhile goes
+// on. The same holds for previewing the file under the cursor and for
+// entering a song and taking one of its samples. A hold is measured by the
+// frames the store moves in it, which no load on the machine changes.
+TEST_F(SampleFileDialogTest, LongFilesAreLoadedWithShortHoldsOfTheAudioLock) {
+	const int FRAMES = 1 << 24;
+	const int MOST_FRAMES = SampleManager::WRITE_STEP_FRAMES; // one step of a write
+	std::vector<int16_t> wave(FRAMES);
+	for (int i = 0; i < FRAMES; i++)
+		wave[i] = (int16_t)(((int64_t)i * 7919) % 50001 - 25000);
+	auto give_long = [&](Sample *p_sample, const char *p_name) {
+		p_sample->reset();
+		Sample_ID id = lib.store.create(true, false, FRAMES);
+		lib.store.write_frames(id, 0, FRAMES, wave.data());
+		lib.store.set_c5_freq(id, 22050);
+		p_sample->set_sample_id(id);
+		p_sample->set_name(p_name);
+	};
+	auto frames_of = [&](const Sample *p_sample) {
+		std::vector<int16_t> out(lib.store.get_size(p_sample->get_sample_id()));
+		lib.store.read_frames(p_sample->get_sample_id(), 0, (int)out.size(), out.data());
+		return out;
+	};
+	auto most_frames_held = [&](const std::function<void()> &p_action) {
+		AudioLockProbe::set_enabled(true);
+		p_action();
+		int most = AudioLockProbe::get_most_frames_in_a_hold();
+		AudioLockProbe::set_enabled(false);
+		return most;
+	};
+	{
+		Sample s;
+		give_long(&s, "long");
+		ASSERT_EQ(lib.core.formats.save_sample(lib.dir.file("long.wav").c_str(), &s), Saver::SAVE_OK);
+		Song library;
+		library.set_order(0, 0);
+		give_long(library.get_sample(1), "in the library");
+		ASSERT_EQ(lib.core.formats.save_song(lib.dir.file("long.it").c_str(), &library), Saver::SAVE_OK);
+	}
+	song()->set_order(0, 0);
+	lib.core.player->play_song();
+	ASSERT_EQ(lib.core.player->get_play_mode(), Player::PLAY_SONG);
+
+	// over long data in the slot, which goes
+	give_long(song()->get_sample(2), "old");
+	dialog->update_file_list();
+	dialog->set_target_sample(2);
+	dialog->open();
+	EXPECT_LE(most_frames_held([&] { choose({ "long.wav" }); }), MOST_FRAMES);
+	EXPECT_EQ(message(), "");
+	EXPECT_STREQ(song()->get_sample(2)->get_name(), "long.wav");
+	EXPECT_TRUE(frames_of(song()->get_sample(2)) == wave);
+
+	// the cursor onto the file loads it to be previewed
+	dialog->set_target_sample(7);
+	dialog->open();
+	EXPECT_LE(most_frames_held([&] { cursor_to("long.wav"); }), MOST_FRAMES);
+	press(KB_VIRTUAL_PIANO_C0 + 4);
+	ASSERT_FALSE(preview_voice_sample().is_null());
+	EXPECT_EQ(lib.store.get_size(preview_voice_sample()), FRAMES);
+
+	// into the song, then its sample into slot 7
+	give_long(song()->get_sample(7), "old");
+	EXPECT_LE(most_frames_held([&] { choose({ "long.it" }); }), MOST_FRAMES);
+	EXPECT_LE(most_frames_held([&] { choose({ "02 - in the library" }); }), MOST_FRAMES);
+	EXPECT_STREQ(song()->get_sample(7)->get_name(), "in the library");
+	EXPECT_TRUE(frames_of(song()->get_sample(7)) == wave);
+	EXPECT_EQ(lib.core.player->get_play_mode(), Player::PLAY_SONG);
 }

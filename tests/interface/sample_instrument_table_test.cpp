@@ -23,10 +23,11 @@ const int NONE = 255;
 // piano keys sound through the note preview, a release ends the note.
 struct PianoListener : public GUI::SignalTarget {
 	NotePreview *preview = nullptr;
+	EditorCore *editor = nullptr;
 	int presses = 0;
 	int releases = 0;
 	void key(unsigned long, unsigned long p_keycode, bool p_pressed, bool, int p_modifiers) {
-		int note = EditorCore::get_piano_note(KeyBindList::find_action((int)(p_keycode | (unsigned long)p_modifiers)));
+		int note = editor->get_piano_note(KeyBindList::find_action((int)(p_keycode | (unsigned long)p_modifiers)));
 		if (note < 0)
 			return;
 		if (p_pressed) {
@@ -365,6 +366,7 @@ TEST_F(SampleTable, PianoKeysSoundAndEndThroughTheWindow) {
 
 	PianoListener piano;
 	piano.preview = b.core.note_preview;
+	piano.editor = b.core.editor;
 	b.h.window->key_signal.connect(&piano, &PianoListener::key);
 	int code = KeyBindList::get_bind_code(KB_VIRTUAL_PIANO_C0);
 	const int note = 4 * 12;

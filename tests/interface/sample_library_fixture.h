@@ -10,7 +10,7 @@
 #include "gui/base/file_system.h"
 #include "mixer/mixer_soft.h"
 #include "mixer/sample_manager_mempool.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 class Sample;
 

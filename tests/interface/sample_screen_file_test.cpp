@@ -14,7 +14,7 @@
 #include "song/instrument.h"
 #include "tests/gui/frame_find.h"
 #include "tests/interface/sample_screen_bench.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/main_window_bench.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 using GUI::Point;
 

@@ -200,7 +200,7 @@ TEST_F(SampleScreenTest, PianoKeysPlayTheShownSampleOnTheLastVoice) {
 	screen->set_current_sample(6);
 	NotePreview *preview = b.core->note_preview;
 	const int last_voice = b.mixer.get_max_voices() - 1;
-	int note = EditorCore::get_piano_note(KB_VIRTUAL_PIANO_C0);
+	int note = b.core->editor->get_piano_note(KB_VIRTUAL_PIANO_C0);
 	ASSERT_GE(note, 0);
 
 	press_key(KB_VIRTUAL_PIANO_C0);

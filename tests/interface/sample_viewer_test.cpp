@@ -595,7 +595,8 @@ TEST(SampleViewer, DrawingAndDraggingHoldNoLongAudioLock) {
 	b.id = b.store.create(true, true, FRAMES);
 	fill_wave(b.store, b.id);
 	b.viewer->set_sample(b.id);
-	LockDepthDriver driver;
+	FakeSoundDriver driver;
+	SoundDriverManager::register_driver(&driver);
 	AudioLockProbe::set_enabled(true);
 	b.draw();
 	b.h.drag(b.at(10), b.at(90), 1, 6);

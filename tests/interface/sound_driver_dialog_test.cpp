@@ -11,50 +11,10 @@
 #include "gui/widgets/message_box.h"
 #include "interface/sound_driver_dialog.h"
 #include "core/sound_driver_manager.h"
+#include "tests/fake_sound_driver.h"
 #include "tests/interface/dialog_bench.h"
 
 namespace {
-
-// A device that opens 24/32-bit output as 16-bit and refuses rates or
-// buffers above its limits.
-class CountingDriver : public SoundDriver {
-public:
-	const char *name;
-	int inits = 0;
-	int finishes = 0;
-	bool active = false;
-	bool fail_all = false;
-	int max_freq = 96000;
-	int max_buffer = 8192;
-	SoundDriverParams *params = nullptr;
-	// the record as each start saw it
-	std::vector<int> started_freqs;
-
-	void lock() override {}
-	void unlock() override {}
-	const char *get_name() override { return name; }
-	int get_output_peak_left() override { return 0; }
-	int get_output_peak_right() override { return 0; }
-	bool is_active() override { return active; }
-	bool init() override {
-		inits++;
-		started_freqs.push_back(params->get_mix_freq());
-		if (fail_all || params->get_mix_freq() > max_freq || params->get_buffer_size() > max_buffer)
-			return true;
-		if (params->get_bits() == 2)
-			params->set_bits(1);
-		active = true;
-		return false;
-	}
-	void finish() override {
-		finishes++;
-		active = false;
-	}
-	void set_params(SoundDriverParams *p_params) override { params = p_params; }
-
-	explicit CountingDriver(const char *p_name) :
-			name(p_name) {}
-};
 
 std::string text(const GUI::String &p_text) {
 	return p_text.utf8().get_data();
@@ -63,15 +23,22 @@ std::string text(const GUI::String &p_text) {
 // Two drivers, registered for one test (a driver leaves the registry when
 // it goes), driver 0 current and stopped, the record at its defaults.
 struct SoundDriverDialogTest : public ::testing::Test {
-	CountingDriver drivers[2] = { CountingDriver("Counting A"), CountingDriver("Counting B") };
+	FakeSoundDriver drivers[2] = { FakeSoundDriver("Counting A"), FakeSoundDriver("Counting B") };
 	DialogBench bench;
 	ConfigBench cfg;
 	SoundDriverDialog *dialog = nullptr;
 	SoundDriverParams *params = SoundDriverManager::get_params();
 
-	CountingDriver &driver(int p_index) { return drivers[p_index]; }
+	FakeSoundDriver &driver(int p_index) { return drivers[p_index]; }
 
 	void SetUp() override {
+		// devices that open 24/32-bit output as 16-bit and refuse rates or
+		// buffers above their limits
+		for (FakeSoundDriver &d : drivers) {
+			d.max_mix_freq = 96000;
+			d.max_buffer_size = 8192;
+			d.max_bits = 1;
+		}
 		ASSERT_EQ(SoundDriverManager::get_driver_count(), 0);
 		SoundDriverManager::register_driver(&drivers[0]);
 		SoundDriverManager::register_driver(&drivers[1]);
@@ -322,7 +289,7 @@ TEST_F(SoundDriverDialogTest, UnlistedBitsAndKeysAreIgnored) {
 
 TEST_F(SoundDriverDialogTest, EnabledIsTheUsersChoiceNotWhetherTheDriverRuns) {
 	// a failed start at load time is shown and the next run tries again
-	driver(0).fail_all = true;
+	driver(0).fail_init = true;
 	ASSERT_TRUE(cfg.load("[SoundDriver]\ndriver=Counting A\nenabled=true\n"));
 	EXPECT_EQ(driver(0).inits, 1);
 	EXPECT_FALSE(driver(0).active);
@@ -333,7 +300,7 @@ TEST_F(SoundDriverDialogTest, EnabledIsTheUsersChoiceNotWhetherTheDriverRuns) {
 
 	// "Disable" is a choice that stays
 	close_message();
-	driver(0).fail_all = false;
+	driver(0).fail_init = false;
 	show();
 	bench.click(dialog->get_reset_button());
 	EXPECT_TRUE(driver(0).active);
@@ -376,7 +343,7 @@ TEST_F(SoundDriverDialogTest, RefusedValuesKeepThePreviousWorkingSettings) {
 TEST_F(SoundDriverDialogTest, AStartThatFailsWithoutWorkingSettingsIsShown) {
 	params->set_mix_freq(500000);
 	show();
-	driver(0).max_freq = 96000;
+	driver(0).max_mix_freq = 96000;
 	bench.click(dialog->get_reset_button());
 	EXPECT_FALSE(driver(0).active);
 	EXPECT_EQ(status(), "Start failed");

@@ -13,7 +13,7 @@
 #include "interface/pl_skin.h"
 #include "interface/skin_loader.h"
 #include "tests/gui/window_test_support.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 // BMP files for theme fixtures. Pixels are row after row from the top.
 // 8-bit files use a grey palette (index i is (i, i, i)); a 0 by 0 file

@@ -26,7 +26,7 @@
 #include "player/player.h"
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 using GUI::Point;
 

@@ -23,7 +23,7 @@
 #include "player/player.h"
 #include "song/song.h"
 #include "tests/interface/dialog_bench.h"
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace {
 

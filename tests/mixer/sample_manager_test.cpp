@@ -2,6 +2,7 @@
 #include "core/sound_driver_manager.h"
 #include "drivers/mempool_malloc.h"
 #include "mixer/sample_manager_mempool.h"
+#include "tests/fake_sound_driver.h"
 #include "tests/mixer/peak_check.h"
 
 #include <gtest/gtest.h>
@@ -462,24 +463,6 @@ TEST_F(StoreTest, CopyCreatesOrReusesTarget) {
 	EXPECT_TRUE(none.is_null());
 }
 
-class CountingDriver : public SoundDriver {
-public:
-	int level = 0;
-	int device_locks = 0;
-	void lock() override {
-		if (level++ == 0)
-			device_locks++;
-	}
-	void unlock() override { level--; }
-	const char *get_name() override { return "Counting"; }
-	int get_output_peak_left() override { return 0; }
-	int get_output_peak_right() override { return 0; }
-	bool is_active() override { return true; }
-	bool init() override { return false; }
-	void finish() override {}
-	void set_params(SoundDriverParams *) override {}
-};
-
 // a value for every frame and channel that differs from its neighbours
 int16_t wave(int p_frame, int p_channel) {
 	return (int16_t)(((p_frame * 2731 + p_channel * 9001) % 50001) - 25000);
@@ -692,7 +675,7 @@ TEST_F(StoreTest, MoveHandsTheDataOverInOneHold) {
 	Sample_ID to = sm->create(false, false, 1000);
 	Sample_ID kept_id = to;
 
-	CountingDriver driver;
+	FakeSoundDriver driver;
 	SoundDriverManager::register_driver(&driver);
 	int locks = driver.device_locks;
 	sm->move(from, to);
@@ -743,7 +726,7 @@ TEST_F(StoreTest, LongWritesTakeTheAudioLockInSteps) {
 	const int LEN = 3 * STEP + 5;
 	Sample_ID id = sm->create(true, true, LEN);
 	std::vector<int16_t> run(2 * LEN, 9);
-	CountingDriver driver;
+	FakeSoundDriver driver;
 	SoundDriverManager::register_driver(&driver);
 	ASSERT_FALSE(sm->write_frames(id, 0, LEN - 1, run.data()));
 	EXPECT_EQ(driver.device_locks, 4);
@@ -753,7 +736,7 @@ TEST_F(StoreTest, LongWritesTakeTheAudioLockInSteps) {
 }
 
 TEST_F(StoreTest, ChangesOfPlayingDataTakeTheAudioLock) {
-	CountingDriver driver;
+	FakeSoundDriver driver;
 	SoundDriverManager::register_driver(&driver);
 	Sample_ID id = sm->create(false, false, 4);
 	int n = driver.device_locks;

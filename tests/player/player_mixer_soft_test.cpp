@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -150,70 +149,113 @@ TEST(PlayerMixerSoft, InstrumentSongWithEnvelopesAndNewNoteActions) {
 	EXPECT_EQ(e.mixer->get_active_voice_count(), 0);
 }
 
-// Real modules from other trackers: play each for a while through the real
-// mixer; nothing may read out of bounds or stall.
-TEST(PlayerMixerSoft, CorpusPlays) {
-	std::string base = std::string(PLUMO_SOURCE_DIR) + "/../shared/modules/";
-	DIR *probe = opendir(base.c_str());
-	if (!probe) {
-		SKIP_UNLESS_FULL_RUN("no module corpus");
-	}
-	closedir(probe);
-	FileAccess::make_default();
-	struct Kind {
-		const char *folder;
-		int loader;
-	} kinds[] = { { "it", 0 }, { "s3m", 1 }, { "mod", 2 }, { "xm", 3 } };
-	int played = 0;
-	int xm_played = 0;
-	for (auto &k : kinds) {
-		std::string folder = base + k.folder + "/";
-		DIR *dir = opendir(folder.c_str());
-		if (!dir) {
-			continue;
-		}
-		std::vector<std::string> files;
-		while (dirent *d = readdir(dir)) {
-			if (d->d_name[0] != '.') {
-				files.push_back(folder + d->d_name);
-			}
-		}
-		closedir(dir);
-		for (auto &path : files) {
-			Engine e;
-			FileAccessWrapper *fa = FileAccessWrapper::create_func();
-			std::unique_ptr<Loader> loader;
-			switch (k.loader) {
-				case 0: loader.reset(new Loader_IT(fa)); break;
-				case 1: loader.reset(new Loader_S3M(fa)); break;
-				case 2: loader.reset(new Loader_MOD(fa)); break;
-				default: loader.reset(new Loader_XM(fa)); break;
-			}
-			Loader::Error err = loader->load_song(path.c_str(), e.song.get());
-			loader.reset();
-			delete fa;
-			EXPECT_EQ(err, Loader::FILE_OK) << path;
-			if (err != Loader::FILE_OK) {
-				continue;
-			}
-			e.player->play_song();
-			int32_t peak = 0;
-			int frames = e.render(44100 * 20, peak, false);
-			EXPECT_GE(frames, 44100 * 20) << path;
-			EXPECT_LE(peak, 8388607) << path;
-			if (getenv("PLUMO_PLAYER_CORPUS_VERBOSE")) {
-				printf("%s: peak %d, order %d row %d, end %d\n", path.c_str(), peak, e.player->get_current_order(),
-						e.player->get_current_row(), e.player->song_end_reached() ? 1 : 0);
-			}
-			played++;
-			xm_played += k.loader == 3;
-		}
-	}
-	EXPECT_GT(played, 0);
-	EXPECT_GT(xm_played, 0);
+namespace {
+
+std::string corpus_dir() {
+	return std::string(PLUMO_SOURCE_DIR) + "/../shared/modules/";
 }
 
-namespace {
+// A song of the corpus as INDEX.tsv lists it.
+struct CorpusSong {
+	std::string file; // relative to the corpus folder
+	int loader; // 0 IT, 1 S3M, 2 MOD, 3 XM
+	int subsongs;
+	double seconds_all_subsongs; // duration_openmpt_all_subsongs; -1 unknown
+	double seconds_main_sequence; // duration_xmp, in whole seconds; -1 unknown
+};
+
+double parse_duration(const std::string &p_text) {
+	int minutes = 0;
+	double seconds = 0;
+	if (sscanf(p_text.c_str(), "%d:%lf", &minutes, &seconds) == 2) {
+		return minutes * 60 + seconds;
+	}
+	if (sscanf(p_text.c_str(), "%dmin%lfs", &minutes, &seconds) == 2) {
+		return minutes * 60 + seconds;
+	}
+	return -1;
+}
+
+// The songs of INDEX.tsv in its order; empty without the corpus.
+std::vector<CorpusSong> corpus_songs() {
+	std::vector<CorpusSong> songs;
+	FILE *index = fopen((corpus_dir() + "INDEX.tsv").c_str(), "r");
+	if (!index) {
+		return songs;
+	}
+	char line[8192];
+	bool header = true;
+	while (fgets(line, sizeof(line), index)) {
+		if (header) {
+			header = false;
+			continue;
+		}
+		std::vector<std::string> fields;
+		std::string field;
+		for (char *c = line; *c && *c != '\n'; c++) {
+			if (*c == '\t') {
+				fields.push_back(field);
+				field.clear();
+			} else {
+				field += *c;
+			}
+		}
+		fields.push_back(field);
+		if (fields.size() < 9) {
+			continue;
+		}
+		const std::string &format = fields[1];
+		int loader = format == "it" ? 0 : format == "s3m" ? 1 : format == "mod" ? 2 : format == "xm" ? 3 : -1;
+		if (loader < 0) {
+			continue;
+		}
+		songs.push_back({ fields[0], loader, atoi(fields[6].c_str()), parse_duration(fields[7]), parse_duration(fields[8]) });
+	}
+	fclose(index);
+	return songs;
+}
+
+Loader::Error load_corpus_song(const CorpusSong &p_song, Song *p_into) {
+	FileAccessWrapper *fa = FileAccessWrapper::create_func();
+	std::unique_ptr<Loader> loader;
+	switch (p_song.loader) {
+		case 0: loader.reset(new Loader_IT(fa)); break;
+		case 1: loader.reset(new Loader_S3M(fa)); break;
+		case 2: loader.reset(new Loader_MOD(fa)); break;
+		default: loader.reset(new Loader_XM(fa)); break;
+	}
+	Loader::Error err = loader->load_song((corpus_dir() + p_song.file).c_str(), p_into);
+	loader.reset();
+	delete fa;
+	return err;
+}
+
+bool corpus_verbose() {
+	return getenv("PLUMO_PLAYER_CORPUS_VERBOSE") != nullptr;
+}
+
+// Songs of one sub-song whose render is measured against duration_xmp, as
+// a song of more sub-songs is, instead of duration_openmpt_all_subsongs.
+struct LengthException {
+	const char *file;
+	const char *reason;
+};
+
+const LengthException MAIN_SEQUENCE_LENGTHS[] = {
+	{ "xm/rafkill-song2.xm",
+			"its last order names pattern 48 of 0..47: a render plays an empty pattern of 64 rows there, as xmp does, "
+			"where the other reference skips the order" },
+};
+
+// How far a render may end from the length INDEX.tsv gives, as a part of
+// it: the mixer rounds each tick to whole frames at 44100 Hz, where the
+// reference counts at 48000 Hz (the corpus differs by up to 0.09%).
+const double LENGTH_TOLERANCE = 0.001;
+// duration_xmp is given in whole seconds
+const double WHOLE_SECOND_TOLERANCE = 0.5;
+// render limit: longer than any song of the corpus
+const double RENDER_LIMIT_SECONDS = 900;
+const int CORPUS_MIX_RATE = 44100;
 
 // Seconds from the start of song play until a row is about to be played a
 // second time in the same state (the song loops), counted by ticks. A row
@@ -274,86 +316,86 @@ int xm_stored_patterns(const std::string &p_path) {
 	return read ? count[0] | count[1] << 8 : 0;
 }
 
-double parse_duration(const std::string &p_text) {
-	int minutes = 0;
-	double seconds = 0;
-	if (sscanf(p_text.c_str(), "%d:%lf", &minutes, &seconds) != 2) {
-		return -1;
-	}
-	return minutes * 60 + seconds;
-}
-
 } // namespace
+
+// Real modules from other trackers through the real mixer in render mode:
+// nothing may read out of bounds or stall, each render ends by itself, and
+// it ends where INDEX.tsv says the song does: the length of all sub-songs
+// for a song of one, the main sequence's (the first sub-song, which is all
+// a render plays) for a song of more, or a named exception.
+TEST(PlayerMixerSoft, CorpusPlays) {
+	std::vector<CorpusSong> songs = corpus_songs();
+	if (songs.empty()) {
+		SKIP_UNLESS_FULL_RUN("no module corpus");
+	}
+	FileAccess::make_default();
+	int xm_played = 0;
+	for (const CorpusSong &c : songs) {
+		SCOPED_TRACE(c.file);
+		Engine e;
+		ASSERT_EQ(load_corpus_song(c, e.song.get()), Loader::FILE_OK);
+		e.mixer->set_mix_rate(CORPUS_MIX_RATE);
+		e.player->set_render_mode(true);
+		e.player->play_song();
+		int32_t peak = 0;
+		e.render((int)(RENDER_LIMIT_SECONDS * CORPUS_MIX_RATE), peak);
+		ASSERT_TRUE(e.player->song_end_reached()) << "the render did not end";
+		double seconds = (double)e.player->get_render_end_frame() / CORPUS_MIX_RATE;
+
+		bool main_sequence = c.subsongs != 1;
+		const char *reason = main_sequence ? "more than one sub-song" : "";
+		for (const LengthException &x : MAIN_SEQUENCE_LENGTHS) {
+			if (c.file == x.file) {
+				main_sequence = true;
+				reason = x.reason;
+			}
+		}
+		double expected = main_sequence ? c.seconds_main_sequence : c.seconds_all_subsongs;
+		double tolerance = expected * LENGTH_TOLERANCE + (main_sequence ? WHOLE_SECOND_TOLERANCE : 0);
+		if (corpus_verbose()) {
+			printf("%-50s %9.3f s, INDEX %9.3f s, peak %d\n", c.file.c_str(), seconds, expected, peak);
+		}
+		ASSERT_GT(expected, 0) << "INDEX.tsv gives no length";
+		EXPECT_NEAR(seconds, expected, tolerance) << reason;
+		EXPECT_GT(peak, 0) << "nothing sounded";
+		xm_played += c.loader == 3;
+	}
+	EXPECT_GT(xm_played, 0);
+}
 
 // Song lengths against the durations a reference player reports for the
 // corpus: order walk, speed, tempo, breaks, jumps, loops and row delays.
 TEST(PlayerMixerSoft, CorpusSongLengths) {
-	std::string base = std::string(PLUMO_SOURCE_DIR) + "/../shared/modules/";
-	FILE *index = fopen((base + "INDEX.tsv").c_str(), "r");
-	if (!index) {
+	std::vector<CorpusSong> songs = corpus_songs();
+	if (songs.empty()) {
 		SKIP_UNLESS_FULL_RUN("no module corpus");
 	}
 	FileAccess::make_default();
-	char line[8192];
 	int compared = 0;
-	bool header = true;
-	while (fgets(line, sizeof(line), index)) {
-		if (header) {
-			header = false;
-			continue;
-		}
-		std::vector<std::string> fields;
-		std::string field;
-		for (char *c = line; *c && *c != '\n'; c++) {
-			if (*c == '\t') {
-				fields.push_back(field);
-				field.clear();
-			} else {
-				field += *c;
-			}
-		}
-		fields.push_back(field);
-		if (fields.size() < 8 || fields[6] != "1") {
-			continue;
-		}
-		int kind = fields[1] == "it" ? 0 : fields[1] == "s3m" ? 1 : fields[1] == "mod" ? 2 : fields[1] == "xm" ? 3 : -1;
-		if (kind < 0) {
-			continue;
-		}
-		double expected = parse_duration(fields[7]);
-		if (expected <= 0) {
+	for (const CorpusSong &c : songs) {
+		double expected = c.seconds_all_subsongs;
+		if (c.subsongs != 1 || expected <= 0) {
 			continue;
 		}
 		Engine e;
-		FileAccessWrapper *fa = FileAccessWrapper::create_func();
-		std::unique_ptr<Loader> loader;
-		switch (kind) {
-			case 0: loader.reset(new Loader_IT(fa)); break;
-			case 1: loader.reset(new Loader_S3M(fa)); break;
-			case 2: loader.reset(new Loader_MOD(fa)); break;
-			default: loader.reset(new Loader_XM(fa)); break;
-		}
-		std::string path = base + fields[0];
-		Loader::Error err = loader->load_song(path.c_str(), e.song.get());
-		loader.reset();
-		delete fa;
-		EXPECT_EQ(err, Loader::FILE_OK) << path;
+		Loader::Error err = load_corpus_song(c, e.song.get());
+		EXPECT_EQ(err, Loader::FILE_OK) << c.file;
 		if (err != Loader::FILE_OK) {
 			continue;
 		}
 		double frame_seconds = 0;
-		int absent_from = kind == 3 ? xm_stored_patterns(path) : INT_MAX;
+		std::string path = corpus_dir() + c.file;
+		int absent_from = c.loader == 3 ? xm_stored_patterns(path) : INT_MAX;
 		double seconds = measure_song_seconds(e, expected * 2 + 60, absent_from, frame_seconds);
-		if (getenv("PLUMO_PLAYER_CORPUS_VERBOSE")) {
-			printf("%-50s ours %8.3f (%8.3f in 48 kHz frames) reference %8.3f\n", fields[0].c_str(), seconds,
+		if (corpus_verbose()) {
+			printf("%-50s ours %8.3f (%8.3f in 48 kHz frames) reference %8.3f\n", c.file.c_str(), seconds,
 					frame_seconds, expected);
 		}
 		double tolerance = expected * 0.005 > 0.5 ? expected * 0.005 : 0.5;
-		EXPECT_NEAR(seconds, expected, tolerance) << fields[0];
+		EXPECT_NEAR(seconds, expected, tolerance) << c.file;
 		// counted the reference's way the lengths agree to the millisecond
-		EXPECT_NEAR(frame_seconds, expected, 0.002) << fields[0];
+		EXPECT_NEAR(frame_seconds, expected, 0.002) << c.file;
 		compared++;
 	}
-	fclose(index);
 	EXPECT_GT(compared, 0);
 }

@@ -13,6 +13,7 @@
 #include "editing/tracker_core.h"
 #include "mixer/sample_manager_mempool.h"
 #include "player/player.h"
+#include "tests/full_run.h"
 #include "tests/player/recording_mixer.h"
 
 namespace {
@@ -76,7 +77,7 @@ double render_length(const std::string &p_file) {
 
 TEST(PlayerRenderCorpus, SongsThatJumpBackEndWhereTheyRepeat) {
 	if (corpus_files().empty()) {
-		GTEST_SKIP() << "no modules folder";
+		SKIP_UNLESS_FULL_RUN("no module corpus");
 	}
 	// live play never ends these; the lengths are the first sub-song's as
 	// libopenmpt measures it
@@ -99,7 +100,7 @@ TEST(PlayerRenderCorpus, SongsThatJumpBackEndWhereTheyRepeat) {
 TEST(PlayerRenderCorpus, EverySongEnds) {
 	std::vector<std::string> files = corpus_files();
 	if (files.empty()) {
-		GTEST_SKIP() << "no modules folder";
+		SKIP_UNLESS_FULL_RUN("no module corpus");
 	}
 	for (const std::string &f : files) {
 		SCOPED_TRACE(f);

@@ -1216,6 +1216,27 @@ TEST_F(PlayerRows, LoneEmptySampleNumberStopsTheChannel) {
 	EXPECT_EQ(mixer.voices[0].setups, setups + 1);
 }
 
+TEST_F(PlayerRows, PortamentoBesideAnEmptySampleNumberFollowsTheSongsRules) {
+	// with compatible Gxx the portamento slides the playing note on, unless
+	// the empty sample takes the note over as a lone number would (MOD):
+	// then the channel falls silent
+	make_sample(0, 1000, 8363, true);
+	song->set_linear_slides(false);
+	song->set_compatible_gxx(true);
+	for (bool swaps : { false, true }) {
+		SCOPED_TRACE(swaps);
+		song->set_lone_sample_swaps_at_loop_end(swaps);
+		player->stop();
+		mixer.voices[0] = RecordingMixer::VoiceState();
+		play_cell(Note(C5, 0));
+		ASSERT_TRUE(mixer.voices[0].active);
+		play_cell(Note(C5 + 12, 7, 255, cmd('G'), 0x10));
+		run_ticks(1);
+		EXPECT_EQ(mixer.voices[0].active, !swaps);
+		EXPECT_EQ(mixer.voices[0].setups, 1);
+	}
+}
+
 TEST_F(PlayerRows, BreakAfterOrderJumpOnOneRowChoosesOnlyTheRow) {
 	// B02 on channel 0 and C03 on channel 1: order 2 at row 3, not the order
 	// after the current one

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "program/theme_folders.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -13,48 +14,23 @@ std::string text(const GUI::String &p_text) {
 	return p_text.utf8().get_data();
 }
 
-// A build tree and an install prefix in a folder of their own.
-struct Tree {
-	std::string root;
-	Tree() {
-		char pattern[] = "/tmp/plumo_themes_XXXXXX";
-		root = mkdtemp(pattern);
-	}
-	~Tree() {
-		std::string command = "rm -rf '" + root + "'";
-		EXPECT_EQ(system(command.c_str()), 0);
-	}
-	void dir(const std::string &p_path) {
-		std::string path = root;
-		size_t from = 0;
-		while (from <= p_path.size()) {
-			size_t slash = p_path.find('/', from);
-			if (slash == std::string::npos)
-				slash = p_path.size();
-			path += "/" + p_path.substr(from, slash - from);
-			mkdir(path.c_str(), 0700);
-			from = slash + 1;
-		}
-	}
-};
-
 } // namespace
 
 TEST(ThemeFolders, BesideTheExecutableFirstThenUnderThePrefix) {
-	Tree t;
-	t.dir("build");
-	t.dir("prefix/bin");
-	t.dir("prefix/share/plumo/skins");
-	t.dir("both/bin/skins");
-	t.dir("both/share/plumo/skins");
-	t.dir("none/bin");
+	TempDir t; // a build tree and an install prefix
+	t.make_dir("build");
+	t.make_dir("prefix/bin");
+	t.make_dir("prefix/share/plumo/skins");
+	t.make_dir("both/bin/skins");
+	t.make_dir("both/share/plumo/skins");
+	t.make_dir("none/bin");
 
-	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String(t.root.c_str()) + "/build")), "");
-	t.dir("build/skins");
-	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String(t.root.c_str()) + "/build")), t.root + "/build/skins");
-	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String(t.root.c_str()) + "/prefix/bin")), t.root + "/prefix/bin/../share/plumo/skins");
-	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String(t.root.c_str()) + "/both/bin")), t.root + "/both/bin/skins");
-	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String(t.root.c_str()) + "/none/bin")), "");
+	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String(t.get_path().c_str()) + "/build")), "");
+	t.make_dir("build/skins");
+	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String(t.get_path().c_str()) + "/build")), t.get_path() + "/build/skins");
+	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String(t.get_path().c_str()) + "/prefix/bin")), t.get_path() + "/prefix/bin/../share/plumo/skins");
+	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String(t.get_path().c_str()) + "/both/bin")), t.get_path() + "/both/bin/skins");
+	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String(t.get_path().c_str()) + "/none/bin")), "");
 	EXPECT_EQ(text(ThemeFolders::find_installed(GUI::String())), "");
 }
 

@@ -168,14 +168,6 @@ TEST(Envelope, SetNodeAtTheTickLimit) {
 	env.set_node(1, 9999, 1);
 	EXPECT_EQ(env.get_node(1)->tick, 9998);
 	expect_invariants(env);
-
-	// a previous node edited in place onto the limit: the clamp after the
-	// neighbour rule must not put the next node on the same tick
-	Envelope edited = make_envelope({ { 0, 0 }, { 10, 0 }, { 20, 0 } });
-	edited.get_node(1)->tick = 9999;
-	edited.set_node(2, 5, 3);
-	EXPECT_NE(edited.get_node(2)->tick, 9999);
-	EXPECT_EQ(edited.get_node(2)->value, 3);
 }
 
 TEST(Envelope, DeleteNodeLimits) {
@@ -270,15 +262,25 @@ TEST(Envelope, ResetKeepsRange) {
 	EXPECT_EQ(env.get_max_value(), 32);
 }
 
-TEST(Envelope, BadNodeIndexGivesScratchNode) {
+TEST(Envelope, BadNodeIndexGivesAFixedNodeAndWritesAreRefused) {
 	Envelope env = make_envelope({ { 0, 0 }, { 10, 5 } });
 	testing::internal::CaptureStdout();
-	Envelope::Node *n = env.get_node(2);
+	const Envelope::Node *n = env.get_node(2);
 	std::string out = testing::internal::GetCapturedStdout();
 	ASSERT_NE(n, nullptr);
 	EXPECT_NE(out.find("INVALID INDEX 2/2"), std::string::npos) << out;
-	n->tick = 5000; // writing it changes no real node
+	EXPECT_EQ(n->tick, 0);
+	EXPECT_EQ(n->value, 0);
+	for (int bad : { -1, 2, Envelope::MAX_NODES })
+		env.set_node(bad, 5000, 7);
 	EXPECT_EQ(nodes_of(env), (NodeList{ { 0, 0 }, { 10, 5 } }));
+	// every bad read, of any envelope, still sees tick 0 and value 0
+	testing::internal::CaptureStdout();
+	Envelope other;
+	const Envelope::Node *again = other.get_node(0);
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(again->tick, 0);
+	EXPECT_EQ(again->value, 0);
 }
 
 TEST(Envelope, RandomEditsKeepTicksStrictlyIncreasing) {

@@ -2,6 +2,7 @@
 #include "core/sound_driver_manager.h"
 #include "drivers/mempool_malloc.h"
 #include "song/pattern.h"
+#include "tests/fake_sound_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -217,29 +218,8 @@ TEST_F(PatternTest, CopyToMakesIndependentCopy) {
 	EXPECT_EQ(a.get_note(2, 99), Note(10, 1, 64, 3, 0x20));
 }
 
-class CountingDriver : public SoundDriver {
-public:
-	int level = 0;
-	int max_level = 0;
-	int device_locks = 0;
-	void lock() override {
-		if (level++ == 0)
-			device_locks++;
-		if (level > max_level)
-			max_level = level;
-	}
-	void unlock() override { level--; }
-	const char *get_name() override { return "Counting"; }
-	int get_output_peak_left() override { return 0; }
-	int get_output_peak_right() override { return 0; }
-	bool is_active() override { return true; }
-	bool init() override { return false; }
-	void finish() override {}
-	void set_params(SoundDriverParams *) override {}
-};
-
 TEST_F(PatternTest, ChangesTakeTheAudioLockAndReleaseIt) {
-	CountingDriver driver;
+	FakeSoundDriver driver;
 	SoundDriverManager::register_driver(&driver);
 	Pattern p, q;
 	driver.device_locks = 0;

@@ -18,6 +18,7 @@
 #include "gui/widgets/window_box.h"
 #include "gui/widgets/window_top.h"
 #include "tests/gui/widget_harness.h"
+#include "tests/temp_dir.h"
 
 using GUI::Point;
 using GUI::Rect;
@@ -53,54 +54,25 @@ struct Results : public GUI::SignalTarget {
 	void files() { lines.push_back("files" + state()); }
 };
 
-// A temporary folder tree, removed at the end.
-struct TempTree {
-	std::string root;
-	std::vector<std::string> made; // in creation order
-
-	TempTree() {
-		char pattern[] = "/tmp/plumo_dialog_XXXXXX";
-		root = mkdtemp(pattern);
-	}
-	~TempTree() {
-		for (const std::string &m : made)
-			chmod(m.c_str(), 0700);
-		for (auto i = made.rbegin(); i != made.rend(); ++i)
-			remove(i->c_str());
-		rmdir(root.c_str());
-	}
-	std::string path(const std::string &p_name) const { return root + "/" + p_name; }
-	void file(const std::string &p_name) {
-		FILE *f = fopen(path(p_name).c_str(), "wb");
-		if (f)
-			fclose(f);
-		made.push_back(path(p_name));
-	}
-	void dir(const std::string &p_name) {
-		mkdir(path(p_name).c_str(), 0700);
-		made.push_back(path(p_name));
-	}
-};
-
 struct FileDialogFixture : public ::testing::Test {
 	EventLog events; // outlives the harness
 	Results results;
-	TempTree tree;
+	TempDir tree;
 	WidgetHarness h{ WidgetHarness::PAINTER_RECORDING, Point(640, 480) };
 	TestDialog *dialog = nullptr;
 	std::string cur; // the tree's root as the file system names it
 
 	void SetUp() override {
 		h.place(new ProbeWidget("bg", &events), Rect(0, 0, 640, 480));
-		tree.dir("sub");
-		tree.file("B.WAV");
-		tree.file("a.wav");
-		tree.file("notes.txt");
-		tree.file(".hidden");
+		tree.make_dir("sub");
+		tree.write("B.WAV", "");
+		tree.write("a.wav", "");
+		tree.write("notes.txt", "");
+		tree.write(".hidden", "");
 
 		dialog = new TestDialog(h.window);
 		dialog->set_file_system(new GUI::FileSystemPosix, true);
-		dialog->set_dir(tree.root.c_str());
+		dialog->set_dir(tree.get_path().c_str());
 		cur = dialog->get_current_dir().utf8().get_data();
 		results.dialog = dialog;
 		dialog->file_chosen_signal.connect(&results, &Results::file);
@@ -201,8 +173,8 @@ TEST_F(FileDialogFixture, FilterListsMatchingFilesAfterTheFolders) {
 }
 
 TEST_F(FileDialogFixture, NewestFilterComesFirstAndMatchesInsideNames) {
-	tree.file("song.it.bak");
-	tree.file("tune.xm");
+	tree.write("song.it.bak", "");
+	tree.write("tune.xm", "");
 	dialog->add_filter("Impulse Tracker", ".it");
 	dialog->add_filter("Fast Tracker 2", "*.xm");
 	EXPECT_EQ(combo_items(dialog->filter_combo), (std::vector<std::string>{ "All ( *.xm,*.it )", "Fast Tracker 2 ( *.xm )", "Impulse Tracker ( *.it )", "No Filter ( All Files )" }));
@@ -358,8 +330,8 @@ TEST_F(FileDialogFixture, SavingOverAFileAsksFirst) {
 }
 
 TEST_F(FileDialogFixture, ASaveTakesATypedNameWithRETURNAndNamesWithFoldersWhereTheySay) {
-	tree.dir("sub/deeper");
-	tree.file("sub/in.wav");
+	tree.make_dir("sub/deeper");
+	tree.write("sub/in.wav", "");
 	struct Case {
 		const char *what;
 		int mode;
@@ -368,10 +340,10 @@ TEST_F(FileDialogFixture, ASaveTakesATypedNameWithRETURNAndNamesWithFoldersWhere
 	} cases[] = {
 		{ "save, plain name", 3, "song.it", cur + "/song.it" },
 		{ "save, relative folders", 3, "sub/deeper/song.it", cur + "/sub/deeper/song.it" },
-		{ "save, absolute", 3, tree.path("sub/abs.it"), tree.path("sub/abs.it") },
+		{ "save, absolute", 3, tree.file("sub/abs.it"), tree.file("sub/abs.it") },
 		{ "load, relative", 0, "sub/in.wav", cur + "/sub/in.wav" },
-		{ "load, absolute", 0, tree.path("sub/in.wav"), tree.path("sub/in.wav") },
-		{ "load, absolute, missing", 0, tree.path("sub/none.wav"), "" },
+		{ "load, absolute", 0, tree.file("sub/in.wav"), tree.file("sub/in.wav") },
+		{ "load, absolute, missing", 0, tree.file("sub/none.wav"), "" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -408,7 +380,7 @@ TEST_F(FileDialogFixture, ASaveTakesATypedNameWithRETURNAndNamesWithFoldersWhere
 }
 
 TEST_F(FileDialogFixture, LoadSeveralReportsTheSelectionAndStaysOpen) {
-	tree.file("c.wav");
+	tree.write("c.wav", "");
 	open(1);
 	GUI::List *list = dialog->file_list;
 	list->select(index_of("a.wav"), false);
@@ -431,10 +403,10 @@ TEST_F(FileDialogFixture, LoadSeveralReportsTheSelectionAndStaysOpen) {
 // Load (one file or several) with a folder selected opens the folder
 // instead of trying to load it as a file.
 TEST_F(FileDialogFixture, LoadWithAFolderSelectedOpensTheFolder) {
-	tree.file("sub/inside.wav");
+	tree.write("sub/inside.wav", "");
 	for (int mode : { 0, 1 }) {
 		SCOPED_TRACE(mode);
-		dialog->set_dir(tree.root.c_str());
+		dialog->set_dir(tree.get_path().c_str());
 		open(mode);
 		if (mode == 1)
 			dialog->file_list->select(index_of("a.wav"), false);
@@ -446,7 +418,7 @@ TEST_F(FileDialogFixture, LoadWithAFolderSelectedOpensTheFolder) {
 		EXPECT_NE(index_of("inside.wav"), -1);
 	}
 	// a file selected after the folder loads as before
-	dialog->set_dir(tree.root.c_str());
+	dialog->set_dir(tree.get_path().c_str());
 	open(0);
 	dialog->file_list->select(index_of(" sub/"));
 	dialog->file_list->select(index_of("a.wav"));
@@ -456,7 +428,7 @@ TEST_F(FileDialogFixture, LoadWithAFolderSelectedOpensTheFolder) {
 
 // File names are UTF-8 on this system: they list with their letters.
 TEST_F(FileDialogFixture, Utf8NamesListWithTheirLetters) {
-	tree.file("s\xC3\xB3ng \xC3\xBC.it");
+	tree.write("s\xC3\xB3ng \xC3\xBC.it", "");
 	open(0);
 	String expected = String("s") + String(char16_t(0xF3)) + String("ng ") + String(char16_t(0xFC)) + String(".it");
 	int index = -1;
@@ -472,7 +444,7 @@ TEST_F(FileDialogFixture, Utf8NamesListWithTheirLetters) {
 
 TEST_F(FileDialogFixture, NamesThatAreNotUtf8GiveBackTheirBytes) {
 	const std::string raw = "caf\xE9.wav"; // Latin-1, not UTF-8
-	tree.file(raw);
+	tree.write(raw, "");
 	open(0);
 	int index = -1;
 	for (int i = 0; i < dialog->file_list->get_string_count(); i++) {
@@ -491,7 +463,7 @@ TEST_F(FileDialogFixture, FolderRemovedMeanwhileListsNothing) {
 	open(0);
 	dialog->file_list->item_activated_signal.call(index_of(" sub/"));
 	ASSERT_EQ(std::string(dialog->get_current_dir().utf8().get_data()), cur + "/sub");
-	rmdir(tree.path("sub").c_str());
+	rmdir(tree.file("sub").c_str());
 
 	dialog->filter_combo->select(0); // any refresh
 	dialog->path_edit->text_entered_signal.call(String("."));
@@ -505,12 +477,12 @@ TEST_F(FileDialogFixture, FolderRemovedMeanwhileListsNothing) {
 
 TEST_F(FileDialogFixture, UnreadableFoldersKeepTheDialogUsable) {
 	if (geteuid() == 0)
-		GTEST_SKIP() << "permissions do not apply to root";
-	tree.dir("locked");
-	tree.dir("blind");
-	tree.file("blind/inside.wav");
-	chmod(tree.path("locked").c_str(), 0);
-	chmod(tree.path("blind").c_str(), 0100); // can be entered, not read
+		GTEST_SKIP() << "permissions do not apply to root (tests/unprivileged.sh runs this as another user)";
+	tree.make_dir("locked");
+	tree.make_dir("blind");
+	tree.write("blind/inside.wav", "");
+	chmod(tree.file("locked").c_str(), 0);
+	chmod(tree.file("blind").c_str(), 0100); // can be entered, not read
 	open(0);
 
 	// a folder that cannot be entered is not entered

@@ -194,24 +194,33 @@ TEST(ScrollBar, KeysOfItsOwnAxis) {
 	EXPECT_TRUE(right->has_focus());
 }
 
-TEST(ScrollBar, FocusByDefaultFlag) {
-	VScrollBar before;
-	ScrollBar::set_can_focus_by_default(false);
-	VScrollBar after;
-	HScrollBar after_h;
-	ScrollBar::set_can_focus_by_default(true);
-	EXPECT_EQ(before.get_focus_mode(), 2);
-	EXPECT_EQ(after.get_focus_mode(), 0);
-	EXPECT_EQ(after_h.get_focus_mode(), 0);
-
+TEST(ScrollBar, WindowTreeDecidesWhetherScrollBarsTakeTheFocus) {
 	WidgetHarness h;
-	ScrollBar::set_can_focus_by_default(false);
+	EXPECT_TRUE(h.window->get_scroll_bars_take_focus());
+	h.window->set_scroll_bars_take_focus(false);
 	VScrollBar *v = h.place(new VScrollBar, Rect(0, 0, 14, 100));
-	ScrollBar::set_can_focus_by_default(true);
+	EXPECT_EQ(v->get_focus_mode(), 0);
 	h.click(h.center_of(v));
 	EXPECT_FALSE(v->has_focus());
 	h.key_tap(KEY_TAB);
 	EXPECT_FALSE(v->has_focus());
+
+	// a child window follows its root, also for a bar placed before the
+	// container reaches the window
+	GUI::Window child(h.window, GUI::Window::MODE_NORMAL, GUI::Window::PLACEMENT_KEEP_ON_SCREEN);
+	PlaceContainer *frame = new PlaceContainer;
+	HScrollBar *in_child = new HScrollBar;
+	frame->place(in_child, Rect(0, 0, 100, 14));
+	EXPECT_EQ(in_child->get_focus_mode(), 2); // outside any window
+	child.set_root_frame(frame);
+	EXPECT_EQ(in_child->get_focus_mode(), 0);
+
+	// another tree keeps the default
+	WidgetHarness other;
+	HScrollBar *o = other.place(new HScrollBar, Rect(0, 0, 100, 14));
+	EXPECT_EQ(o->get_focus_mode(), 2);
+	other.click(other.center_of(o));
+	EXPECT_TRUE(o->has_focus());
 }
 
 TEST(ScrollBar, ZeroLengthTracksAndOddRangesStaySafe) {

@@ -1,27 +1,42 @@
-#include "tests/interface/temp_dir.h"
+#include "tests/temp_dir.h"
 
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
+namespace {
+
+// gives the owner every permission on p_dir and the folders below it, so
+// that they can be removed
+void open_up(const std::filesystem::path &p_dir) {
+	chmod(p_dir.c_str(), S_IRWXU);
+	std::error_code ec;
+	for (std::filesystem::directory_iterator it(p_dir, ec), end; !ec && it != end; it.increment(ec)) {
+		if (it->symlink_status(ec).type() == std::filesystem::file_type::directory)
+			open_up(it->path());
+	}
+}
+
+} // namespace
 
 TempDir::TempDir() {
 	const char *base = getenv("TMPDIR");
-	std::string pattern = std::string(base && *base ? base : "/tmp") + "/plumo_app_XXXXXX";
-	char *buf = &pattern[0];
-	if (mkdtemp(buf))
-		path = buf;
+	std::string pattern = std::string(base && *base ? base : "/tmp") + "/plumo_test_XXXXXX";
+	if (!mkdtemp(&pattern[0]))
+		return;
+	char real[PATH_MAX];
+	path = realpath(pattern.c_str(), real) ? real : pattern;
 }
 
 TempDir::~TempDir() {
-	if (!path.empty()) {
-		std::error_code ec;
-		std::filesystem::remove_all(path, ec);
-	}
+	if (path.empty())
+		return;
+	open_up(path);
+	std::error_code ec;
+	std::filesystem::remove_all(path, ec);
 }
 
 void TempDir::make_dir(const std::string &p_name) const {
