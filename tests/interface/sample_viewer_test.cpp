@@ -563,6 +563,24 @@ TEST(SampleViewer, OverviewDrawsWhatTheFramesGive) {
 	}
 }
 
+// Every zoom the view takes, from an offset inside a block of the overview
+// (as far as the zoom lets the view start there), on a sample whose length
+// is no whole number of blocks.
+TEST(SampleViewer, OverviewDrawsWhatTheFramesGiveAtEveryZoom) {
+	const int FRAMES = 15007;
+	ViewerBench b;
+	b.id = b.store.create(false, true, FRAMES);
+	fill_wave(b.store, b.id);
+	b.store.set_loop_begin(b.id, 4321);
+	b.store.set_loop_end(b.id, 12345);
+	b.viewer->set_sample(b.id);
+	for (int zoom = 1; zoom <= 1000; zoom++) {
+		b.viewer->set_zoom(zoom);
+		b.viewer->set_offset(64 * 37 + 5);
+		ASSERT_TRUE(drawn_as_the_frames_give(b, zoom)) << "zoom " << zoom << ", offset " << b.viewer->get_offset();
+	}
+}
+
 TEST(SampleViewer, OverviewDrawsWhatTheFramesGiveAfterEveryEdit) {
 	const int FRAMES = 20000;
 	for (const SampleEditRun &e : every_sample_edit(FRAMES)) {
