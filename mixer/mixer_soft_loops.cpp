@@ -506,7 +506,7 @@ inline int count_window_blocks(const void *p_src, const void *p_src_end, int64_t
 template <bool W16, bool STEREO>
 class BlockReader8 {
 	const void *const src;
-	const int window_blocks;
+	const int window_frames;
 	const WindowStarts starts;
 	const __m256i first_lanes;
 	const int64_t block_step;
@@ -515,15 +515,16 @@ class BlockReader8 {
 public:
 	__attribute__((target("avx2"), always_inline)) BlockReader8(const void *p_src, const void *p_src_end, int64_t p_frac, int64_t p_inc, int p_blocks) :
 			src(p_src),
-			window_blocks(count_window_blocks<W16, STEREO>(p_src, p_src_end, p_frac, p_inc, p_blocks)),
+			window_frames(8 * count_window_blocks<W16, STEREO>(p_src, p_src_end, p_frac, p_inc, p_blocks)),
 			starts(p_inc),
 			first_lanes(window_first_lanes(p_inc)),
 			block_step(8 * p_inc),
 			block_frac(p_frac) {}
 
-	// the sample pairs of block p_block, the next one, whose frame indices are p_idx
-	__attribute__((target("avx2"), always_inline)) void read(int p_block, __m256i p_idx, __m256i &r_left, __m256i &r_right) {
-		if (p_block < window_blocks) {
+	// the sample pairs of the next block, whose first frame is the run's
+	// frame p_frame and whose frame indices are p_idx
+	__attribute__((target("avx2"), always_inline)) void read(int p_frame, __m256i p_idx, __m256i &r_left, __m256i &r_right) {
+		if (p_frame < window_frames) {
 			load_window_block8<W16, STEREO>(src, block_frac, starts, first_lanes, p_idx, r_left, r_right);
 			block_frac += block_step;
 		} else {
@@ -609,7 +610,7 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 	int32_t *dst = r_dst;
 	for (int b = 0; b < blocks; b++) {
 		__m256i left, right;
-		reader.read(b, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
+		reader.read(8 * b, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
 
 		const __m256i f = _mm256_and_si256(fracv, mask_frac);
 		const __m256i w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(one, f));
@@ -698,7 +699,7 @@ __attribute__((target("avx2"))) bool interpolate_linear_x8(const void *p_src, co
 	BlockReader8<W16, STEREO> reader(p_src, p_src_end, p_frac, p_inc, p_count >> 3);
 	for (int k = 0; k < p_count; k += 8) {
 		__m256i left, right;
-		reader.read(k >> 3, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
+		reader.read(k, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
 		const __m256i f = _mm256_and_si256(fracv, mask_frac);
 		const __m256i w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(one, f));
 		fracv = _mm256_add_epi32(fracv, fracv_step);
