@@ -67,10 +67,14 @@ public:
 		INTERVAL_MIN = 20,
 		INTERVAL_START = 60,
 		INTERVAL_MAX = 500,
+		FULLSCREEN_SIDE_MAX = 65535, // a display mode's sides are 16 bits
 		// the tracker's window: a theme must leave its controls room in it
 		USABLE_WIDTH = 750,
 		USABLE_HEIGHT = 550
 	};
+
+	// the theme that comes with the tracker
+	static const char *const OWN_THEME;
 
 	GUI::Signal<GUI::Method1<int> > indicator_interval_changed; // ms
 

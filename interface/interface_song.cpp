@@ -1,6 +1,7 @@
 // The "Song.." menu: new, open, save, export, clean up and quit.
 #include "interface/interface.h"
 
+#include "core/audio_lock.h"
 #include "editing/editor_core.h"
 #include "gui/base/window.h"
 #include "gui/containers/center_container.h"
@@ -15,12 +16,12 @@
 #include "gui/widgets/separator.h"
 #include "gui/widgets/window_box.h"
 #include "interface/load_messages.h"
+#include "interface/save_messages.h"
 #include "interface/wav_saver_dialog.h"
 #include "song/song.h"
 #include "song/song_fingerprint.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -275,7 +276,7 @@ void Interface::open_song(GUI::String p_path) {
 		message_box->show(GUI::String(error) + LOAD_KEPT_NOTE);
 
 	int first = tracker_core.song->get_order(0);
-	if (first >= 0 && first <= PATTERN_NUMBER_MAX) {
+	if (first >= 0 && first < Song::MAX_PATTERNS) {
 		tracker_core.editor->set_current_pattern(first);
 		tracker_core.editor->change_flags |= EditorCore::CHANGED_ALL;
 	}
@@ -321,7 +322,7 @@ void Interface::save_confirmed() {
 		if (result == Saver::SAVE_UNKNOWN_EXTENSION)
 			message_box->show("Unknown File Extension");
 		else if (result == Saver::SAVE_ERROR)
-			message_box->show(error ? GUI::String(SAVE_ERROR_TEXT) + ": " + GUI::String(strerror(error)) : GUI::String(SAVE_ERROR_TEXT));
+			message_box->show(save_failure_text(SAVE_ERROR_TEXT, error));
 		return;
 	}
 	if (pending_save_takes_name)
@@ -337,11 +338,17 @@ void Interface::save_confirmed() {
 void Interface::new_song_proceed() {
 
 	new_song_window->hide();
-	tracker_core.song->clear(!keep_patterns->is_checked(), !keep_samples->is_checked(),
-			!keep_instruments->is_checked(), !keep_variables->is_checked());
+	// as for opening a song: nothing plays what is cleared, and the audio
+	// thread reads nothing while it changes
+	on_stop();
+	{
+		AudioLock lock;
+		tracker_core.song->clear(!keep_patterns->is_checked(), !keep_samples->is_checked(),
+				!keep_instruments->is_checked(), !keep_variables->is_checked());
+		prepare_new_song();
+	}
 	if (!keep_patterns->is_checked() && !keep_samples->is_checked() && !keep_instruments->is_checked())
 		song_does_not_fit = false; // nothing of the loaded file is left
-	prepare_new_song();
 	// what was kept is saved nowhere yet: the song counts as changed unless
 	// it is as empty as a new one
 	saved_fingerprint = new_song_fingerprint;
@@ -364,18 +371,22 @@ void Interface::cleanup_remove() {
 
 	cleanup_window->hide();
 	Song *song = tracker_core.song;
-	if (clean_orders->is_checked())
-		song->cleanup_unused_orders();
-	if (clean_patterns->is_checked())
-		song->cleanup_unused_patterns();
-	if (clean_instruments->is_checked())
-		song->cleanup_unused_instruments();
-	if (clean_samples->is_checked())
-		song->cleanup_unused_samples();
-	if (reset_pannings->is_checked())
-		song->reset_default_pannings();
-	if (reset_volumes->is_checked())
-		song->reset_default_volumes();
+	{
+		// the song plays on: the audio thread reads nothing while it changes
+		AudioLock lock;
+		if (clean_orders->is_checked())
+			song->cleanup_unused_orders();
+		if (clean_patterns->is_checked())
+			song->cleanup_unused_patterns();
+		if (clean_instruments->is_checked())
+			song->cleanup_unused_instruments();
+		if (clean_samples->is_checked())
+			song->cleanup_unused_samples();
+		if (reset_pannings->is_checked())
+			song->reset_default_pannings();
+		if (reset_volumes->is_checked())
+			song->reset_default_volumes();
+	}
 	refresh_all();
 }
 

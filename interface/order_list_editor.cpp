@@ -14,7 +14,7 @@ namespace {
 
 const int WHEEL_UP_BUTTON = 4;
 const int WHEEL_DOWN_BUTTON = 5;
-const int LAST_ORDER = OrderListEditor::ORDER_COUNT - 1;
+const int LAST_ORDER = Song::MAX_ORDERS - 1;
 const int DIGITS = 3;
 // cursor box: one pixel around the digit
 const int CURSOR_BOX_MARGIN = 1;
@@ -61,9 +61,10 @@ int OrderListEditor::get_visible_rows() {
 
 int OrderListEditor::get_playing_order() const {
 
-	if (!editor || !editor->player || editor->player->get_play_mode() == Player::PLAY_NOTHING)
+	if (!editor || !editor->player)
 		return -1;
-	return editor->player->get_current_order();
+	const PlaybackSnapshot &playing = editor->player->get_snapshot();
+	return playing.play_mode == Player::PLAY_NOTHING ? -1 : playing.order;
 }
 
 int OrderListEditor::get_order_at(const Point &p_pos) {
@@ -88,7 +89,7 @@ void OrderListEditor::set_range(GUI::RangeBase *p_range) {
 	scroll_range = p_range;
 	scroll_range->set_min(0);
 	scroll_range->set_value(0);
-	scroll_range->set_max(ORDER_COUNT);
+	scroll_range->set_max(Song::MAX_ORDERS);
 	scroll_range->value_changed_signal.connect(this, &OrderListEditor::scroll_value_changed);
 }
 

@@ -29,15 +29,12 @@ class SampleScreen : public GUI::HBoxContainer {
 
 public:
 	enum {
-		SAMPLE_COUNT = 99,
 		NAME_MAX_LENGTH = 25,
 		VOLUME_MAX = 64,
 		PAN_CENTER = 32, // the sample's pan; the slider shows it centred on 0
 		VIBRATO_SPEED_MAX = 64,
 		VIBRATO_DEPTH_MAX = 32,
-		VIBRATO_RATE_MAX = 64,
-		NOTE_COUNT = 120,
-		NO_INSTRUMENT = 255
+		VIBRATO_RATE_MAX = 64
 	};
 
 	enum FileItem {
@@ -86,7 +83,7 @@ private:
 	void build_parameters_group();
 	void build_menus();
 	Sample *get_current() const;
-	void show_message(const char *p_text);
+	void show_message(const GUI::String &p_text);
 
 public:
 	GUI::Signal<GUI::Method1<int> > instrument_changed;

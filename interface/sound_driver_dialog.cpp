@@ -11,13 +11,13 @@
 #include "gui/widgets/window_box.h"
 #include "interface/config_api.h"
 #include "interface/config_number.h"
+#include "interface/mix_rates.h"
 #include "core/sound_driver_manager.h"
 
 namespace {
 
 const char *const SECTION = "SoundDriver";
 
-const char *const FREQUENCY_ITEMS[] = { "4096", "8192", "11025", "22050", "44100", "48000", "96000", "192000" };
 const char *const FORMAT_ITEMS[] = { "8 Bits", "16 Bits", "24/32 Bits" };
 const char *const BUFFER_ITEMS[] = { "128", "256", "512", "1024", "2048", "4096", "8192", "16384", "32768" };
 
@@ -28,8 +28,17 @@ const char *const STATUS_FAILED = "Start failed";
 const char *const MESSAGE_START_FAILED = "The sound driver could not be started.";
 const char *const MESSAGE_SETTINGS_REFUSED = "The sound device refused these settings; the previous ones are kept.";
 
+const int MIX_RATE_COUNT = sizeof(MIX_RATE_CHOICES) / sizeof(MIX_RATE_CHOICES[0]);
+const int BUFFER_ITEM_COUNT = sizeof(BUFFER_ITEMS) / sizeof(BUFFER_ITEMS[0]);
+
 GUI::String bool_text(bool p_on) {
 	return p_on ? "true" : "false";
+}
+
+// a number read from the file may lie anywhere between the first and the last
+// item: the device may have granted a rate that is no item
+int setting_within_items(const GUI::String &p_key, const GUI::String &p_value, const char *const *p_items, int p_count, int p_default) {
+	return config_setting(SECTION, p_key, p_value, config_whole_number(p_items[0]), config_whole_number(p_items[p_count - 1]), p_default);
 }
 
 GUI::ComboBox *add_read_only_combo(GUI::MarginGroup *p_group) {
@@ -226,9 +235,10 @@ void SoundDriverDialog::read_config(GUI::String p_section, GUI::String p_key, GU
 		config_enabled = p_value == "true";
 		enabled_choice = config_enabled;
 	} else if (p_key == "mix_freq") {
-		params->set_mix_freq(config_whole_number(p_value));
+		// out of range: the record's value at start
+		params->set_mix_freq(config_setting(SECTION, p_key, p_value, MIX_RATE_CHOICES[0], MIX_RATE_CHOICES[MIX_RATE_COUNT - 1], SoundDriverParams().get_mix_freq()));
 	} else if (p_key == "buffer_size") {
-		params->set_buffer_size(config_whole_number(p_value));
+		params->set_buffer_size(setting_within_items(p_key, p_value, BUFFER_ITEMS, BUFFER_ITEM_COUNT, SoundDriverParams().get_buffer_size()));
 	} else if (p_key == "stereo") {
 		params->set_stereo(p_value == "true");
 	} else if (p_key == "bits") {
@@ -296,8 +306,8 @@ SoundDriverDialog::SoundDriverDialog(GUI::Window *p_parent, ConfigApi *p_config)
 	GUI::MarginGroup *frequency_group = new GUI::MarginGroup("Mixing Frequency:");
 	box->add_frame(frequency_group, 0);
 	frequency_combo = add_read_only_combo(frequency_group);
-	for (const char *item : FREQUENCY_ITEMS)
-		frequency_combo->add_string(item);
+	for (int rate : MIX_RATE_CHOICES)
+		frequency_combo->add_string(GUI::String::num(rate));
 
 	GUI::MarginGroup *format_group = new GUI::MarginGroup("Format:");
 	box->add_frame(format_group, 0);

@@ -135,9 +135,30 @@ TEST_F(InterfaceSettingsTest, SectionReadAndWrittenBack) {
 			"fullscreen=false \n");
 }
 
-TEST_F(InterfaceSettingsTest, SizesBeyondIntStopAtItsLimits) {
-	ASSERT_TRUE(load("[Interface]\nfullscreen_width=99999999999999\nfullscreen_height=99999999999999\n"));
-	EXPECT_EQ(dialog->get_mode_combo()->get_selected(), 0);
+// A side that no display mode can have reads as no size (0), as when the
+// file has none, and is reported; the largest side a mode may have is kept.
+TEST_F(InterfaceSettingsTest, SizesNoModeCanHaveCountAsNoSize) {
+	const struct {
+		const char *width, *height;
+		int selected;
+		int reports;
+	} cases[] = {
+		{ "99999999999999", "99999999999999", 2, 2 },
+		{ "-1024", "768", 2, 1 },
+		{ "1280", "-1", 2, 1 }, // 1280 x 0 lies nearest to 800 x 600
+		{ "wide", "768", 2, 1 },
+		{ "65535", "65535", 0, 0 },
+	};
+	for (const auto &c : cases) {
+		testing::internal::CaptureStdout();
+		ASSERT_TRUE(cfg.load(std::string("[Interface]\nfullscreen_width=") + c.width + "\nfullscreen_height=" + c.height + "\n"));
+		std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(dialog->get_mode_combo()->get_selected(), c.selected) << c.width << "x" << c.height;
+		size_t reports = 0;
+		for (size_t at = out.find("is out of range"); at != std::string::npos; at = out.find("is out of range", at + 1))
+			reports++;
+		EXPECT_EQ(reports, (size_t)c.reports) << out;
+	}
 }
 
 TEST_F(InterfaceSettingsTest, MissingSizeSelectsTheSmallestMode) {
@@ -396,4 +417,25 @@ TEST_F(ThemeRefusalTest, AThemeThatLeavesNoUsableWindowIsRefused) {
 	EXPECT_TRUE(first->get_theme_name().empty());
 	EXPECT_EQ(fresh.h.skin->get_constant(GUI::C_LABEL_MARGIN), defaults.get_constant(GUI::C_LABEL_MARGIN));
 	EXPECT_TRUE(first->get_refusal_box()->is_visible());
+}
+
+// A refused theme named in the configuration at start-up, with no theme in
+// use yet: the tracker's own theme takes its place (not the grey look, which
+// would stay at every later start), the message says why.
+TEST_F(ThemeRefusalTest, ARefusedThemeFromTheConfigurationLeavesTheTrackersOwn) {
+	MainWindowBench fresh;
+	InterfaceSettingsDialog *first = fresh.ui->get_interface_settings_dialog();
+	first->add_user_theme_dir(text_of(themes.get_path()));
+	first->add_local_theme_dir(text_of(PLUMO_SOURCE_DIR "/skins"));
+	testing::internal::CaptureStdout();
+	fresh.tracker.get_config()->entry_signal.call("Interface", "theme", "tall");
+	testing::internal::GetCapturedStdout();
+	fresh.h.settle();
+	EXPECT_EQ(text(first->get_theme_name()), "Plumoness");
+	GUI::ComboBox *list = first->get_theme_combo();
+	EXPECT_EQ(text(list->get_string(list->get_selected())), "Plumoness");
+	ASSERT_TRUE(first->get_refusal_box()->is_visible());
+	EXPECT_NE(text(first->get_refusal_box()->label->get_text()).find("\"tall\""), std::string::npos);
+	GUI::Point size = fresh.h.window->get_root_frame()->get_minimum_size();
+	EXPECT_LE(size.y, (int)InterfaceSettingsDialog::USABLE_HEIGHT);
 }
