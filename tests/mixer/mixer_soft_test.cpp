@@ -724,6 +724,70 @@ TEST_F(MixerSoftTest, HugeIncrementsStayInsideTheData) {
 	}
 }
 
+// The block paths read up to the very ends of a sample's block (its
+// allocation ends with the guard frame, so the sanitizer sees any read past
+// it, and a ping-pong loop from frame 0 reads down to the block's first
+// byte) and mix in one call what they mix a frame at a time. The
+// increments lie on both sides of the widest step whose groups of four
+// frames are read with one 16-byte load: 2-byte frames (8-bit stereo,
+// 16-bit mono) up to 16384, whose groups end on the load's last byte,
+// 1-byte frames up to 38229. (One shots play unfiltered: a frame
+// exactly on the end is mixed only by a run that reaches it, and a filter
+// would ring on after it.)
+TEST_F(MixerSoftTest, BlockReadsStayInsideTheBlockAtEveryStep) {
+	const int SIZE = 61;
+	const int FRAMES = 700;
+	// with a mix rate of FRAC_ONE, a C-5 rate of n gives an increment of n
+	const int MIX_RATE = 8192;
+	const int increments[] = { 1901, 8192, 16384, 17384, 38229, 39229 };
+	const struct {
+		const char *what;
+		int type, begin;
+	} loops[] = {
+		{ "one shot to the guard frame", SampleManager::LOOP_NONE, 0 },
+		{ "forward loop to the end", SampleManager::LOOP_FORWARD, 7 },
+		{ "ping-pong loop over the whole block", SampleManager::LOOP_PING_PONG, 0 },
+	};
+	int channel0[SIZE], channel1[SIZE];
+	for (int f = 0; f < SIZE; f++) {
+		channel0[f] = (f * 37) % 251 - 125;
+		channel1[f] = 120 - (f * 53) % 241;
+	}
+	for (int is16 = 0; is16 < 2; is16++) {
+		for (int stereo = 0; stereo < 2; stereo++) {
+			const SeamSample sample = seam_sample(channel0, channel1, SIZE, is16, stereo);
+			for (const auto &loop : loops) {
+				for (int inc : increments) {
+					for (int filter = 0; filter < (loop.type == SampleManager::LOOP_NONE ? 1 : 2); filter++) {
+						std::vector<int32_t> out[2]; // one call, frame by frame
+						for (int by_frame = 0; by_frame < 2; by_frame++) {
+							mixer.reset(new Mixer_Soft);
+							plain();
+							mixer->set_interpolation(1);
+							mixer->set_mix_rate(MIX_RATE);
+							mixer->set_process_callback_interval(1000000);
+							Sample_ID id = make_seam(sample, is16, stereo, SIZE, loop.type, loop.begin, SIZE);
+							samples.set_c5_freq(id, inc);
+							start(0, id, Mixer::C5_FREQUENCY, 90, 300);
+							mixer->set_voice_filter(0, filter != 0, 3000, 100);
+							for (int done = 0; done < FRAMES;) {
+								const int n = by_frame ? 1 : std::min((int)Mixer::MAX_PROCESS_FRAMES, FRAMES - done);
+								ASSERT_EQ(mixer->process(n), n);
+								const int32_t *buf = mixer->get_mix_buffer();
+								out[by_frame].insert(out[by_frame].end(), buf, buf + 2 * n);
+								done += n;
+							}
+							samples.destroy(id);
+						}
+						ASSERT_EQ(out[0], out[1]) << loop.what << ": 16-bit " << is16 << " stereo " << stereo << " increment " << inc
+												  << " filter " << filter;
+					}
+				}
+			}
+		}
+	}
+}
+
 TEST_F(MixerSoftTest, StereoChannelsTakeTheirGains) {
 	plain();
 	mixer->set_total_volume(127);
