@@ -92,6 +92,9 @@ bool SoundDriverDialog::start_driver(int p_index) {
 		recovered = !SoundDriverManager::init_driver(-1);
 	}
 	start_failed = !recovered;
+	// the song plays on silently meanwhile
+	if (start_failed)
+		start_sound_off();
 	status_dirty = true;
 	message->show(recovered ? MESSAGE_SETTINGS_REFUSED : MESSAGE_START_FAILED);
 	return true;
@@ -108,7 +111,7 @@ void SoundDriverDialog::start_sound_off() {
 void SoundDriverDialog::choose_sound_on() {
 
 	// the silent output proves no settings: it stops before the start
-	if (!enabled_choice && has_drivers())
+	if ((!enabled_choice || start_failed) && has_drivers())
 		SoundDriverManager::finish_driver();
 	enabled_choice = true;
 }
@@ -151,8 +154,8 @@ void SoundDriverDialog::update_parameters() {
 
 void SoundDriverDialog::update_status() {
 
-	// with sound off only the silent output runs
-	if (enabled_choice && has_drivers() && SoundDriverManager::is_driver_active())
+	// with sound off, or after a failed start, only the silent output runs
+	if (enabled_choice && !start_failed && has_drivers() && SoundDriverManager::is_driver_active())
 		status_edit->set_text(STATUS_ACTIVE);
 	else
 		status_edit->set_text(start_failed ? STATUS_FAILED : STATUS_DISABLED);
@@ -207,8 +210,8 @@ void SoundDriverDialog::apply_parameters() {
 	int format = format_combo->get_selected();
 
 	// the audio thread reads the record while it runs: change it stopped;
-	// the silent output of sound off does not read it
-	bool was_active = enabled_choice && has_drivers() && SoundDriverManager::is_driver_active();
+	// the silent output does not read it
+	bool was_active = enabled_choice && !start_failed && has_drivers() && SoundDriverManager::is_driver_active();
 	if (was_active) {
 		remember_working();
 		SoundDriverManager::finish_driver();

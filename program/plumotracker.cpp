@@ -115,7 +115,7 @@ int main(int argc, char *argv[]) {
 	const char *sound_text = nullptr;
 	if (!interface->get_sound_driver_dialog()->is_enabled_choice())
 		sound_text = SOUND_OFF_TEXT;
-	else if (SoundDriverManager::is_driver_active())
+	else if (SoundDriverManager::is_driver_active() && !sound_driver->is_sound_off())
 		sound_text = sound_driver->is_silent() ? SILENT_TEXT : nullptr;
 	else
 		sound_text = NO_SOUND_TEXT;

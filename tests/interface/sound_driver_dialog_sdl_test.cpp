@@ -61,9 +61,12 @@ TEST_F(SoundDriverDialogSDLTest, StartedFromTheFileAndShowingWhatTheDeviceGrante
 	dialog->check_for_update();
 	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 0);
 
+	// sound off plays on through the silent output, which rewrites no value
 	bench.click(dialog->get_disable_button());
-	EXPECT_FALSE(driver.is_active());
+	EXPECT_TRUE(driver.is_sound_off());
 	EXPECT_EQ(status(), "Disabled");
+	dialog->check_for_update();
+	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 0);
 	std::string saved = cfg.save();
 	EXPECT_NE(saved.find("driver=SDL Audio ; Identifier\nenabled=false \n"), std::string::npos);
 	EXPECT_NE(saved.find("bits=8 ; 8,16,32\n"), std::string::npos);
@@ -73,7 +76,7 @@ TEST_F(SoundDriverDialogSDLTest, ARefusedRateIsReportedAndTheUserCanMendIt) {
 	testing::internal::CaptureStdout();
 	ASSERT_TRUE(cfg.load("[SoundDriver]\ndriver=SDL Audio\nenabled=true\nmix_freq=500\n"));
 	testing::internal::GetCapturedStdout();
-	EXPECT_FALSE(driver.is_active());
+	EXPECT_TRUE(driver.is_sound_off()); // the song plays on silently
 	EXPECT_EQ(status(), "Start failed");
 	EXPECT_TRUE(dialog->get_message()->is_visible());
 	EXPECT_NE(cfg.save().find("enabled=true \n"), std::string::npos);
@@ -82,8 +85,8 @@ TEST_F(SoundDriverDialogSDLTest, ARefusedRateIsReportedAndTheUserCanMendIt) {
 	dialog->show();
 	bench.settle();
 	EXPECT_EQ(text(dialog->get_frequency_combo()->get_text()), "500");
-	bench.choose(dialog->get_frequency_combo(), 4); // 44100, stored while stopped
-	EXPECT_FALSE(driver.is_active());
+	bench.choose(dialog->get_frequency_combo(), 4); // 44100, stored for the next start
+	EXPECT_TRUE(driver.is_sound_off());
 	bench.click(dialog->get_reset_button());
 	EXPECT_TRUE(driver.is_active());
 	EXPECT_EQ(status(), "Active");
