@@ -61,6 +61,7 @@ public:
 	}
 	int32_t *get_mix_buffer() override { return buffer; }
 	void set_mix_rate(int p_hz) override { rate = p_hz; }
+	void queue_voice_sample(int, Sample_ID) override {}
 };
 
 class SoundDriverSDLTest : public testing::Test {
