@@ -31,6 +31,11 @@ const char *const MESSAGE_SETTINGS_REFUSED = "The sound device refused these set
 const int MIX_RATE_COUNT = sizeof(MIX_RATE_CHOICES) / sizeof(MIX_RATE_CHOICES[0]);
 const int BUFFER_ITEM_COUNT = sizeof(BUFFER_ITEMS) / sizeof(BUFFER_ITEMS[0]);
 
+// the sample size as the file names it
+int bits_number(int p_bits) {
+	return p_bits == SoundDriverDialog::BITS_8 ? 8 : p_bits == SoundDriverDialog::BITS_16 ? 16 : 32;
+}
+
 GUI::String bool_text(bool p_on) {
 	return p_on ? "true" : "false";
 }
@@ -101,9 +106,28 @@ bool SoundDriverDialog::start_driver(int p_index) {
 		recovered = !SoundDriverManager::init_driver(-1);
 	}
 	start_failed = !recovered;
+	// the song plays on silently meanwhile
+	if (start_failed)
+		start_sound_off();
 	status_dirty = true;
 	message->show(recovered ? MESSAGE_SETTINGS_REFUSED : MESSAGE_START_FAILED);
 	return true;
+}
+
+void SoundDriverDialog::start_sound_off() {
+
+	if (!has_drivers())
+		return;
+	SoundDriverManager::finish_driver();
+	SoundDriverManager::get_driver(-1)->init_silent();
+}
+
+void SoundDriverDialog::choose_sound_on() {
+
+	// the silent output proves no settings: it stops before the start
+	if ((!enabled_choice || start_failed) && has_drivers())
+		SoundDriverManager::finish_driver();
+	enabled_choice = true;
 }
 
 /* controls */
@@ -144,7 +168,8 @@ void SoundDriverDialog::update_parameters() {
 
 void SoundDriverDialog::update_status() {
 
-	if (has_drivers() && SoundDriverManager::is_driver_active())
+	// with sound off, or after a failed start, only the silent output runs
+	if (enabled_choice && !start_failed && has_drivers() && SoundDriverManager::is_driver_active())
 		status_edit->set_text(STATUS_ACTIVE);
 	else
 		status_edit->set_text(start_failed ? STATUS_FAILED : STATUS_DISABLED);
@@ -156,7 +181,7 @@ void SoundDriverDialog::driver_selected(int p_index) {
 
 	if (refreshing_list || refreshing_parameters)
 		return;
-	enabled_choice = true;
+	choose_sound_on();
 	start_driver(p_index);
 	update_parameters();
 	update_status();
@@ -164,17 +189,19 @@ void SoundDriverDialog::driver_selected(int p_index) {
 
 void SoundDriverDialog::disable_pressed() {
 
+	// sound off already: its silent output runs on
+	bool was_off = !enabled_choice && has_drivers() && SoundDriverManager::is_driver_active();
 	enabled_choice = false;
 	start_failed = false;
-	if (has_drivers())
-		SoundDriverManager::finish_driver();
+	if (!was_off)
+		start_sound_off();
 	update_parameters();
 	update_status();
 }
 
 void SoundDriverDialog::reset_pressed() {
 
-	enabled_choice = true;
+	choose_sound_on();
 	if (has_drivers())
 		start_driver(-1);
 	update_parameters();
@@ -196,8 +223,9 @@ void SoundDriverDialog::apply_parameters() {
 	bool stereo = stereo_check->is_checked();
 	int format = format_combo->get_selected();
 
-	// the audio thread reads the record while it runs: change it stopped
-	bool was_active = has_drivers() && SoundDriverManager::is_driver_active();
+	// the audio thread reads the record while it runs: change it stopped;
+	// the silent output does not read it
+	bool was_active = enabled_choice && !start_failed && has_drivers() && SoundDriverManager::is_driver_active();
 	if (was_active) {
 		remember_working();
 		SoundDriverManager::finish_driver();
@@ -248,6 +276,8 @@ void SoundDriverDialog::read_config(GUI::String p_section, GUI::String p_key, GU
 			params->set_bits(BITS_16);
 		else if (p_value == "32")
 			params->set_bits(BITS_32);
+		else
+			config_report_refused(SECTION, p_key, p_value, bits_number(params->get_bits()));
 	}
 }
 
@@ -255,6 +285,8 @@ void SoundDriverDialog::config_loaded() {
 
 	if (config_driver >= 0 && config_enabled)
 		start_driver(config_driver);
+	else if (!enabled_choice)
+		start_sound_off();
 	update_parameters();
 	update_status();
 }
@@ -266,8 +298,7 @@ void SoundDriverDialog::save_config() {
 	config->write_entry("driver", has_drivers() ? GUI::String(SoundDriverManager::get_driver(-1)->get_name()) : GUI::String(), "Identifier");
 	config->write_entry("enabled", bool_text(enabled_choice), "");
 	config->write_entry("mix_freq", GUI::String::num(params->get_mix_freq()), "hz");
-	int bits = params->get_bits();
-	config->write_entry("bits", bits == BITS_8 ? "8" : bits == BITS_16 ? "16" : "32", "8,16,32");
+	config->write_entry("bits", GUI::String::num(bits_number(params->get_bits())), "8,16,32");
 	config->write_entry("buffer_size", GUI::String::num(params->get_buffer_size()), "In frames, power of 2 is best");
 	config->write_entry("stereo", bool_text(params->is_stereo()), "");
 }

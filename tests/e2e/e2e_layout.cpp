@@ -43,6 +43,7 @@
 #include "interface/sample_file_dialog.h"
 #include "interface/sample_screen.h"
 #include "interface/sample_viewer/sample_viewer.h"
+#include "interface/sound_driver_dialog.h"
 #include "interface/variables_screen.h"
 #include "interface/song_wav_export.h"
 #include "interface/wav_saver_dialog.h"
@@ -372,6 +373,14 @@ void settings_dialogs(const char *p_theme) {
 		target("mixer_dialog.interpolation.arrow", d->get_interpolation_combo()->get_arrow());
 		b.h.click(center(d->get_interpolation_combo()->get_arrow()));
 		list_rows("mixer_dialog.interpolation", d->get_interpolation_combo()->get_list());
+	}
+	{
+		Bench b(p_theme);
+		choose(b, b.settings_menu(), "Audio Driver");
+		SoundDriverDialog *d = b.ui->get_sound_driver_dialog();
+		target("sound_driver.Disable", d->get_disable_button());
+		target("sound_driver.Reset", d->get_reset_button());
+		target("sound_driver.status", d->get_status_edit());
 	}
 }
 
