@@ -17,10 +17,6 @@ const char *const SILENT_DEVICE_NAME = "dummy";
 
 } // namespace
 
-int SoundDriverSDL::lockcount = 0;
-int SoundDriverSDL::released_levels = 0;
-bool SoundDriverSDL::in_callback = false;
-
 SoundDriverSDL::SoundDriverSDL() {
 	memset(&obtained, 0, sizeof(obtained));
 }

@@ -29,10 +29,10 @@ private:
 	bool silent = false; // no device opened: SDL's dummy device runs the callback
 	SoundDriverParams *params = nullptr;
 
-	static int lockcount;
+	int lockcount = 0;
 	// unlocks still owed by callers whose lock a finish released
-	static int released_levels;
-	static bool in_callback;
+	int released_levels = 0;
+	bool in_callback = false;
 
 	static void sdl_callback(void *p_userdata, Uint8 *p_stream, int p_len);
 	// reopens SDL's audio on its dummy device; true = failed
@@ -55,7 +55,7 @@ public:
 	const SDL_AudioSpec &get_obtained_format() const { return obtained; }
 	// active without a sound device: playback runs on, nothing is heard
 	bool is_silent() const { return silent; }
-	static int get_lock_count() { return lockcount; }
+	int get_lock_count() const { return lockcount; }
 
 	SoundDriverSDL();
 	~SoundDriverSDL() override;
