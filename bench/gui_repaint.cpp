@@ -10,25 +10,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include <SDL/SDL.h>
 
 #include "core/audio_lock.h"
 #include "core/sample_manager.h"
-#include "core/sound_driver_manager.h"
-#include "drivers/file_access.h"
-#include "drivers/mempool_malloc.h"
+#include "core/sound_driver.h"
 #include "gui/base/timer.h"
 #include "gui/base/window.h"
-#include "gui/drivers/file_system_posix.h"
 #include "gui/drivers/painter_sdl.h"
 #include "gui/widgets/tab_bar.h"
 #include "interface/interface.h"
-#include "interface/config_api.h"
 #include "interface/interface_settings_dialog.h"
-#include "interface/pl_skin.h"
+#include "interface/tracker_assembly.h"
+#include "interface/tracker_display.h"
 #include "mixer/mixer_soft.h"
-#include "mixer/sample_manager_mempool.h"
 #include "player/player.h"
 #include "song/pattern.h"
 #include "song/sample.h"
@@ -40,7 +37,8 @@
 namespace {
 
 const int DEFAULT_PASSES = 200;
-const int MIX_FRAMES_PER_PASS = 2646; // 60 ms at 44100 Hz
+const int MIX_RATE = 44100;
+const int MIX_FRAMES_PER_PASS = 2646; // 60 ms at MIX_RATE
 const int SURFACE_BPP = 32;
 const int SAMPLE_RATE = 44100;
 const double TONE_HZ = 441.0; // the benchmark sample's wave
@@ -78,15 +76,37 @@ public:
 		if (it != timers.end())
 			it->second.method.call();
 	}
+	void remove_all() { timers.clear(); }
 };
 
-// No configuration is read or written.
-class NoConfig : public ConfigApi {
+// A painter on an offscreen 32-bit surface and the benchmark's timers.
+class OffscreenDisplay : public TrackerDisplay {
+	SDL_Surface *surface;
+	GUI::PainterSDL *painter;
+	BenchTimer *timer;
+
 public:
-	void write_section(const GUI::String &) override {}
-	void write_entry(const GUI::String &, const GUI::String &, const GUI::String &) override {}
-	bool save() override { return true; }
-	bool load() override { return true; }
+	GUI::Painter *get_painter() override { return painter; }
+	GUI::Timer *get_timer() override { return timer; }
+	void remove_all_timers() override { timer->remove_all(); }
+	BenchTimer *get_bench_timer() { return timer; }
+
+	// null when no surface of that size could be made
+	static OffscreenDisplay *create(int p_width, int p_height) {
+		SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, p_width, p_height, SURFACE_BPP,
+				0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+		return surface ? new OffscreenDisplay(surface) : nullptr;
+	}
+
+	explicit OffscreenDisplay(SDL_Surface *p_surface) :
+			surface(p_surface), painter(new GUI::PainterSDL(p_surface)), timer(new BenchTimer) {}
+	~OffscreenDisplay() override {
+		delete timer;
+		delete painter;
+		SDL_FreeSurface(surface);
+	}
+	OffscreenDisplay(const OffscreenDisplay &) = delete;
+	OffscreenDisplay &operator=(const OffscreenDisplay &) = delete;
 };
 
 double ms_since(std::chrono::steady_clock::time_point p_start) {
@@ -122,21 +142,21 @@ void add_long_sample(Song *p_song, int p_frames) {
 	p_song->get_pattern(0)->set_note(0, 0, Note(NOTE_C5, 0));
 }
 
-void run(int p_width, int p_height, const char *p_song, int p_passes, int p_sample_frames, Mixer_Soft *p_mixer) {
+void run(int p_width, int p_height, const char *p_song, int p_passes, int p_sample_frames) {
 
-	SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, p_width, p_height, SURFACE_BPP,
-			0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-	if (!surface) {
+	TrackerAssembly tracker(true);
+	tracker.build_engine(GUI::String(), std::unique_ptr<SoundDriver>());
+	Mixer_Soft *mixer = tracker.get_mixer();
+	mixer->set_mix_rate(MIX_RATE);
+	OffscreenDisplay *display = OffscreenDisplay::create(p_width, p_height);
+	if (!display) {
 		printf("cannot make a %i x %i surface\n", p_width, p_height);
 		return;
 	}
-	GUI::PainterSDL *painter = new GUI::PainterSDL(surface);
-	BenchTimer *timer = new BenchTimer;
-	PLSkin *skin = new PLSkin;
-	GUI::Window *window = new GUI::Window(painter, timer, skin);
-	window->set_size(GUI::Point(p_width, p_height));
-	NoConfig config;
-	Interface *ui = new Interface(window, p_mixer, &config);
+	BenchTimer *timer = display->get_bench_timer();
+	tracker.build_window(std::unique_ptr<TrackerDisplay>(display), GUI::Point(p_width, p_height));
+	GUI::Window *window = tracker.get_window();
+	Interface *ui = tracker.get_interface();
 
 	InterfaceSettingsDialog *settings = ui->get_interface_settings_dialog();
 	settings->add_local_theme_dir("./skins");
@@ -164,7 +184,7 @@ void run(int p_width, int p_height, const char *p_song, int p_passes, int p_samp
 	player->play_song();
 	double tick_ms = 0;
 	for (int i = 0; i < p_passes; i++) {
-		p_mixer->process(MIX_FRAMES_PER_PASS); // the player moves on
+		mixer->process(MIX_FRAMES_PER_PASS); // the player moves on
 		start = std::chrono::steady_clock::now();
 		timer->fire(ui->get_indicator_timer_id());
 		window->process_updates();
@@ -182,14 +202,6 @@ void run(int p_width, int p_height, const char *p_song, int p_passes, int p_samp
 			p_sample_frames > 0 ? what : (p_song ? p_song : "empty song"));
 	printf("%4i x %4i: longest audio-lock hold %.3f ms in the repaints, %.3f ms in the indicator passes\n",
 			p_width, p_height, full_hold_ms, tick_hold_ms);
-
-	timer->remove_timer(ui->get_indicator_timer_id());
-	delete window;
-	delete ui;
-	delete skin;
-	delete timer;
-	delete painter;
-	SDL_FreeSurface(surface);
 }
 
 } // namespace
@@ -210,14 +222,7 @@ int main(int argc, char *argv[]) {
 	if (passes < 1)
 		passes = 1;
 
-	MemPool_Malloc pool;
-	FileAccess::make_default();
-	GUI::FileSystemPosix::make_default();
-	SampleManager_MemPool samples;
-	Mixer_Soft mixer;
-	mixer.set_mix_rate(44100);
-
-	run(750, 550, song, passes, sample_frames, &mixer);
-	run(1920, 1080, song, passes, sample_frames, &mixer);
+	run(TrackerAssembly::WINDOW_WIDTH, TrackerAssembly::WINDOW_HEIGHT, song, passes, sample_frames);
+	run(1920, 1080, song, passes, sample_frames);
 	return 0;
 }

@@ -68,6 +68,8 @@ bool InterfaceSettingsDialog::scan_theme_dir(const GUI::String &p_dir) {
 	return true;
 }
 
+const char *const InterfaceSettingsDialog::OWN_THEME = "Plumoness";
+
 void InterfaceSettingsDialog::add_user_theme_dir(const GUI::String &p_dir) {
 
 	if (scan_theme_dir(p_dir))
@@ -229,8 +231,13 @@ void InterfaceSettingsDialog::read_config(GUI::String, GUI::String p_key, GUI::S
 		enabled_check->set_checked(p_value == "true");
 	} else if (p_key == "theme") {
 		load_theme(p_value);
+		bool refused = !p_value.empty() && refused_theme == p_value;
+		// refused with no theme before it (at start-up): the tracker's own
+		// look rather than the grey one, and the name saved from now on
+		if (refused && theme_name.empty())
+			load_theme(OWN_THEME);
 		// a refused theme is not the one shown
-		const GUI::String &shown = refused_theme == p_value ? theme_name : p_value;
+		const GUI::String &shown = refused ? theme_name : p_value;
 		for (int i = 0; i < theme_combo->get_string_count(); i++) {
 			if (theme_combo->get_string(i) == shown)
 				theme_combo->select(i);

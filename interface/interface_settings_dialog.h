@@ -72,6 +72,9 @@ public:
 		USABLE_HEIGHT = 550
 	};
 
+	// the theme that comes with the tracker
+	static const char *const OWN_THEME;
+
 	GUI::Signal<GUI::Method1<int> > indicator_interval_changed; // ms
 
 	void add_user_theme_dir(const GUI::String &p_dir);

@@ -15,12 +15,12 @@
 #include "gui/widgets/separator.h"
 #include "gui/widgets/window_box.h"
 #include "interface/load_messages.h"
+#include "interface/save_messages.h"
 #include "interface/wav_saver_dialog.h"
 #include "song/song.h"
 #include "song/song_fingerprint.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -321,7 +321,7 @@ void Interface::save_confirmed() {
 		if (result == Saver::SAVE_UNKNOWN_EXTENSION)
 			message_box->show("Unknown File Extension");
 		else if (result == Saver::SAVE_ERROR)
-			message_box->show(error ? GUI::String(SAVE_ERROR_TEXT) + ": " + GUI::String(strerror(error)) : GUI::String(SAVE_ERROR_TEXT));
+			message_box->show(save_failure_text(SAVE_ERROR_TEXT, error));
 		return;
 	}
 	if (pending_save_takes_name)

@@ -86,7 +86,7 @@ private:
 	void build_parameters_group();
 	void build_menus();
 	Sample *get_current() const;
-	void show_message(const char *p_text);
+	void show_message(const GUI::String &p_text);
 
 public:
 	GUI::Signal<GUI::Method1<int> > instrument_changed;

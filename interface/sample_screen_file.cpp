@@ -8,7 +8,10 @@
 #include "gui/widgets/message_box.h"
 #include "interface/sample_editor.h"
 #include "interface/sample_file_dialog.h"
+#include "interface/save_messages.h"
 #include "song/song.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -17,7 +20,7 @@ const char *const SAVE_UNKNOWN_EXTENSION = "Unknown File Extension";
 
 } // namespace
 
-void SampleScreen::show_message(const char *p_text) {
+void SampleScreen::show_message(const GUI::String &p_text) {
 	if (message_box)
 		message_box->show(p_text);
 }
@@ -107,11 +110,13 @@ void SampleScreen::file_chosen(GUI::String p_path) {
 	Sample *sample = get_current();
 	if (!sample)
 		return;
+	errno = 0;
 	Saver::Error result = tracker->formats.save_sample(p_path.utf8().get_data(), sample);
+	int error = errno;
 	if (result == Saver::SAVE_UNKNOWN_EXTENSION)
 		show_message(SAVE_UNKNOWN_EXTENSION);
 	else if (result != Saver::SAVE_OK)
-		show_message(SAVE_FAILED);
+		show_message(save_failure_text(SAVE_FAILED, error));
 }
 
 void SampleScreen::sample_renamed(int p_row, GUI::String p_text) {

@@ -6,10 +6,14 @@
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/margin_group.h"
 #include "gui/widgets/message_box.h"
+#include "interface/save_messages.h"
 #include "interface/song_wav_export.h"
+
+#include <cerrno>
 
 static const char *const RATE_CHOICES[] = { "4096", "8192", "11025", "22050", "44100", "48000", "96000" };
 static const char *const DEFAULT_RATE = "44100";
+static const char *const SAVE_ERROR_TEXT = "Error Saving";
 
 int WavSaverDialog::rate_from_text(const GUI::String &p_text) {
 	return SongWavExport::clamp_rate(p_text.to_int());
@@ -65,14 +69,17 @@ void WavSaverDialog::show() {
 void WavSaverDialog::export_wav(GUI::String p_path) {
 	hide();
 	SongWavExport render(core);
+	errno = 0;
 	if (!render.open(p_path.utf8().get_data(), rate_from_text(rate_combo->get_line_edit()->get_text()))) {
-		error_box->show("Error Saving");
+		error_box->show(save_failure_text(SAVE_ERROR_TEXT, errno));
 		return;
 	}
 	wait_window->show();
 	get_root()->process_updates(); // the message stands on screen during the render
+	errno = 0;
 	bool saved = render.render();
+	int error = errno;
 	wait_window->hide();
 	if (!saved)
-		error_box->show("Error Saving");
+		error_box->show(save_failure_text(SAVE_ERROR_TEXT, error));
 }

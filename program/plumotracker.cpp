@@ -1,39 +1,31 @@
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <SDL/SDL.h>
 
-#include "drivers/file_access.h"
-#include "drivers/file_access_wrapper.h"
-#include "drivers/mempool_malloc.h"
+#include "core/error_macros.h"
+#include "core/sound_driver_manager.h"
 #include "drivers/sdl/sound_driver_sdl.h"
-#include "editing/tracker_core.h"
 #include "gui/base/file_system.h"
 #include "gui/base/window.h"
-#include "gui/drivers/file_system_posix.h"
 #include "gui/drivers/keycodes_sdl.h"
 #include "gui/drivers/painter_sdl.h"
-#include "gui/drivers/timer_sdl.h"
 #include "interface/config_file.h"
 #include "interface/interface.h"
 #include "interface/interface_help.h"
 #include "interface/interface_settings_dialog.h"
-#include "interface/mixer_dialog.h"
-#include "interface/pl_skin.h"
 #include "interface/sound_driver_dialog.h"
-#include "mixer/mixer_soft.h"
-#include "mixer/sample_manager_mempool.h"
-#include "core/sound_driver_manager.h"
-#include "player/player.h"
+#include "interface/tracker_assembly.h"
+#include "program/display_sdl.h"
 #include "program/main_loop.h"
 #include "program/shutdown_signals.h"
 #include "program/theme_folders.h"
-#include "core/error_macros.h"
 
 namespace {
 
-const int WINDOW_WIDTH = 750;
-const int WINDOW_HEIGHT = 550;
+const int WINDOW_WIDTH = TrackerAssembly::WINDOW_WIDTH;
+const int WINDOW_HEIGHT = TrackerAssembly::WINDOW_HEIGHT;
 const char *const CONFIG_FILE_NAME = "plumo.cfg";
 const char *const SKINS_DIR = "skins";
 const char *const FIRST_THEME = "Plumoness";
@@ -62,10 +54,7 @@ void prepare_config_dir(const GUI::String &p_base, const GUI::String &p_dir) {
 
 int main(int argc, char *argv[]) {
 
-	MemPool_Malloc mem_pool;
-
-	FileAccess::make_default();
-	GUI::FileSystemPosix::make_default();
+	TrackerAssembly tracker(true);
 
 	const char *appdata = getenv("APPDATA");
 	GUI::String config_dir_base = appdata ? ConfigFile::decode_line(appdata) : GUI::String(".");
@@ -73,19 +62,12 @@ int main(int argc, char *argv[]) {
 	GUI::String config_folder = config_dir_base + "/" + config_dir;
 	prepare_config_dir(config_dir_base, config_dir);
 
-	FileAccessWrapper *config_access = FileAccessWrapper::create_func();
-	ConfigFile config(config_access);
-	config.set_path(config_folder + "/" + CONFIG_FILE_NAME);
-
-	SampleManager_MemPool sample_manager;
-	Mixer_Soft mixer;
-	SoundDriverManager::get_params()->set_mixer(&mixer);
 	SoundDriverSDL *sound_driver = new SoundDriverSDL;
-	SoundDriverManager::register_driver(sound_driver);
+	tracker.build_engine(config_folder + "/" + CONFIG_FILE_NAME, std::unique_ptr<SoundDriver>(sound_driver));
+	ConfigApi *config = tracker.get_config();
 
 	if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
 		printf("Unable to initialize SDL: %s\n", SDL_GetError());
-		delete config_access;
 		return 1;
 	}
 
@@ -101,20 +83,15 @@ int main(int argc, char *argv[]) {
 			!MainLoop::set_video_mode(nullptr, WINDOW_WIDTH, WINDOW_HEIGHT, MainLoop::RESIZE_BPP)) {
 		signals.restore();
 		SDL_Quit();
-		delete config_access;
 		return 1;
 	}
 
-	GUI::PainterSDL *painter = new GUI::PainterSDL(SDL_GetVideoSurface());
-	GUI::TimerSDL *timer = new GUI::TimerSDL;
+	DisplaySDL *display = new DisplaySDL(SDL_GetVideoSurface());
+	GUI::PainterSDL *painter = display->get_painter_sdl();
+	tracker.build_window(std::unique_ptr<TrackerDisplay>(display), GUI::Point(WINDOW_WIDTH, WINDOW_HEIGHT));
+	GUI::Window *root_window = tracker.get_window();
+	Interface *interface = tracker.get_interface();
 
-	PLSkin skin;
-	GUI::Window *root_window = new GUI::Window(painter, timer, &skin);
-	root_window->set_scroll_bars_take_focus(false);
-	root_window->set_size(GUI::Point(WINDOW_WIDTH, WINDOW_HEIGHT));
-
-	Interface *interface = new Interface(root_window, &mixer, &config);
-	interface->get_mixer_dialog()->set_mixer(&mixer);
 	InterfaceSettingsDialog *settings = interface->get_interface_settings_dialog();
 	settings->add_user_theme_dir(config_folder + "/" + SKINS_DIR);
 	settings->add_local_theme_dir(GUI::String("./") + SKINS_DIR);
@@ -129,7 +106,7 @@ int main(int argc, char *argv[]) {
 	if (argc > 1)
 		interface->open_song(ConfigFile::decode_line(argv[1]));
 
-	if (config.load()) {
+	if (config->load()) {
 		SoundDriverManager::init_driver(-1);
 		settings->load_theme(FIRST_THEME);
 		interface->show_first_release_notice();
@@ -148,19 +125,10 @@ int main(int argc, char *argv[]) {
 	}
 
 	GUI::KeycodesSDL keycodes;
-	MainLoop loop(root_window, painter, timer, &keycodes, interface);
+	MainLoop loop(root_window, painter, display->get_timer_sdl(), &keycodes, interface);
 	loop.run();
 
-	config.save();
-	interface->get_tracker_core()->player->stop();
-	SoundDriverManager::finish_driver();
-	timer->remove_all_timers();
-	// the widget tree goes while its painter, timer and SDL still exist
-	delete root_window;
-	delete interface;
-	delete timer;
-	delete painter;
-	delete config_access;
+	tracker.shut_down();
 	// SDL's own handlers are back before SDL takes them down
 	signals.restore();
 	SDL_Quit();

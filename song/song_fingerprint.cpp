@@ -132,6 +132,10 @@ void add_variables(Digest &r_digest, const Song &p_song) {
 		p_song.get_stereo(), p_song.get_use_instruments(), p_song.get_linear_slides(), p_song.get_old_effects(),
 		p_song.get_compatible_gxx(), p_song.get_instant_key_off(), p_song.get_portamento_restarts_envelopes(),
 		p_song.get_portamento_needs_sound(), p_song.get_offset_past_end_stops(), p_song.get_extended_filter_range(),
+		p_song.get_lone_instrument_restarts_envelopes(), p_song.get_lone_instrument_starts_no_note(),
+		p_song.get_lone_sample_swaps_at_loop_end(), p_song.get_note_cut_zeroes_volume(),
+		p_song.get_envelope_end_holds(), p_song.get_note_delay_holds_cell(), p_song.get_note_keeps_envelopes(),
+		p_song.get_portamento_ignores_offset(), p_song.get_amiga_pal_periods(), p_song.get_amiga_slide_limits(),
 	};
 	uint64_t bits = 0;
 	for (size_t i = 0; i < sizeof(switches) / sizeof(switches[0]); i++)

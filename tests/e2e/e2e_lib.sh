@@ -205,6 +205,25 @@ wait_for_color() {
 	fail "waited ${limit}s: $what"
 }
 
+# the playing row: waits until the first row of the colour in the area stands
+# the given number of rows (each the given height) below the one the last
+# shot shows; sets first_row and row
+wait_for_row_to_move() {
+	local area=$1 rgb=$2 height=$3 rows=$4 y end
+	y=$(color_rows "$SHOT" "$area" "$rgb" | head -1)
+	first_row=$((${y:-0} / height))
+	row=$first_row
+	end=$((SECONDS + DEFAULT_WAIT))
+	while [ $SECONDS -le $end ]; do
+		new_shot
+		y=$(color_rows "$SHOT" "$area" "$rgb" | head -1)
+		[ -n "$y" ] && row=$((y / height))
+		[ "$row" -ge $((first_row + rows)) ] && return 0
+		sleep $WAIT_STEP
+	done
+	fail "the playing row stayed at $row (first seen at $first_row)"
+}
+
 # pointer to a point of the window; clicks
 point_at() {
 	xdotool mousemove --sync --window "$WID" "$1" "$2"
@@ -283,16 +302,8 @@ quit_tracker() {
 	else
 		click quit.Exit
 	fi
-	for _ in $(seq 1 200); do
-		kill -0 "$PID" 2>/dev/null || break
-		sleep $WAIT_STEP
-	done
-	kill -0 "$PID" 2>/dev/null && fail "Exit did not end the tracker"
-	wait "$PID"
-	local rc=$?
-	PID=""
 	WID=""
-	[ "$rc" -eq 0 ] || fail "exit code $rc"
+	wait_tracker_ended "Exit"
 }
 
 # a module of the corpus; without the corpus the journey is skipped, except

@@ -41,3 +41,18 @@ launch_tracker_window() {
 	done
 	[ -n "$WID" ] || fail "no tracker window appeared"
 }
+
+# Waits up to 20 seconds for the tracker ($PID) to end and fails with the
+# text given when it does not or when its exit code is not 0; clears PID.
+wait_tracker_ended() {
+	local what=$1 rc
+	for _ in $(seq 1 200); do
+		kill -0 "$PID" 2>/dev/null || break
+		sleep 0.1
+	done
+	kill -0 "$PID" 2>/dev/null && fail "$what did not end the tracker"
+	wait "$PID"
+	rc=$?
+	PID=""
+	[ "$rc" -eq 0 ] || fail "$what: exit code $rc"
+}

@@ -103,15 +103,7 @@ for ((y = qy + qh - 3; y > qy + qh / 2; y -= 3)); do
 	sleep 0.2
 	kill -0 "$PID" 2>/dev/null || break
 done
-for _ in $(seq 1 100); do
-	kill -0 "$PID" 2>/dev/null || break
-	sleep 0.1
-done
-kill -0 "$PID" 2>/dev/null && fail "Exit did not end the tracker"
-wait "$PID"
-rc=$?
-PID=""
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+wait_tracker_ended "Exit"
 
 # the configuration has every section whose owner is built, in the order
 # the owners connected
@@ -164,15 +156,7 @@ for sig in TERM HUP INT; do
 	xdotool key Return F2 q
 	sleep 0.5
 	kill -"$sig" "$PID"
-	for _ in $(seq 1 100); do
-		kill -0 "$PID" 2>/dev/null || break
-		sleep 0.1
-	done
-	kill -0 "$PID" 2>/dev/null && fail "SIG$sig did not end the tracker"
-	wait "$PID"
-	rc=$?
-	PID=""
-	[ "$rc" -eq 0 ] || fail "SIG$sig: exit code $rc"
+	wait_tracker_ended "SIG$sig"
 	grep -q '^\[SoundDriver\]' plumo.cfg 2>/dev/null || fail "SIG$sig: no plumo.cfg was written"
 	cd ..
 done

@@ -17,18 +17,7 @@ ROWS=$(crop_of pattern_rows)
 RH=$V_row_height
 keys ctrl+f F5
 wait_for_color "$ROWS" "$C_rows_current" "F5 marked no playing row"
-first=$(color_rows "$SHOT" "$ROWS" "$C_rows_current" | head -1)
-first_row=$((first / RH))
-end=$((SECONDS + DEFAULT_WAIT))
-row=$first_row
-while [ $SECONDS -le $end ]; do
-	new_shot
-	y=$(color_rows "$SHOT" "$ROWS" "$C_rows_current" | head -1)
-	[ -n "$y" ] && row=$((y / RH))
-	[ "$row" -ge $((first_row + 4)) ] && break
-	sleep $WAIT_STEP
-done
-[ "$row" -ge $((first_row + 4)) ] || fail "the playing row stayed at $row (first seen at $first_row)"
+wait_for_row_to_move "$ROWS" "$C_rows_current" "$RH" 4
 note "without a device the playing row moved from $first_row to $row"
 keep_shot playing
 keys F8

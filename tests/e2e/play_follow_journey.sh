@@ -24,20 +24,9 @@ START=$(last_shot)
 
 keys ctrl+f F5
 wait_for_color "$ROWS" "$C_rows_current" "F5 marked no playing row"
-first=$(color_rows "$SHOT" "$ROWS" "$C_rows_current" | head -1)
-first_row=$((first / RH))
 # the song plays on for a second while the view follows it
 sleep 1
-end=$((SECONDS + DEFAULT_WAIT))
-row=$first_row
-while [ $SECONDS -le $end ]; do
-	new_shot
-	y=$(color_rows "$SHOT" "$ROWS" "$C_rows_current" | head -1)
-	[ -n "$y" ] && row=$((y / RH))
-	[ "$row" -ge $((first_row + 2)) ] && break
-	sleep $WAIT_STEP
-done
-[ "$row" -ge $((first_row + 2)) ] || fail "the playing row stayed at $row (first seen at $first_row)"
+wait_for_row_to_move "$ROWS" "$C_rows_current" "$RH" 2
 note "the playing row moved from $first_row to $row"
 
 keys F8

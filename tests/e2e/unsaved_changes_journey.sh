@@ -47,14 +47,6 @@ keys_and_wait "" "ctrl+x in the song name showed no quit window" ctrl+x
 wait_for_settled
 keep_shot variables_quit
 keys Return
-for _ in $(seq 1 200); do
-	kill -0 "$PID" 2>/dev/null || break
-	sleep $WAIT_STEP
-done
-kill -0 "$PID" 2>/dev/null && fail "RETURN in the quit window did not end the tracker"
-wait "$PID"
-rc=$?
-PID=""
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+wait_tracker_ended "RETURN in the quit window"
 note "ctrl+x quit from the Variables page, RETURN pressed Exit"
 e2e_pass

@@ -83,6 +83,7 @@ WidgetHarness::WidgetHarness(PainterKind p_kind, const GUI::Point &p_size, GUI::
 		surface(nullptr),
 		recorder(nullptr),
 		held_buttons(0),
+		owns_window(true),
 		painter(nullptr),
 		skin(p_skin ? p_skin : new FlatSkin),
 		window(nullptr),
@@ -102,11 +103,24 @@ WidgetHarness::WidgetHarness(PainterKind p_kind, const GUI::Point &p_size, GUI::
 }
 
 WidgetHarness::~WidgetHarness() {
-	delete window;
-	delete skin;
+	if (owns_window) {
+		delete window;
+		delete skin;
+	}
 	delete painter;
 	if (surface)
 		SDL_FreeSurface(surface);
+}
+
+void WidgetHarness::attach_window(GUI::Window *p_window) {
+	if (owns_window) {
+		delete window;
+		delete skin;
+	}
+	owns_window = false;
+	window = p_window;
+	skin = p_window->get_skin();
+	root = nullptr;
 }
 
 void WidgetHarness::place_frame(GUI::Frame *p_frame, const GUI::Rect &p_rect) {

@@ -55,6 +55,7 @@ class WidgetHarness {
 	ScreenRecordingPainter *recorder;
 	GUI::Point mouse_pos;
 	int held_buttons; // bit (button - 1) for buttons 1-3
+	bool owns_window; // the window and the skin
 
 	WidgetHarness(const WidgetHarness &) = delete;
 	WidgetHarness &operator=(const WidgetHarness &) = delete;
@@ -75,12 +76,17 @@ public:
 
 	GUI::Painter *painter;
 	ManualTimer timer;
-	GUI::Skin *skin; // owned
+	GUI::Skin *skin; // owned unless attached
 	GUI::Window *window; // the root window
 	PlaceContainer *root; // root frame made by place(); null with set_root()
 	bool auto_settle = true; // run the update pass after each input call
 
 	/* tree */
+
+	// drives and reads p_window in place of the harness's own root window,
+	// which goes: a root window over this harness's painter and timer that
+	// its maker owns, with its skin, and deletes before the harness
+	void attach_window(GUI::Window *p_window);
 
 	// puts the frame at a fixed rectangle of a PlaceContainer root frame
 	// (made on first use), then lays out and draws; returns the frame

@@ -397,3 +397,24 @@ TEST_F(ThemeRefusalTest, AThemeThatLeavesNoUsableWindowIsRefused) {
 	EXPECT_EQ(fresh.h.skin->get_constant(GUI::C_LABEL_MARGIN), defaults.get_constant(GUI::C_LABEL_MARGIN));
 	EXPECT_TRUE(first->get_refusal_box()->is_visible());
 }
+
+// A refused theme named in the configuration at start-up, with no theme in
+// use yet: the tracker's own theme takes its place (not the grey look, which
+// would stay at every later start), the message says why.
+TEST_F(ThemeRefusalTest, ARefusedThemeFromTheConfigurationLeavesTheTrackersOwn) {
+	MainWindowBench fresh;
+	InterfaceSettingsDialog *first = fresh.ui->get_interface_settings_dialog();
+	first->add_user_theme_dir(text_of(themes.get_path()));
+	first->add_local_theme_dir(text_of(PLUMO_SOURCE_DIR "/skins"));
+	testing::internal::CaptureStdout();
+	fresh.config.entry_signal.call("Interface", "theme", "tall");
+	testing::internal::GetCapturedStdout();
+	fresh.h.settle();
+	EXPECT_EQ(text(first->get_theme_name()), "Plumoness");
+	GUI::ComboBox *list = first->get_theme_combo();
+	EXPECT_EQ(text(list->get_string(list->get_selected())), "Plumoness");
+	ASSERT_TRUE(first->get_refusal_box()->is_visible());
+	EXPECT_NE(text(first->get_refusal_box()->label->get_text()).find("\"tall\""), std::string::npos);
+	GUI::Point size = fresh.h.window->get_root_frame()->get_minimum_size();
+	EXPECT_LE(size.y, (int)InterfaceSettingsDialog::USABLE_HEIGHT);
+}

@@ -278,6 +278,7 @@ TEST_F(SongCommands, EveryKindOfEditIsAChangeUntilTheSongIsSaved) {
 		{ "an instrument setting", [&] { song()->get_instrument(0)->set_volume_fadeout(300); } },
 		{ "an envelope point", [&] { song()->get_instrument(0)->get_volume_envelope()->set_node(0, 0, 20); } },
 		{ "a variable", [&] { song()->set_tempo(140); } },
+		{ "a playback rule of the file's format", [&] { song()->set_envelope_end_holds(!song()->get_envelope_end_holds()); } },
 		{ "the name", [&] { song()->set_name("renamed"); } },
 		{ "the message", [&] { song()->set_message("hello"); } },
 		{ "a channel", [&] { song()->channel_settings[2].mute = true; } },

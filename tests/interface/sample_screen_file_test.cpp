@@ -163,7 +163,7 @@ TEST_F(SampleScreenFile, FailedSavesSayWhyAndWriteNothing) {
 	screen->get_message_box()->hide();
 
 	save_as(dir.file("missing/lead.wav"));
-	EXPECT_TRUE(message_shown("Error Saving"));
+	EXPECT_TRUE(message_shown("Error Saving: No such file or directory"));
 	EXPECT_FALSE(dir.exists("missing"));
 	EXPECT_EQ(b.song->get_sample(1)->get_sample_id().is_null(), false);
 }

@@ -114,8 +114,10 @@ struct WavExportTest : public ::testing::Test {
 		return dir.exists(p_name) ? dir.read(p_name) : std::string();
 	}
 
-	bool error_shown() {
-		return dialog->get_error_box()->is_visible() && dialog->get_error_box()->label->get_text() == "Error Saving";
+	// "Error Saving" and the system's reason
+	bool error_shown(const char *p_reason) {
+		GUI::MessageBox *box = dialog->get_error_box();
+		return box->is_visible() && box->label->get_text() == GUI::String("Error Saving: ") + p_reason;
 	}
 
 	size_t files_in_dir() {
@@ -177,7 +179,7 @@ TEST_F(WavExportTest, WholeSongInWholeChunks) {
 	EXPECT_EQ(file.size(), 245804u);
 	EXPECT_FALSE(dialog->is_visible());
 	EXPECT_FALSE(dialog->get_wait_window()->is_visible());
-	EXPECT_FALSE(error_shown());
+	EXPECT_FALSE(dialog->get_error_box()->is_visible());
 	EXPECT_TRUE(mixer.wait_shown);
 	EXPECT_TRUE(mixer.render_mode);
 	EXPECT_EQ(mixer.calls, 31); // the chunk that starts at the end shows it; it is not written
@@ -261,7 +263,7 @@ TEST_F(WavExportTest, FileThatCannotBeCreated) {
 	make_song();
 	core.player->play_song();
 	dialog->export_wav(path_text(dir.file("missing/song.wav").c_str()));
-	EXPECT_TRUE(error_shown());
+	EXPECT_TRUE(error_shown("No such file or directory"));
 	EXPECT_FALSE(dialog->get_wait_window()->is_visible());
 	EXPECT_EQ(files_in_dir(), 0u);
 	EXPECT_EQ(mixer.calls, 0);
@@ -285,7 +287,7 @@ TEST_F(WavExportTest, FailedWriteKeepsTheOldFile) {
 	setrlimit(RLIMIT_FSIZE, &saved);
 	signal(SIGXFSZ, saved_handler);
 
-	EXPECT_TRUE(error_shown());
+	EXPECT_TRUE(error_shown("File too large"));
 	EXPECT_EQ(dir.read("song.wav"), "old");
 	EXPECT_EQ(files_in_dir(), 1u); // no temporary file left
 	EXPECT_LT(mixer.calls, 30); // the render stopped at the failure

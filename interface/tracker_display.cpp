@@ -1,0 +1,4 @@
+#include "interface/tracker_display.h"
+
+TrackerDisplay::~TrackerDisplay() {
+}
