@@ -407,7 +407,7 @@ TEST_F(ThemeRefusalTest, ARefusedThemeFromTheConfigurationLeavesTheTrackersOwn) 
 	first->add_user_theme_dir(text_of(themes.get_path()));
 	first->add_local_theme_dir(text_of(PLUMO_SOURCE_DIR "/skins"));
 	testing::internal::CaptureStdout();
-	fresh.config.entry_signal.call("Interface", "theme", "tall");
+	fresh.tracker.get_config()->entry_signal.call("Interface", "theme", "tall");
 	testing::internal::GetCapturedStdout();
 	fresh.h.settle();
 	EXPECT_EQ(text(first->get_theme_name()), "Plumoness");
