@@ -74,7 +74,7 @@ int EditorCore::get_pattern_length() const {
 }
 
 bool EditorCore::cell_valid(int p_channel, int p_row) const {
-	return p_channel >= 0 && p_channel < CHANNELS && p_row >= 0 && p_row < get_pattern_length();
+	return p_channel >= 0 && p_channel < Song::MAX_CHANNELS && p_row >= 0 && p_row < get_pattern_length();
 }
 
 Note EditorCore::get_cell(int p_channel, int p_row) const {
@@ -137,8 +137,8 @@ void EditorCore::cursor_channel_left(int p_channels) {
 	cursor_channel -= p_channels;
 	if (cursor_channel < 0)
 		cursor_channel = 0;
-	if (cursor_channel > CHANNELS - 1)
-		cursor_channel = CHANNELS - 1;
+	if (cursor_channel > Song::MAX_CHANNELS - 1)
+		cursor_channel = Song::MAX_CHANNELS - 1;
 	change_flags |= CHANGED_CURSOR;
 	shift_select_update();
 }
@@ -147,19 +147,19 @@ void EditorCore::cursor_channel_right(int p_channels) {
 	cursor_channel += p_channels;
 	if (cursor_channel < 0)
 		cursor_channel = 0;
-	if (cursor_channel > CHANNELS - 1)
-		cursor_channel = CHANNELS - 1;
+	if (cursor_channel > Song::MAX_CHANNELS - 1)
+		cursor_channel = Song::MAX_CHANNELS - 1;
 	change_flags |= CHANGED_CURSOR;
 	shift_select_update();
 }
 
 void EditorCore::cursor_move_right() {
 	if (shift_selecting) {
-		if (cursor_channel < CHANNELS - 1)
+		if (cursor_channel < Song::MAX_CHANNELS - 1)
 			cursor_channel++;
 	} else if (cursor_field < FIELD_COUNT - 1) {
 		cursor_field++;
-	} else if (cursor_channel < CHANNELS - 1) {
+	} else if (cursor_channel < Song::MAX_CHANNELS - 1) {
 		cursor_channel++;
 		cursor_field = 0;
 	}
@@ -206,8 +206,8 @@ void EditorCore::cursor_home() {
 void EditorCore::cursor_end() {
 	if (cursor_field < FIELD_COUNT - 1) {
 		cursor_field = FIELD_COUNT - 1;
-	} else if (cursor_channel < CHANNELS - 1) {
-		cursor_channel = CHANNELS - 1;
+	} else if (cursor_channel < Song::MAX_CHANNELS - 1) {
+		cursor_channel = Song::MAX_CHANNELS - 1;
 	} else {
 		int len = get_pattern_length();
 		cursor_row = len > 0 ? len - 1 : 0;
@@ -216,7 +216,7 @@ void EditorCore::cursor_end() {
 }
 
 void EditorCore::cursor_tab() {
-	if (cursor_channel < CHANNELS - 1)
+	if (cursor_channel < Song::MAX_CHANNELS - 1)
 		cursor_channel++;
 	cursor_field = 0;
 	change_flags |= CHANGED_CURSOR;
@@ -255,8 +255,8 @@ int EditorCore::get_visible_rows() const {
 
 void EditorCore::clamp_cursor_and_view() {
 	int len = get_pattern_length();
-	if (cursor_channel >= CHANNELS)
-		cursor_channel = CHANNELS - 1;
+	if (cursor_channel >= Song::MAX_CHANNELS)
+		cursor_channel = Song::MAX_CHANNELS - 1;
 	if (cursor_channel < 0)
 		cursor_channel = 0;
 	if (cursor_row >= len)
@@ -302,16 +302,16 @@ void EditorCore::clamp_cursor_and_view() {
 void EditorCore::set_first_visible_channel(int p_channel) {
 	if (p_channel < 0)
 		p_channel = 0;
-	if (p_channel > CHANNELS - 1)
-		p_channel = CHANNELS - 1;
+	if (p_channel > Song::MAX_CHANNELS - 1)
+		p_channel = Song::MAX_CHANNELS - 1;
 	first_visible_channel = p_channel;
 	int vc = visible_channels < 1 ? 1 : visible_channels;
 	if (cursor_channel < p_channel)
 		cursor_channel = p_channel;
 	if (cursor_channel > p_channel + vc - 1)
 		cursor_channel = p_channel + vc - 1;
-	if (cursor_channel > CHANNELS - 1)
-		cursor_channel = CHANNELS - 1;
+	if (cursor_channel > Song::MAX_CHANNELS - 1)
+		cursor_channel = Song::MAX_CHANNELS - 1;
 }
 
 void EditorCore::set_first_visible_row(int p_row) {

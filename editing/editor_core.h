@@ -22,7 +22,6 @@ class EditorCore {
 public:
 	enum {
 		UNDO_MAX = 10,
-		CHANNELS = 64,
 		FIELD_COUNT = 9,
 		MAX_CURSOR_STEP = 16,
 		CELL_TEXT_LEN = 13,

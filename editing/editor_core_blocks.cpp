@@ -72,7 +72,7 @@ void EditorCore::mark_column_all() {
 	if (block_active && block_begin_channel == cursor_channel && block_end_channel == cursor_channel &&
 			block_begin_row == 0 && block_end_row == last) {
 		block_begin_channel = 0;
-		block_end_channel = CHANNELS - 1;
+		block_end_channel = Song::MAX_CHANNELS - 1;
 	} else {
 		block_begin_channel = cursor_channel;
 		block_end_channel = cursor_channel;
@@ -168,8 +168,8 @@ bool EditorCore::get_block_rect(int &r_begin_channel, int &r_end_channel, int &r
 	}
 	if (c0 < 0)
 		c0 = 0;
-	if (c1 > CHANNELS - 1)
-		c1 = CHANNELS - 1;
+	if (c1 > Song::MAX_CHANNELS - 1)
+		c1 = Song::MAX_CHANNELS - 1;
 	if (r0 < 0)
 		r0 = 0;
 	if (r1 > len - 1)
@@ -240,8 +240,8 @@ void EditorCore::block_paste(int p_mode) {
 	int clip_len = clipboard.get_length();
 	int c0 = cursor_channel;
 	int c1 = cursor_channel + session->clipboard_width - 1;
-	if (c1 > CHANNELS - 1)
-		c1 = CHANNELS - 1;
+	if (c1 > Song::MAX_CHANNELS - 1)
+		c1 = Song::MAX_CHANNELS - 1;
 	int r0 = cursor_row;
 	int r1 = cursor_row + clip_len - 1;
 	if (r1 > len - 1)

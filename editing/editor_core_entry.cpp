@@ -119,7 +119,7 @@ bool EditorCore::key_note_field(int p_key_code) {
 			return true;
 		case KB_PATTERN_CURSOR_PLAY_ROW:
 			if (player && cell_valid(0, cursor_row)) {
-				for (int c = 0; c < CHANNELS; c++)
+				for (int c = 0; c < Song::MAX_CHANNELS; c++)
 					player->play_event(c, get_cell(c, cursor_row), false);
 			}
 			cursor_step_down();

@@ -117,22 +117,22 @@ bool EditorCore::is_undo_from_undo(int p_index) const {
 /* mute and solo */
 
 void EditorCore::toggle_mute(int p_channel) {
-	if (!song || p_channel < 0 || p_channel >= CHANNELS)
+	if (!song || p_channel < 0 || p_channel >= Song::MAX_CHANNELS)
 		return;
 	song->set_channel_mute(p_channel, !song->get_channel_mute(p_channel));
 	change_flags = CHANGED_ALL;
 }
 
 void EditorCore::toggle_solo(int p_channel) {
-	if (!song || p_channel < 0 || p_channel >= CHANNELS)
+	if (!song || p_channel < 0 || p_channel >= Song::MAX_CHANNELS)
 		return;
 	int muted = 0;
-	for (int c = 0; c < CHANNELS; c++) {
+	for (int c = 0; c < Song::MAX_CHANNELS; c++) {
 		if (song->get_channel_mute(c))
 			muted++;
 	}
-	bool only_audible = muted == CHANNELS - 1 && !song->get_channel_mute(p_channel);
-	for (int c = 0; c < CHANNELS; c++)
+	bool only_audible = muted == Song::MAX_CHANNELS - 1 && !song->get_channel_mute(p_channel);
+	for (int c = 0; c < Song::MAX_CHANNELS; c++)
 		song->set_channel_mute(c, only_audible ? false : c != p_channel);
 	change_flags = CHANGED_ALL;
 }

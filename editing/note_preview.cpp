@@ -16,7 +16,7 @@ NotePreview::NotePreview(Player *p_player, Mixer *p_mixer) :
 }
 
 int NotePreview::get_free_channel() const {
-	for (int i = CHANNELS - 1; i >= 0; i--) {
+	for (int i = Song::MAX_CHANNELS - 1; i >= 0; i--) {
 		if (channel[i] == -1)
 			return i;
 	}
@@ -24,7 +24,7 @@ int NotePreview::get_free_channel() const {
 }
 
 int NotePreview::get_note_channel(int p_note) const {
-	for (int i = 0; i < CHANNELS; i++) {
+	for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 		if (channel[i] == p_note)
 			return i;
 	}
@@ -32,7 +32,7 @@ int NotePreview::get_note_channel(int p_note) const {
 }
 
 void NotePreview::note_on(int p_note, int p_volume) {
-	if (p_note < 0 || p_note >= NOTES || held[p_note])
+	if (p_note < 0 || p_note >= Note::NOTES || held[p_note])
 		return;
 	held[p_note] = true;
 	int ch = get_free_channel();
@@ -42,7 +42,7 @@ void NotePreview::note_on(int p_note, int p_volume) {
 }
 
 void NotePreview::note_off(int p_note) {
-	if (p_note < 0 || p_note >= NOTES)
+	if (p_note < 0 || p_note >= Note::NOTES)
 		return;
 	held[p_note] = false;
 	int ch = get_note_channel(p_note);
@@ -53,7 +53,7 @@ void NotePreview::note_off(int p_note) {
 }
 
 void NotePreview::stop_all_notes() {
-	for (int i = 0; i < CHANNELS; i++) {
+	for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 		if (channel[i] == -1)
 			continue;
 		player->play_event(i, Note(Note::OFF, Note::EMPTY, Note::EMPTY, Note::EMPTY, 0), true);
@@ -80,7 +80,7 @@ void NotePreview::stop_sample_preview() {
 }
 
 void NotePreview::preview_sample_note(int p_note) {
-	if (p_note < 0 || p_note >= NOTES || held[p_note])
+	if (p_note < 0 || p_note >= Note::NOTES || held[p_note])
 		return;
 	held[p_note] = true;
 	last_note = p_note;
@@ -102,7 +102,7 @@ void NotePreview::preview_sample_note(int p_note) {
 }
 
 void NotePreview::release_sample_note(int p_note) {
-	if (p_note < 0 || p_note >= NOTES)
+	if (p_note < 0 || p_note >= Note::NOTES)
 		return;
 	held[p_note] = false;
 }

@@ -2,6 +2,7 @@
 #define NOTE_PREVIEW_H
 
 #include "core/sample_manager.h"
+#include "song/song.h"
 
 class Player;
 class Mixer;
@@ -9,15 +10,8 @@ class Mixer;
 // Plays notes outside song playback: piano keys through the player on spare
 // channels from 63 down, bare samples straight on the mixer's last voice.
 class NotePreview {
-public:
-	enum {
-		NOTES = 120,
-		CHANNELS = 64
-	};
-
-private:
-	bool held[NOTES];
-	int channel[CHANNELS];
+	bool held[Note::NOTES];
+	int channel[Song::MAX_CHANNELS];
 	Player *player;
 	Mixer *mixer;
 	int instrument = 0;
@@ -41,7 +35,7 @@ public:
 	// the key is up: the next press sounds again; the sound goes on
 	void release_sample_note(int p_note);
 
-	bool is_held(int p_note) const { return p_note >= 0 && p_note < NOTES && held[p_note]; }
+	bool is_held(int p_note) const { return p_note >= 0 && p_note < Note::NOTES && held[p_note]; }
 	bool is_sample_preview_playing() const { return voice_started; }
 	int get_preview_voice() const { return preview_voice; }
 

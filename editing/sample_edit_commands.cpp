@@ -246,7 +246,7 @@ void SampleEditOps::cmd_delay_left(int p_frames) {
 }
 
 void SampleEditOps::cmd_insert_silence(int p_frames) {
-	if (p_frames <= 0 || p_frames > 5242880)
+	if (p_frames <= 0 || p_frames > MAX_SILENCE_FRAMES)
 		return;
 	Sample_ID n = begin_rebuild(store->is_16bits(sample), channels == 2, size + p_frames);
 	if (n.is_null())

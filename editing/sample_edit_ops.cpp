@@ -171,7 +171,7 @@ void SampleEditOps::get_command_value_range(int p_command, int &r_min, int &r_ma
 			break;
 		case SAMPLE_EDIT_INSERT_SILENCE:
 			r_min = 0;
-			r_max = 5242880;
+			r_max = MAX_SILENCE_FRAMES;
 			r_default = 0;
 			break;
 		default:

@@ -44,7 +44,8 @@ enum SampleEditCommand {
 class SampleEditOps {
 public:
 	enum {
-		MAX_RESAMPLE_FRAMES = 67108864
+		MAX_RESAMPLE_FRAMES = 67108864,
+		MAX_SILENCE_FRAMES = 5242880 // frames one Insert Silence adds at most
 	};
 
 	static const char *get_command_name(int p_command);

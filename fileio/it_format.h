@@ -2,6 +2,7 @@
 #define IT_FORMAT_H
 
 #include "song/note.h"
+#include "song/song.h"
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ public:
 		HEADER_SIZE = 0xC0, // the order list follows
 		NAME_FIELD = 26,
 		DOS_NAME_FIELD = 12,
-		CHANNELS = 64,
+		CHANNELS = 64, // entries of the header's channel pan and volume tables
 		INSTRUMENT_SIZE = 554,
 		ENVELOPE_SIZE = 82,
 		ENVELOPE_NODES = 25,
@@ -81,6 +82,8 @@ public:
 		MAX_COMMAND = 25 // Z
 	};
 
+	static_assert(CHANNELS == Song::MAX_CHANNELS, "a file channel is a song channel");
+
 	static bool tag_is(const char *p_got, const char *p_tag) {
 		return p_got[0] == p_tag[0] && p_got[1] == p_tag[1] && p_got[2] == p_tag[2] && p_got[3] == p_tag[3];
 	}
@@ -96,7 +99,7 @@ public:
 		return Note::EMPTY;
 	}
 	static uint8_t instrument_from_file(uint8_t p_byte) {
-		return (p_byte >= 1 && p_byte <= 99) ? (uint8_t)(p_byte - 1) : 255;
+		return (p_byte >= 1 && p_byte <= Song::MAX_INSTRUMENTS) ? (uint8_t)(p_byte - 1) : (uint8_t)Note::NO_INSTRUMENT;
 	}
 	static uint8_t volume_from_file(uint8_t p_byte) {
 		return p_byte <= MAX_VOLUME_COLUMN ? p_byte : Note::NO_VOLUME;

@@ -220,7 +220,7 @@ Loader::Error Loader_IT::load_pattern(int p_pattern, uint32_t p_offset) {
 			row++;
 			continue;
 		}
-		int channel = (chan_byte - 1) & 63;
+		int channel = (chan_byte - 1) & (IT_Format::CHANNELS - 1);
 		if (chan_byte & 0x80) {
 			if (remaining < 1)
 				break;

@@ -86,7 +86,7 @@ Loader::Error Loader_IT::load_instrument_info(Instrument *p_instrument, uint8_t 
 		uint8_t note = file->get_8();
 		uint8_t sample = file->get_8();
 		p_instrument->set_note_number(n, note < Note::NOTES ? note : 0);
-		p_instrument->set_sample_number(n, (sample >= 1 && sample <= 99) ? sample - 1 : 255);
+		p_instrument->set_sample_number(n, (sample >= 1 && sample <= Song::MAX_SAMPLES) ? sample - 1 : Note::EMPTY);
 	}
 
 	load_envelope(p_instrument->get_volume_envelope());

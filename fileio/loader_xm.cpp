@@ -115,8 +115,9 @@ Note Loader_XM::cell_from_file(uint8_t p_note, uint8_t p_instrument, uint8_t p_v
 	return cell;
 }
 
-// The file tunes a sample in 128ths of a semitone from 8363 Hz: the rate is
-// kept to the hertz, finer than one such step, so every finetune comes back.
+// The file tunes a sample in 128ths of a semitone from BASE_C5_FREQ: the
+// rate is kept to the hertz, finer than one such step, so every finetune
+// comes back.
 int Loader_XM::c5_freq_from_file(int8_t p_relative_note, int8_t p_finetune) {
 	double steps = (double)p_relative_note * FINETUNE_STEPS + p_finetune;
 	return (int)lround(BASE_C5_FREQ * pow(2.0, steps / (FINETUNE_STEPS * 12)));

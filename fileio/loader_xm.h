@@ -45,7 +45,6 @@ public:
 		ENVELOPE_POINTS = 12,
 		XM_NOTES = 96,
 		XM_KEY_OFF = 97,
-		BASE_C5_FREQ = 8363, // the rate of relative note 0, finetune 0
 		FINETUNE_STEPS = 128, // finetune steps in a semitone
 		XI_ID_LEN = 21,
 		XI_BODY_POS = 66,

@@ -3,6 +3,7 @@
 
 #include "core/sample_manager.h"
 #include "fileio/saver.h"
+#include "song/song.h"
 
 #include <cstdint>
 
@@ -18,9 +19,9 @@ class Saver_IT : public Saver {
 	Song *song;
 	FileAccessWrapper *file;
 
-	uint32_t sample_offsets[99];
-	uint32_t pattern_offsets[200];
-	uint32_t instrument_offsets[200];
+	uint32_t sample_offsets[Song::MAX_SAMPLES];
+	uint32_t pattern_offsets[Song::MAX_PATTERNS];
+	uint32_t instrument_offsets[Song::MAX_INSTRUMENTS];
 
 	int smp_num;
 	int pat_num;

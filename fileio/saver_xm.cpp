@@ -448,7 +448,7 @@ void Saver_XM::c5_freq_to_file(int p_c5_freq, int8_t *r_relative_note, int8_t *r
 	const int LOWEST = -128 * STEPS; // relative note -128 with finetune 0
 	const int HIGHEST = 127 * STEPS + 127;
 	int freq = p_c5_freq > 0 ? p_c5_freq : 1;
-	long guess = lround(log2((double)freq / XM::BASE_C5_FREQ) * STEPS * 12);
+	long guess = lround(log2((double)freq / BASE_C5_FREQ) * STEPS * 12);
 	int best = 0;
 	long best_error = -1;
 	for (long v = guess - 2; v <= guess + 2; v++) {

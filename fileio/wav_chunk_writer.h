@@ -7,7 +7,7 @@
 class FileAccessWrapper;
 
 // Writes mixed stereo frames (the int32 values of Mixer::get_mix_buffer,
-// ±8388607 when clipped) as the PCM data of a RIFF WAVE file: frames are
+// ±Mixer::CLIP_MAX when clipped) as the PCM data of a RIFF WAVE file: frames are
 // converted into one buffer and written with a single store_buffer call
 // whenever the buffer is full, and once more by flush().
 class WavChunkWriter {

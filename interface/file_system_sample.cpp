@@ -17,7 +17,7 @@ int FileSystemSample::entry_slot(const GUI::String &p_entry) {
 	if (dash <= 0)
 		return -1;
 	int slot = p_entry.substr(0, dash).to_int() - 1;
-	if (slot < 0 || slot >= SLOTS)
+	if (slot < 0 || slot >= Song::MAX_SAMPLES)
 		return -1;
 	return slot;
 }
@@ -56,7 +56,7 @@ GUI::String FileSystemSample::get_next(bool *p_is_dir) {
 	}
 	while (true) {
 		int n = cursor;
-		if (n > SLOTS) {
+		if (n > Song::MAX_SAMPLES) {
 			cursor = NO_LISTING;
 			return GUI::String();
 		}

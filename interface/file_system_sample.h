@@ -15,7 +15,6 @@ class TrackerCore;
 class FileSystemSample : public GUI::FileSystem {
 public:
 	enum {
-		SLOTS = 99,
 		NO_LISTING = -1
 	};
 

@@ -79,7 +79,7 @@ InstrumentScreen::InstrumentScreen(TrackerCore *p_core) {
 	GUI::VScrollBar *list_bar = new GUI::VScrollBar;
 	list_row->add_frame(list_bar, 0);
 	list_bar->set_range(instrument_list->get_range(), false);
-	for (int i = 0; i < INSTRUMENT_COUNT; i++)
+	for (int i = 0; i < Song::MAX_INSTRUMENTS; i++)
 		instrument_list->insert_string("");
 	instrument_list->set_number_base(LIST_NUMBER_BASE);
 	instrument_list->set_number_digits(LIST_NUMBER_DIGITS);
@@ -121,7 +121,7 @@ void InstrumentScreen::set_in_window() {
 
 void InstrumentScreen::select_instrument(int p_index) {
 
-	if (p_index < 0 || p_index >= INSTRUMENT_COUNT)
+	if (p_index < 0 || p_index >= Song::MAX_INSTRUMENTS)
 		return;
 	current_instrument = p_index;
 	Instrument *instrument = core->song->get_instrument(p_index);
@@ -137,7 +137,7 @@ void InstrumentScreen::select_instrument(int p_index) {
 
 void InstrumentScreen::update_instrument_list() {
 
-	for (int i = 0; i < INSTRUMENT_COUNT; i++)
+	for (int i = 0; i < Song::MAX_INSTRUMENTS; i++)
 		instrument_list->set_string(core->song->get_instrument(i)->get_name(), i);
 	select_instrument(current_instrument);
 }
@@ -145,7 +145,7 @@ void InstrumentScreen::update_instrument_list() {
 void InstrumentScreen::set_current_instrument(int p_index) {
 
 	// a number outside the list would only clear its selection
-	if (p_index < 0 || p_index >= INSTRUMENT_COUNT)
+	if (p_index < 0 || p_index >= Song::MAX_INSTRUMENTS)
 		return;
 	instrument_list->select(p_index, true);
 	select_instrument(p_index);
@@ -159,7 +159,7 @@ void InstrumentScreen::set_instrument_path(const GUI::String &p_path) {
 
 void InstrumentScreen::instrument_renamed(int p_index, GUI::String p_text) {
 
-	if (p_index < 0 || p_index >= INSTRUMENT_COUNT)
+	if (p_index < 0 || p_index >= Song::MAX_INSTRUMENTS)
 		return;
 	// the song's names are 8-bit text: above 127 becomes "?"
 	core->song->get_instrument(p_index)->set_name(p_text.ascii(false).get_data());

@@ -43,7 +43,6 @@ public:
 	};
 
 	enum {
-		INSTRUMENT_COUNT = 99,
 		NAME_MAX_LENGTH = 25,
 		PREVIEW_VOLUME = 64,
 		PANEL_GRID_COLUMNS = 6,

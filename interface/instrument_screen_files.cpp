@@ -76,7 +76,7 @@ void InstrumentScreen::file_menu_item(int p_id) {
 			song->separate_instrument_samples(current_instrument);
 		} break;
 		case FILE_REMAP_ALL:
-			for (int i = 0; i < INSTRUMENT_COUNT; i++) {
+			for (int i = 0; i < Song::MAX_INSTRUMENTS; i++) {
 				AudioLock lock;
 				song->separate_instrument_samples(i);
 			}
@@ -118,7 +118,7 @@ void InstrumentScreen::load_files() {
 	bool samples_changed = false;
 	int count = file_dialog->get_selected_file_count();
 	// files beyond the last slot are not loaded
-	for (int i = 0; i < count && current_instrument + i < INSTRUMENT_COUNT; i++) {
+	for (int i = 0; i < count && current_instrument + i < Song::MAX_INSTRUMENTS; i++) {
 		if (load_file(file_dialog->get_selected_file(i), current_instrument + i))
 			samples_changed = true;
 	}

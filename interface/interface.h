@@ -96,8 +96,6 @@ public:
 		STATUS_MESSAGE_MS = 2500,
 		OCTAVE_SPIN_WIDTH = 50,
 		OCTAVE_MAX = 8,
-		ORDER_SEARCH_COUNT = 200, // order entries searched for a pattern
-		PATTERN_NUMBER_MAX = 199,
 		FIRST_INSTRUMENT = 0 // note entry starts with it (shown as 01)
 	};
 

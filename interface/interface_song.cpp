@@ -275,7 +275,7 @@ void Interface::open_song(GUI::String p_path) {
 		message_box->show(GUI::String(error) + LOAD_KEPT_NOTE);
 
 	int first = tracker_core.song->get_order(0);
-	if (first >= 0 && first <= PATTERN_NUMBER_MAX) {
+	if (first >= 0 && first < Song::MAX_PATTERNS) {
 		tracker_core.editor->set_current_pattern(first);
 		tracker_core.editor->change_flags |= EditorCore::CHANGED_ALL;
 	}

@@ -83,7 +83,7 @@ void Interface::say_if_nothing_plays() {
 void Interface::on_play_from_cursor() {
 
 	EditorCore *editor = tracker_core.editor;
-	for (int i = 0; i < ORDER_SEARCH_COUNT; i++) {
+	for (int i = 0; i < Song::MAX_ORDERS; i++) {
 		if (tracker_core.song->get_order(i) == editor->current_pattern) {
 			tracker_core.player->play_song_from_order_row(i, editor->cursor_row);
 			return;
@@ -206,9 +206,9 @@ GUI::String Interface::make_status_text() const {
 		text = GUI::String("Playing pattern ") + GUI::String::num(player->get_current_pattern()) + ", row " + GUI::String::num(player->get_current_row());
 	} else {
 		int last = 0;
-		for (int i = 0; i < ORDER_SEARCH_COUNT; i++) {
+		for (int i = 0; i < Song::MAX_ORDERS; i++) {
 			int entry = tracker_core.song->get_order(i);
-			if (!(entry >= 0 && entry <= PATTERN_NUMBER_MAX) && entry != Song::ORDER_BREAK) {
+			if (!(entry >= 0 && entry < Song::MAX_PATTERNS) && entry != Song::ORDER_BREAK) {
 				last = i - 1;
 				break;
 			}

@@ -14,7 +14,7 @@ namespace {
 
 const int WHEEL_UP_BUTTON = 4;
 const int WHEEL_DOWN_BUTTON = 5;
-const int LAST_ORDER = OrderListEditor::ORDER_COUNT - 1;
+const int LAST_ORDER = Song::MAX_ORDERS - 1;
 const int DIGITS = 3;
 // cursor box: one pixel around the digit
 const int CURSOR_BOX_MARGIN = 1;
@@ -88,7 +88,7 @@ void OrderListEditor::set_range(GUI::RangeBase *p_range) {
 	scroll_range = p_range;
 	scroll_range->set_min(0);
 	scroll_range->set_value(0);
-	scroll_range->set_max(ORDER_COUNT);
+	scroll_range->set_max(Song::MAX_ORDERS);
 	scroll_range->value_changed_signal.connect(this, &OrderListEditor::scroll_value_changed);
 }
 

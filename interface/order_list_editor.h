@@ -33,7 +33,6 @@ class OrderListEditor : public GUI::Widget {
 
 public:
 	enum {
-		ORDER_COUNT = 200,
 		INDEX_COLUMN = 1, // in blanks
 		ENTRY_COLUMN = 5,
 		MIN_WIDTH_BLANKS = 9,

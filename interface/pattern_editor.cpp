@@ -53,8 +53,6 @@ const int CURSOR_ACTIONS[] = {
 	KB_CURSOR_PAGE_UP, KB_CURSOR_PAGE_DOWN, KB_CURSOR_HOME, KB_CURSOR_END
 };
 
-const int LAST_REMEMBERED_INSTRUMENT = 98;
-
 // Volume Scale: the percentage field
 const double AMPLIFY_MAX = 500;
 const double AMPLIFY_MIN = 0;
@@ -178,8 +176,8 @@ PatternEditor::Cell PatternEditor::get_cell_at(const Point &p_pos) {
 		c.row = length - 1;
 	if (c.channel < 0)
 		c.channel = 0;
-	if (c.channel > EditorCore::CHANNELS - 1)
-		c.channel = EditorCore::CHANNELS - 1;
+	if (c.channel > Song::MAX_CHANNELS - 1)
+		c.channel = Song::MAX_CHANNELS - 1;
 
 	// the characters are drawn from the outline's width into the cell
 	int ch = g.char_at(offset - FOCUS_OUTLINE_WIDTH);
@@ -193,7 +191,7 @@ void PatternEditor::update_visible_area() {
 		return;
 	PatternGeometry g = PatternGeometry::of(this);
 	int columns = g.columns_in(view_size.x);
-	editor->set_visible_channels(columns < EditorCore::CHANNELS ? columns : (int)EditorCore::CHANNELS);
+	editor->set_visible_channels(columns < Song::MAX_CHANNELS ? columns : Song::MAX_CHANNELS);
 	editor->set_visible_rows(g.rows_in(view_size.y));
 	editor->clamp_cursor_and_view();
 }
@@ -607,7 +605,7 @@ bool PatternEditor::key(unsigned long p_unicode, unsigned long p_keycode, bool p
 	repaint_after_key(old_cursor_row);
 	editor->change_flags = 0;
 	if (editor->instrument_memory != old_instrument && editor->instrument_memory >= 0 &&
-			editor->instrument_memory <= LAST_REMEMBERED_INSTRUMENT)
+			editor->instrument_memory < Song::MAX_INSTRUMENTS)
 		instrument_changed.call(editor->instrument_memory);
 	return result;
 }

@@ -1,9 +1,9 @@
 #include "interface/pattern_geometry.h"
 
-#include "editing/editor_core.h"
 #include "gui/base/frame.h"
 #include "gui/base/painter.h"
 #include "interface/pl_skin.h"
+#include "song/song.h"
 
 PatternGeometry PatternGeometry::of(GUI::Frame *p_frame) {
 
@@ -54,7 +54,7 @@ int PatternGeometry::char_at(int p_x) const {
 
 int PatternGeometry::shown_channels(int p_first_channel, int p_visible_channels) {
 
-	int left = EditorCore::CHANNELS - p_first_channel;
+	int left = Song::MAX_CHANNELS - p_first_channel;
 	int shown = p_visible_channels < left ? p_visible_channels : left;
 	return shown > 0 ? shown : 0;
 }

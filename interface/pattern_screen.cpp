@@ -117,7 +117,7 @@ void PatternScreen::build_top_bar() {
 	bar->add_frame(new GUI::Label("Pattern:", GUI::Label::ALIGN_LEFT), 0);
 	pattern_spin = new GUI::SpinBox;
 	bar->add_frame(pattern_spin, SPIN_STRETCH);
-	pattern_spin->get_range()->setup(0, PATTERN_COUNT - 1, 0, 1);
+	pattern_spin->get_range()->setup(0, Song::MAX_PATTERNS - 1, 0, 1);
 
 	bar->add_frame(new GUI::VSeparator, 0);
 	bar->add_frame(new GUI::Label("Operations:", GUI::Label::ALIGN_LEFT), 0);
@@ -212,7 +212,7 @@ void PatternScreen::build_options_window(GUI::Window *p_parent) {
 
 	content->add_frame(new GUI::HSeparator, 0);
 	pattern_length_spin = add_spin_group(content, "Pattern Length", MIN_PATTERN_LENGTH, MAX_PATTERN_LENGTH);
-	apply_next_spin = add_spin_group(content, "Apply Next (Patterns)", 0, MAX_APPLY_NEXT);
+	apply_next_spin = add_spin_group(content, "Apply Next (Patterns)", 0, Song::MAX_PATTERNS);
 
 	GUI::HBoxContainer *apply_row = new GUI::HBoxContainer;
 	content->add_frame(apply_row, 0);
@@ -330,7 +330,7 @@ void PatternScreen::sync_pattern() {
 	if (!pattern)
 		return;
 	pattern_sync = true;
-	channel_scroll->get_range()->set_max(CHANNEL_COUNT);
+	channel_scroll->get_range()->set_max(Song::MAX_CHANNELS);
 	row_scroll->get_range()->set_max(pattern->get_length());
 	pattern_spin->get_range()->set_value(editor->current_pattern);
 	pattern_rows->update();

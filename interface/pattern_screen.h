@@ -74,13 +74,10 @@ class PatternScreen : public GUI::VBoxContainer {
 
 public:
 	enum {
-		PATTERN_COUNT = 200,
-		CHANNEL_COUNT = 64,
 		MAX_HIGHLIGHT_MINOR = 32,
 		MAX_HIGHLIGHT_MAJOR = 128,
 		MIN_PATTERN_LENGTH = 1, // an XM pattern may be this short
 		MAX_PATTERN_LENGTH = 256,
-		MAX_APPLY_NEXT = 200,
 	};
 
 	void set_in_window() override;

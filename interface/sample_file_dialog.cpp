@@ -14,8 +14,6 @@
 
 namespace {
 
-const int LAST_SLOT = 98;
-
 struct FilterEntry {
 	const char *description;
 	const char *extension;
@@ -95,7 +93,7 @@ void SampleFileDialog::load_chosen_files() {
 	Song *song = core->song;
 	int chosen = get_selected_file_count();
 	// slots from the target to the last one; a target outside them takes nothing
-	int room = target_sample >= 0 && target_sample <= LAST_SLOT ? LAST_SLOT + 1 - target_sample : 0;
+	int room = target_sample >= 0 && target_sample < Song::MAX_SAMPLES ? Song::MAX_SAMPLES - target_sample : 0;
 	int loaded = 0;
 	int first_error = Loader::FILE_OK;
 
@@ -138,7 +136,7 @@ void SampleFileDialog::load_chosen_files() {
 	if (const char *error = load_error_text(first_error)) {
 		error_box->show(error);
 	} else if (chosen > room) {
-		error_box->show("Only " + GUI::String::num(loaded) + " of " + GUI::String::num(chosen) + " samples imported: no slot after 99");
+		error_box->show("Only " + GUI::String::num(loaded) + " of " + GUI::String::num(chosen) + " samples imported: no slot after " + GUI::String::num(Song::MAX_SAMPLES));
 	}
 }
 

@@ -20,6 +20,7 @@
 #include "interface/sample_editor.h"
 #include "interface/sample_file_dialog.h"
 #include "interface/sample_status_list.h"
+#include "song/song.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void SampleScreen::build_list_group() {
 	list_scroll->set_range(sample_list->get_range());
 	status_list->set_range(sample_list->get_range());
 
-	for (int i = 0; i < SAMPLE_COUNT; i++)
+	for (int i = 0; i < Song::MAX_SAMPLES; i++)
 		sample_list->insert_string("");
 	sample_list->set_number_base(SAMPLE_NUMBER_BASE);
 	sample_list->set_number_digits(SAMPLE_NUMBER_DIGITS);

@@ -29,15 +29,12 @@ class SampleScreen : public GUI::HBoxContainer {
 
 public:
 	enum {
-		SAMPLE_COUNT = 99,
 		NAME_MAX_LENGTH = 25,
 		VOLUME_MAX = 64,
 		PAN_CENTER = 32, // the sample's pan; the slider shows it centred on 0
 		VIBRATO_SPEED_MAX = 64,
 		VIBRATO_DEPTH_MAX = 32,
-		VIBRATO_RATE_MAX = 64,
-		NOTE_COUNT = 120,
-		NO_INSTRUMENT = 255
+		VIBRATO_RATE_MAX = 64
 	};
 
 	enum FileItem {

@@ -86,7 +86,7 @@ void SampleScreen::file_menu_item(int p_id) {
 			if (!song->get_use_instruments())
 				return;
 			int row = sample_list->get_selected(0);
-			if (row < 0 || row >= SAMPLE_COUNT)
+			if (row < 0 || row >= Song::MAX_SAMPLES)
 				return;
 			{
 				AudioLock lock;
@@ -121,7 +121,7 @@ void SampleScreen::file_chosen(GUI::String p_path) {
 
 void SampleScreen::sample_renamed(int p_row, GUI::String p_text) {
 
-	if (p_row < 0 || p_row >= SAMPLE_COUNT)
+	if (p_row < 0 || p_row >= Song::MAX_SAMPLES)
 		return;
 	Sample *sample = tracker->song->get_sample(p_row);
 	if (sample)

@@ -33,7 +33,7 @@ void show_value(GUI::HSlider *p_slider, int p_value) {
 } // namespace
 
 Sample *SampleScreen::get_current() const {
-	if (current_sample < 0 || current_sample >= SAMPLE_COUNT)
+	if (current_sample < 0 || current_sample >= Song::MAX_SAMPLES)
 		return nullptr;
 	return tracker->song->get_sample(current_sample);
 }
@@ -41,7 +41,7 @@ Sample *SampleScreen::get_current() const {
 void SampleScreen::select_sample(int p_index) {
 
 	// the current sample stays a slot number
-	if (p_index < 0 || p_index >= SAMPLE_COUNT)
+	if (p_index < 0 || p_index >= Song::MAX_SAMPLES)
 		return;
 	current_sample = p_index;
 	Sample *sample = get_current();
@@ -70,7 +70,7 @@ void SampleScreen::select_sample(int p_index) {
 				if (!instrument)
 					continue;
 				bool maps = false;
-				for (int note = 0; note < NOTE_COUNT && !maps; note++)
+				for (int note = 0; note < Note::NOTES && !maps; note++)
 					maps = instrument->get_sample_number((uint8_t)note) == p_index;
 				if (maps) {
 					editor->instrument_memory = i;
@@ -114,7 +114,7 @@ void SampleScreen::choice_changed(int) {
 void SampleScreen::update_sample_list() {
 
 	Song *song = tracker->song;
-	for (int i = 0; i < SAMPLE_COUNT; i++) {
+	for (int i = 0; i < Song::MAX_SAMPLES; i++) {
 		const Sample *sample = song->get_sample(i);
 		sample_list->set_string(sample ? sample->get_name() : "", i);
 	}
@@ -162,6 +162,6 @@ void SampleScreen::piano_key(unsigned long, unsigned long p_keycode, bool p_pres
 	// the neighbour slots, stopping at the first and the last
 	if (action == KB_CURSOR_PAGE_UP && current_sample > 0)
 		set_current_sample(current_sample - 1);
-	else if (action == KB_CURSOR_PAGE_DOWN && current_sample < SAMPLE_COUNT - 1)
+	else if (action == KB_CURSOR_PAGE_DOWN && current_sample < Song::MAX_SAMPLES - 1)
 		set_current_sample(current_sample + 1);
 }

@@ -53,7 +53,7 @@ void SampleStatusList::draw(const GUI::Point &, const GUI::Point &p_size, const 
 	int first_row = (int)get_range()->get_value();
 
 	// loudest voice of each sample; a silent voice still counts as playing
-	int loudness[SAMPLE_COUNT] = {};
+	int loudness[Song::MAX_SAMPLES] = {};
 	Player *player = tracker->player;
 	Mixer *mixer = tracker->mixer;
 	Song *song = tracker->song;
@@ -61,7 +61,7 @@ void SampleStatusList::draw(const GUI::Point &, const GUI::Point &p_size, const 
 		if (!player->is_voice_active(v))
 			continue;
 		int s = player->get_voice_sample(v);
-		if (s < 0 || s >= SAMPLE_COUNT)
+		if (s < 0 || s >= Song::MAX_SAMPLES)
 			continue;
 		// the mixer may sound a voice the player keeps an old record of (the
 		// note preview's): that voice plays no data of slot s
@@ -83,7 +83,7 @@ void SampleStatusList::draw(const GUI::Point &, const GUI::Point &p_size, const 
 	const GUI::Color &idle_color = get_color(GUI::COLOR_LIST_FONT);
 	for (int i = 0; i < visible_rows; i++) {
 		int s = first_row + i;
-		if (s >= SAMPLE_COUNT)
+		if (s >= Song::MAX_SAMPLES)
 			break;
 		const Sample *sample = s >= 0 ? song->get_sample(s) : nullptr;
 		if (!sample || sample->get_sample_id().is_null())

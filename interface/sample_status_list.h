@@ -14,7 +14,6 @@ class SampleStatusList : public GUI::RangeOwner {
 
 public:
 	enum {
-		SAMPLE_COUNT = 99,
 		FULL_VOLUME = 256 // the loudest a player voice gets
 	};
 

@@ -11,13 +11,13 @@
 #include "gui/widgets/window_box.h"
 #include "interface/config_api.h"
 #include "interface/config_number.h"
+#include "interface/mix_rates.h"
 #include "core/sound_driver_manager.h"
 
 namespace {
 
 const char *const SECTION = "SoundDriver";
 
-const char *const FREQUENCY_ITEMS[] = { "4096", "8192", "11025", "22050", "44100", "48000", "96000", "192000" };
 const char *const FORMAT_ITEMS[] = { "8 Bits", "16 Bits", "24/32 Bits" };
 const char *const BUFFER_ITEMS[] = { "128", "256", "512", "1024", "2048", "4096", "8192", "16384", "32768" };
 
@@ -296,8 +296,8 @@ SoundDriverDialog::SoundDriverDialog(GUI::Window *p_parent, ConfigApi *p_config)
 	GUI::MarginGroup *frequency_group = new GUI::MarginGroup("Mixing Frequency:");
 	box->add_frame(frequency_group, 0);
 	frequency_combo = add_read_only_combo(frequency_group);
-	for (const char *item : FREQUENCY_ITEMS)
-		frequency_combo->add_string(item);
+	for (int rate : MIX_RATE_CHOICES)
+		frequency_combo->add_string(GUI::String::num(rate));
 
 	GUI::MarginGroup *format_group = new GUI::MarginGroup("Format:");
 	box->add_frame(format_group, 0);

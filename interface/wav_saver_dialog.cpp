@@ -6,12 +6,12 @@
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/margin_group.h"
 #include "gui/widgets/message_box.h"
+#include "interface/mix_rates.h"
 #include "interface/save_messages.h"
 #include "interface/song_wav_export.h"
 
 #include <cerrno>
 
-static const char *const RATE_CHOICES[] = { "4096", "8192", "11025", "22050", "44100", "48000", "96000" };
 static const char *const DEFAULT_RATE = "44100";
 static const char *const SAVE_ERROR_TEXT = "Error Saving";
 
@@ -27,8 +27,10 @@ WavSaverDialog::WavSaverDialog(GUI::Window *p_parent, TrackerCore *p_core) :
 	get_extra_vbox()->add_frame(rate_group, 0);
 	rate_combo = new GUI::ComboBox(GUI::ComboBox::MODE_READ_ONLY);
 	rate_group->add_frame(rate_combo, 0);
-	for (const char *rate : RATE_CHOICES)
-		rate_combo->add_string(rate);
+	for (int rate : MIX_RATE_CHOICES) {
+		if (rate >= SongWavExport::MIN_RATE && rate <= SongWavExport::MAX_RATE)
+			rate_combo->add_string(GUI::String::num(rate));
+	}
 	rate_combo->get_line_edit()->set_editable(true);
 	rate_combo->get_line_edit()->set_text(DEFAULT_RATE);
 

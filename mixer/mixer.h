@@ -14,7 +14,8 @@
 //    surround.
 //  - effect sends 0..255 (level/256), 0 = none.
 //  - filter: cutoff in Hz, resonance 0..255.
-//  - mix buffer: int32 stereo frames (left, right), at most 1024 per call.
+//  - mix buffer: int32 stereo frames (left, right), at most 1024 per call,
+//    clipped to ±CLIP_MAX (24-bit full scale).
 class Mixer {
 public:
 	typedef void (*ProcessCallback)(void *p_userdata);
@@ -24,6 +25,7 @@ public:
 		MAX_VOLUME = 512,
 		C5_FREQUENCY = 66976, // frequency of the note C-5
 		MAX_PROCESS_FRAMES = 1024,
+		CLIP_MAX = 8388607,
 	};
 
 	// Microseconds of mixed audio between two calls of the process callback.

@@ -52,8 +52,8 @@ bool cpu_has_avx2() {
 __attribute__((target("avx2"))) int clip_gain_avx2(int32_t *p_buffer, int p_ints, int32_t p_limit, int32_t p_gain) {
 	const __m256 lim = _mm256_set1_ps((float)p_limit);
 	const __m256 neg_lim = _mm256_set1_ps(-(float)p_limit);
-	const __m256 clip = _mm256_set1_ps((float)Mixer_Soft::CLIP_MAX);
-	const __m256 neg_clip = _mm256_set1_ps(-(float)Mixer_Soft::CLIP_MAX);
+	const __m256 clip = _mm256_set1_ps((float)Mixer::CLIP_MAX);
+	const __m256 neg_clip = _mm256_set1_ps(-(float)Mixer::CLIP_MAX);
 	const __m256 g = _mm256_set1_ps((float)p_gain);
 	int i = 0;
 	for (; i + 8 <= p_ints; i += 8) {

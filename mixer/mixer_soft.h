@@ -39,7 +39,6 @@ public:
 		// coefficients at once
 		MIN_COEFF_RAMP_FRAMES = 16,
 		CLICK_THRESHOLD = 1000,
-		CLIP_MAX = 8388607,
 		MIN_MIX_RATE = 1,
 		MAX_MIX_RATE = 384000
 	};

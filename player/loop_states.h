@@ -1,6 +1,8 @@
 #ifndef LOOP_STATES_H
 #define LOOP_STATES_H
 
+#include "song/song.h"
+
 #include <cstdint>
 
 // The pattern-loop states a render has jumped back into: the position and
@@ -9,15 +11,14 @@
 class LoopStates {
 public:
 	enum {
-		CHANNELS = 64,
 		MAX_STATES = 256 // further states are not kept
 	};
 
 	struct State {
 		int order;
 		int row;
-		int16_t loop_start_row[CHANNELS];
-		int8_t loop_count[CHANNELS];
+		int16_t loop_start_row[Song::MAX_CHANNELS];
+		int8_t loop_count[Song::MAX_CHANNELS];
 	};
 
 	void clear() { count = 0; }

@@ -88,7 +88,7 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 	for (int i = 0; i < MAX_VOICES; i++) {
 		clear_voice(voices[i]);
 	}
-	for (int i = 0; i < MAX_CHANNELS; i++) {
+	for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 		clear_channel(channels[i]);
 	}
 	song = p_song;
@@ -144,7 +144,7 @@ void Player::reset() {
 		clear_voice(voices[i]);
 		mixer->stop_voice(i);
 	}
-	for (int i = 0; i < MAX_CHANNELS; i++) {
+	for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 		Channel &c = channels[i];
 		clear_channel(c);
 		// the settings are edited in place, so keep them inside 0..64 here
@@ -187,7 +187,7 @@ void Player::stop() {
 			mixer->stop_voice(i);
 		}
 	}
-	for (int i = 0; i < MAX_CHANNELS; i++) {
+	for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 		clear_channel(channels[i]);
 	}
 	reset();
@@ -307,7 +307,7 @@ void Player::goto_previous_order() {
 }
 
 void Player::play_event(int p_channel, const Note &p_cell, bool p_audible_when_muted) {
-	ERR_FAIL_INDEX(p_channel, MAX_CHANNELS);
+	ERR_FAIL_INDEX(p_channel, Song::MAX_CHANNELS);
 	if (!song || !mixer) {
 		return;
 	}
@@ -339,7 +339,7 @@ void Player::set_voice_limit(int p_count) {
 	}
 	// voices above a lowered limit are never updated again: end them now
 	for (int i = p_count; i < voice_limit; i++) {
-		for (int j = 0; j < MAX_CHANNELS; j++) {
+		for (int j = 0; j < Song::MAX_CHANNELS; j++) {
 			if (channels[j].voice == &voices[i]) {
 				channels[j].voice = nullptr;
 				channels[j].voice_index = 255;
@@ -426,7 +426,7 @@ int Player::find_voice_envelope_pos(int p_voice, Envelope *p_envelope) {
 }
 
 int Player::get_channel_voice(int p_channel) const {
-	ERR_FAIL_INDEX_V(p_channel, MAX_CHANNELS, -1);
+	ERR_FAIL_INDEX_V(p_channel, Song::MAX_CHANNELS, -1);
 	const Channel &c = channels[p_channel];
 	if (!c.voice || c.voice_index == 255) {
 		return -1;

@@ -7,9 +7,9 @@
 #include "player/played_rows.h"
 #include "player/player_data_notes.h"
 #include "song/note.h"
+#include "song/song.h"
 
 class Mixer;
-class Song;
 class Instrument;
 class Sample;
 class Envelope;
@@ -34,7 +34,6 @@ public:
 
 	enum {
 		MAX_VOICES = 128,
-		MAX_CHANNELS = 64,
 		INITIAL_RANDOM_SEED = 128364,
 		TICK_MICROSECONDS = 2500000, // divided by the tempo
 		PAN_SURROUND = 512,
@@ -227,7 +226,7 @@ private:
 	int tempo;
 	int current_tick; // ticks since the current row was read
 	int effect_tick; // tick of the row's current repetition, as the effects see it
-	Channel channels[MAX_CHANNELS];
+	Channel channels[Song::MAX_CHANNELS];
 	int voice_limit;
 	bool fixed_voices;
 	bool vibrato_disabled;
@@ -414,8 +413,10 @@ public:
 	int get_tempo() const { return tempo; }
 	int get_global_volume() const { return global_volume; }
 	int get_current_tick() const { return current_tick; }
-	const Channel &get_channel(int p_channel) const { return channels[p_channel & 63]; }
-	const Voice &get_voice(int p_voice) const { return voices[p_voice & 127]; }
+	// any index reads an entry: the counts are powers of two
+	static_assert((Song::MAX_CHANNELS & (Song::MAX_CHANNELS - 1)) == 0 && (MAX_VOICES & (MAX_VOICES - 1)) == 0, "masked counts");
+	const Channel &get_channel(int p_channel) const { return channels[p_channel & (Song::MAX_CHANNELS - 1)]; }
+	const Voice &get_voice(int p_voice) const { return voices[p_voice & (MAX_VOICES - 1)]; }
 
 	Player(const Player &) = delete;
 	Player &operator=(const Player &) = delete;

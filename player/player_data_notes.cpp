@@ -139,7 +139,7 @@ int get_amiga_period_finetune(int p_note, int p_finetune) {
 	if (divisor < 1) {
 		divisor = 1;
 	}
-	int64_t period = ((int64_t)amiga_finetune_period_table[p_note % 24] * 8363) >> (p_note / 24);
+	int64_t period = ((int64_t)amiga_finetune_period_table[p_note % 24] * BASE_C5_FREQ) >> (p_note / 24);
 	return (int)(period / divisor);
 }
 

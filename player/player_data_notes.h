@@ -25,6 +25,7 @@ int get_amiga_pal_frequency(int p_period, int p_c5_rate, int p_c5_frequency);
 
 enum {
 	LINEAR_FREQUENCY_TABLE_SIZE = 768,
+	BASE_C5_FREQ = 8363, // Hz: the C-5 rate of an untuned sample, finetune 0
 	AMIGA_PAL_CLOCK = 3546895, // Hz; the hardware plays a frame every period ticks of it
 	AMIGA_PERIOD_UNITS = 4, // player period units in one hardware period
 	AMIGA_C5_PERIOD = 428, // hardware period of C-5

@@ -67,7 +67,7 @@ void Player::process_effects() {
 	// tick, on each repetition
 	int repeated = speed * (1 + row_delay_rows);
 	effect_tick = current_tick < repeated ? current_tick % speed : current_tick - speed * row_delay_rows;
-	for (int i = 0; i < MAX_CHANNELS; i++) {
+	for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 		Channel &c = channels[i];
 		c.period_changed = 0;
 		c.volume_changed = 0;

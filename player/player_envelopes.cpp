@@ -251,7 +251,7 @@ void Player::update_voice(int p_index) {
 	v.mixer_volume = mixed > 512 ? 512 : (int)mixed;
 
 	bool muted = false;
-	if (v.channel && v.channel_index >= 0 && v.channel_index < MAX_CHANNELS) {
+	if (v.channel && v.channel_index >= 0 && v.channel_index < Song::MAX_CHANNELS) {
 		muted = song->get_channel_mute(v.channel_index) && !v.channel->audible_when_muted;
 	}
 	mixer->set_voice_volume(p_index, muted ? 0 : v.mixer_volume);

@@ -45,7 +45,7 @@ void Player::render_row_read() {
 		LoopStates::State state;
 		state.order = order;
 		state.row = row;
-		for (int i = 0; i < MAX_CHANNELS; i++) {
+		for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 			state.loop_start_row[i] = (int16_t)channels[i].loop_start_row;
 			state.loop_count[i] = channels[i].loop_count;
 		}
@@ -61,7 +61,7 @@ void Player::render_row_read() {
 // passes wait each time.
 bool Player::render_new_pass() {
 	int waiting = 0;
-	for (int i = 0; i < MAX_CHANNELS; i++) {
+	for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 		const Channel &c = channels[i];
 		if (c.loop_went_on && c.loop_count > 0) {
 			waiting += c.loop_count;

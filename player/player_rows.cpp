@@ -51,7 +51,7 @@ void Player::process_tick() {
 	}
 	if (current_tick >= row_length()) {
 		// A note delay that did not start within its row is dropped.
-		for (int i = 0; i < MAX_CHANNELS; i++) {
+		for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 			Channel &c = channels[i];
 			if (c.note_delay > 0) {
 				c.note_delay = 0;
@@ -106,7 +106,7 @@ void Player::read_row() {
 	Pattern *p = (pattern >= 0 && pattern < Song::MAX_PATTERNS) ? song->get_pattern(pattern) : nullptr;
 	int length = p ? (int)p->get_length() : (int)Pattern::DEFAULT_LENGTH;
 	bool inside = p && row >= 0 && row < length;
-	for (int i = 0; i < MAX_CHANNELS; i++) {
+	for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 		Note cell = inside ? p->get_note((uint8_t)i, (uint16_t)row) : Note();
 		process_cell(i, cell);
 	}
@@ -697,7 +697,7 @@ void Player::process_volume_column(int p_channel, uint8_t p_volume) {
 }
 
 void Player::process_new_note_actions() {
-	for (int i = MAX_CHANNELS - 1; i >= 0; i--) {
+	for (int i = Song::MAX_CHANNELS - 1; i >= 0; i--) {
 		Channel &c = channels[i];
 		// a delayed note acts when it starts, not while it waits
 		if (c.note_state != NOTE_STATE_START || c.note_delay > 0) {
@@ -781,7 +781,7 @@ void Player::copy_channel_to_voice(Channel &p_channel, Voice &p_voice) {
 
 void Player::assign_voices() {
 	bool instruments = use_instruments();
-	for (int i = 0; i < MAX_CHANNELS; i++) {
+	for (int i = 0; i < Song::MAX_CHANNELS; i++) {
 		Channel &c = channels[i];
 		// a held cell leaves the playing note its channel's changes
 		if (c.note_delay > 0 && !c.holds_cell) {
@@ -800,7 +800,7 @@ void Player::assign_voices() {
 			}
 			if (index >= 0 && index < voice_limit) {
 				Voice &v = voices[index];
-				if (v.in_use && v.channel_index != i && v.channel_index >= 0 && v.channel_index < MAX_CHANNELS) {
+				if (v.in_use && v.channel_index != i && v.channel_index >= 0 && v.channel_index < Song::MAX_CHANNELS) {
 					Channel &owner = channels[v.channel_index];
 					if (owner.voice == &v) {
 						owner.voice = nullptr;
@@ -839,7 +839,7 @@ int Player::find_voice() {
 		if (sample_loops(v.sample)) {
 			score *= 2;
 		}
-		if (v.in_use && v.channel_index >= 0 && v.channel_index < MAX_CHANNELS && channels[v.channel_index].voice == &v) {
+		if (v.in_use && v.channel_index >= 0 && v.channel_index < Song::MAX_CHANNELS && channels[v.channel_index].voice == &v) {
 			score *= 4;
 		}
 		if (best == -1 || score < best_score) {

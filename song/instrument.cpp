@@ -1,18 +1,13 @@
 #include "song/instrument.h"
 
 #include "core/error_macros.h"
+#include "song/song.h"
 
 #include <cstring>
 
-namespace {
-enum {
-	SAMPLE_SLOTS = 99 // sample numbers 0..98 name a song sample slot
-};
-}
-
 void Instrument::set_sample_number(uint8_t p_note, uint8_t p_sample) {
 	ERR_FAIL_COND(p_note>=Note::NOTES);
-	ERR_FAIL_COND(p_sample>=SAMPLE_SLOTS && p_sample!=Note::EMPTY);
+	ERR_FAIL_COND(p_sample>=Song::MAX_SAMPLES && p_sample!=Note::EMPTY);
 	sample_number[p_note] = p_sample;
 }
 

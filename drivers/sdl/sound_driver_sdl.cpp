@@ -161,10 +161,10 @@ void SoundDriverSDL::sdl_callback(void *p_userdata, Uint8 *p_stream, int p_len) 
 
 static inline int32_t abs_peak(int32_t p_v) {
 	// full scale of the mix; louder values are clipped on output anyway
-	if (p_v < -8388607)
-		return 8388607;
-	if (p_v > 8388607)
-		return 8388607;
+	if (p_v < -Mixer::CLIP_MAX)
+		return Mixer::CLIP_MAX;
+	if (p_v > Mixer::CLIP_MAX)
+		return Mixer::CLIP_MAX;
 	return p_v < 0 ? -p_v : p_v;
 }
 

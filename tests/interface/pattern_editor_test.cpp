@@ -260,7 +260,7 @@ TEST_F(PatternGrid, AViewWiderThanTheChannelsDrawsOnlyTheSongsChannels) {
 	wide.h.redraw_all();
 	std::string out = testing::internal::GetCapturedStdout();
 	EXPECT_EQ(out, "");
-	EXPECT_EQ(wide.editor.get_visible_channels(), EditorCore::CHANNELS);
+	EXPECT_EQ(wide.editor.get_visible_channels(), Song::MAX_CHANNELS);
 	EXPECT_EQ(wide.rec()->glyph_text(Rect(GRID_AT + Point(63 * COLUMN_W, 0), Point(COLUMN_W, ROW_H))), wide.cell_text(63, 0));
 	EXPECT_EQ(wide.rec()->glyph_text(Rect(GRID_AT + Point(64 * COLUMN_W, 0), Point(6 * COLUMN_W, 4 * ROW_H))), "");
 	EXPECT_EQ(wide.rec()->glyph_text(Rect(Point(GRID_AT.x + 63 * COLUMN_W, 0), Point(COLUMN_W, ROW_H))), "Track 64");
