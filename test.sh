@@ -28,3 +28,8 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
   RUN=(xvfb-run -a -s "-screen 0 1024x768x24 -noreset")
 fi
 "${RUN[@]}" ctest -j"${JOBS:-$(nproc)}" --output-on-failure --timeout 600
+
+# ThreadSanitizer: the audio thread against the screen, in a build of its
+# own (build-tsan/); fails on any report in the project's code.
+cd ..
+"${RUN[@]}" tests/tsan/tsan_check.sh

@@ -1,9 +1,11 @@
 #include "drivers/file_access.h"
 
 #include "core/error_macros.h"
+#include "drivers/regular_file.h"
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 FileAccessWrapper *(*FileAccessWrapper::create_func)() = nullptr;
 
@@ -16,14 +18,12 @@ void FileAccess::make_default() {
 }
 
 bool FileAccess::exists(const char *p_filename) {
-	FILE *g = fopen(p_filename, "rb");
-	if (!g)
+	// only what open would read counts: a FIFO or a device is no file
+	int fd = RegularFile::open_for_reading(p_filename, nullptr);
+	if (fd < 0)
 		return false;
-	// a folder opens as a stream here but cannot be opened as a file
-	struct stat st;
-	bool is_dir = fstat(fileno(g), &st) == 0 && S_ISDIR(st.st_mode);
-	fclose(g);
-	return !is_dir;
+	::close(fd);
+	return true;
 }
 
 // A stream call reported failure: running off the end while reading is not an error.
@@ -50,7 +50,23 @@ int FileAccess::open(const char *p_filename, int p_mode_flags) {
 		default: return ERR_INVALID_MODE;
 	}
 	ERR_FAIL_COND_V(in_use, ERR_IN_USE);
-	f = fopen(p_filename, mode);
+	if (p_mode_flags == READ) {
+		// a FIFO would block the open and a device never ends: refused
+		RegularFile::Error why;
+		int fd = RegularFile::open_for_reading(p_filename, &why);
+		if (fd < 0) {
+			if (why == RegularFile::ERR_NOT_REGULAR)
+				RegularFile::report(p_filename, why, 0);
+			return ERR_CANT_OPEN;
+		}
+		f = fdopen(fd, mode);
+		if (!f) {
+			::close(fd);
+			return ERR_CANT_OPEN;
+		}
+	} else {
+		f = fopen(p_filename, mode);
+	}
 	if (!f)
 		return ERR_CANT_OPEN;
 	struct stat st;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -45,6 +46,15 @@ std::string unique_name_for(const std::string &p_target) {
 	return name + TEMP_SUFFIX;
 }
 
+// gives the file p_uid and p_gid; false only on a failure other than the
+// lack of the privilege to do so
+bool keeps_owner(int p_fd, uid_t p_uid, gid_t p_gid) {
+	struct stat st;
+	if (fstat(p_fd, &st) == 0 && st.st_uid == p_uid && st.st_gid == p_gid)
+		return true;
+	return fchown(p_fd, p_uid, p_gid) == 0 || errno == EPERM;
+}
+
 std::string folder_of(const std::string &p_path) {
 	size_t slash = p_path.rfind('/');
 	if (slash == std::string::npos)
@@ -61,6 +71,8 @@ SafeFileWriter::SafeFileWriter() :
 		error(ERR_NOT_OPEN),
 		keep_mode(false),
 		target_mode(0),
+		target_uid(0),
+		target_gid(0),
 		buffer_start(0),
 		position(0),
 		file_end(0) {
@@ -70,7 +82,7 @@ SafeFileWriter::~SafeFileWriter() {
 	abort();
 }
 
-SafeFileWriter::Error SafeFileWriter::resolve(const char *p_path, std::string *r_target, bool *r_exists, unsigned int *r_mode) {
+SafeFileWriter::Error SafeFileWriter::resolve(const char *p_path, Target *r_target) {
 	if (!p_path || !p_path[0])
 		return ERR_CANT_CREATE;
 	std::string path = p_path;
@@ -78,9 +90,8 @@ SafeFileWriter::Error SafeFileWriter::resolve(const char *p_path, std::string *r
 	if (lstat(p_path, &st) != 0) {
 		if (errno != ENOENT)
 			return ERR_CANT_CREATE;
-		*r_target = path;
-		*r_exists = false;
-		*r_mode = 0;
+		*r_target = Target();
+		r_target->path = path;
 		return OK;
 	}
 	if (S_ISLNK(st.st_mode)) {
@@ -94,26 +105,36 @@ SafeFileWriter::Error SafeFileWriter::resolve(const char *p_path, std::string *r
 		return ERR_NOT_REGULAR;
 	if (access(path.c_str(), W_OK) != 0)
 		return ERR_READ_ONLY;
-	*r_target = path;
-	*r_exists = true;
-	*r_mode = (unsigned int)st.st_mode & PERMISSION_BITS;
+	r_target->path = path;
+	r_target->exists = true;
+	r_target->mode = (unsigned int)st.st_mode & PERMISSION_BITS;
+	r_target->uid = st.st_uid;
+	r_target->gid = st.st_gid;
 	return OK;
 }
 
 SafeFileWriter::Error SafeFileWriter::check_target(const char *p_path) {
-	std::string target;
-	bool exists;
-	unsigned int mode;
-	return resolve(p_path, &target, &exists, &mode);
+	Target target;
+	return resolve(p_path, &target);
+}
+
+void SafeFileWriter::ignore_file_size_signal() {
+	signal(SIGXFSZ, SIG_IGN);
 }
 
 SafeFileWriter::Error SafeFileWriter::open(const char *p_path) {
 	abort();
-	Error res = resolve(p_path, &target, &keep_mode, &target_mode);
+	Target found;
+	Error res = resolve(p_path, &found);
 	if (res != OK) {
 		error = res;
 		return res;
 	}
+	target = found.path;
+	keep_mode = found.exists;
+	target_mode = found.mode;
+	target_uid = found.uid;
+	target_gid = found.gid;
 	unsigned int create_mode = keep_mode ? PRIVATE_MODE : NEW_FILE_MODE;
 	for (int attempt = 0; attempt < CREATE_ATTEMPTS && fd < 0; attempt++) {
 		std::string name = unique_name_for(target);
@@ -221,6 +242,10 @@ SafeFileWriter::Error SafeFileWriter::commit() {
 	if (error == OK && ftruncate(fd, (off_t)file_end) != 0)
 		fail(ERR_IO);
 	if (error == OK && fsync(fd) != 0)
+		fail(ERR_IO);
+	// the owner first: a change of owner clears the set-id bits. Only a
+	// privileged process may give a file away: otherwise it stays the saver's.
+	if (error == OK && keep_mode && !keeps_owner(fd, target_uid, target_gid))
 		fail(ERR_IO);
 	if (error == OK && keep_mode && fchmod(fd, target_mode) != 0)
 		fail(ERR_IO);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Writes a whole file so that a failed or interrupted save never loses the
@@ -14,7 +15,9 @@
 //   if (w.commit() != SafeFileWriter::OK) ...;      // target unchanged
 // open creates a temporary file with a unique name beside the target,
 // exclusively and never through a link. commit flushes it to disk, gives it
-// the target's permission bits and renames it over the target. abort, a
+// the target's owner and group (where the process may) and permission bits
+// and renames it over the target: a new file, so a hard link to the old one
+// keeps the old content. abort, a
 // failed commit and the destructor of an uncommitted writer remove only that
 // temporary file. A target that is a symbolic link is saved through to the
 // file it names; a target that is no regular file (folder, FIFO, device) or
@@ -46,6 +49,11 @@ public:
 	Error commit();
 	void abort();
 
+	// A write past the process's file-size limit raises SIGXFSZ, which ends
+	// the process; ignored, the write fails with EFBIG and the save reports
+	// it. Each program calls this once at start.
+	static void ignore_file_size_signal();
+
 	bool is_open() const { return fd >= 0; }
 	Error get_error() const { return error; }
 	// the path that commit replaces (a link already followed)
@@ -67,14 +75,24 @@ private:
 	Error error;
 	std::string target;
 	std::string temp;
-	bool keep_mode; // the target existed: its permission bits go to the new file
+	bool keep_mode; // the target existed: its owner and bits go to the new file
 	unsigned int target_mode;
+	uid_t target_uid;
+	gid_t target_gid;
 	std::vector<uint8_t> buffer;
 	uint64_t buffer_start; // file position of buffer[0]
 	uint64_t position;
 	uint64_t file_end; // end of what was written, buffered or not
 
-	static Error resolve(const char *p_path, std::string *r_target, bool *r_exists, unsigned int *r_mode);
+	struct Target {
+		std::string path; // a link already followed
+		bool exists = false;
+		unsigned int mode = 0; // permission bits
+		uid_t uid = 0;
+		gid_t gid = 0;
+	};
+
+	static Error resolve(const char *p_path, Target *r_target);
 	bool flush();
 	void fail(Error p_error);
 	void remove_temp();

@@ -333,10 +333,13 @@ void EditorCore::set_first_visible_row(int p_row) {
 }
 
 bool EditorCore::update_song_follow() {
-	if (!song_follow || !player || player->get_play_mode() == Player::PLAY_NOTHING)
+	if (!song_follow || !player)
 		return false;
-	int pattern = player->get_current_pattern();
-	int row = player->get_current_row();
+	const PlaybackSnapshot &playing = player->get_snapshot();
+	if (playing.play_mode == Player::PLAY_NOTHING)
+		return false;
+	int pattern = playing.pattern;
+	int row = playing.row;
 	if (pattern < 0 || pattern >= Song::MAX_PATTERNS || row < 0)
 		return false;
 	if (pattern == current_pattern && row == cursor_row)

@@ -77,6 +77,9 @@ void NotePreview::stop_sample_preview() {
 	voice_started = false;
 	for (bool &h : held)
 		h = false;
+	// the screens see the mixer's voices through the player's snapshot
+	if (player)
+		player->publish_snapshot();
 }
 
 void NotePreview::preview_sample_note(int p_note) {
@@ -99,6 +102,8 @@ void NotePreview::preview_sample_note(int p_note) {
 	mixer->set_voice_volume(preview_voice, 512);
 	mixer->set_voice_panning(preview_voice, 128);
 	voice_started = true;
+	if (player)
+		player->publish_snapshot();
 }
 
 void NotePreview::release_sample_note(int p_note) {

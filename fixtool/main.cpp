@@ -115,6 +115,7 @@ int run(const char *p_path, const FixOptions &p_options) {
 } // namespace
 
 int main(int argc, char **argv) {
+	SafeFileWriter::ignore_file_size_signal();
 	FixOptions options;
 	if (argc < 2 || !options.parse(argc, argv)) {
 		print_fix_usage();

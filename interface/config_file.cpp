@@ -6,6 +6,7 @@
 #include "core/error_macros.h"
 #include "drivers/file_access_wrapper.h"
 #include "fileio/save_target.h"
+#include "drivers/regular_file.h"
 
 namespace {
 
@@ -126,10 +127,20 @@ bool ConfigFile::load() {
 
 	if (path.empty())
 		return true;
-	if (file->open(path.utf8().get_data(), FileAccessWrapper::READ) != 0)
+	ByteString file_path = path.utf8();
+	if (file->open(file_path.get_data(), FileAccessWrapper::READ) != 0)
 		return true;
+	file->seek_end();
+	uint32_t size = file->get_pos();
+	file->seek(0);
+	if (size > size_limit) {
+		RegularFile::report(file_path.get_data(), RegularFile::ERR_TOO_LARGE, size_limit);
+		file->close();
+		return true;
+	}
 
 	GUI::String section;
+	uint32_t bytes_read = 0;
 	char line[CONFIG_LINE_MAX];
 	bool at_end = false;
 	while (!at_end) {
@@ -137,8 +148,9 @@ bool ConfigFile::load() {
 		bool cut = false;
 		while (true) {
 			unsigned char byte = file->get_8();
-			// a read error ends the file like its end does
-			if (file->eof_reached() || file->get_error() != 0) {
+			// a read error ends the file like its end does, and so does the
+			// limit when the file grew after its size was taken
+			if (file->eof_reached() || file->get_error() != 0 || ++bytes_read > size_limit) {
 				at_end = true;
 				break;
 			}
@@ -164,7 +176,7 @@ bool ConfigFile::load() {
 }
 
 ConfigFile::ConfigFile(FileAccessWrapper *p_file) :
-		file(p_file), write_failed(false) {
+		file(p_file), write_failed(false), size_limit(TEXT_FILE_MAX) {
 }
 
 ConfigFile::~ConfigFile() {

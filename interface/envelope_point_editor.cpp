@@ -31,7 +31,6 @@ const struct {
 	int length;
 } TICK_MARKS[] = { { 5, 3 }, { 10, 5 }, { 50, 7 }, { 100, 9 }, { 500, 11 } };
 
-const int ENVELOPE_TYPES = 3; // volume, panning, pitch
 
 // the corner of a node box kept inside a span of the graph; a span too
 // small for the box keeps it at its start
@@ -309,18 +308,19 @@ void EnvelopePointEditor::draw_voice_marks(GUI::Painter *p_painter) {
 		return;
 	const int h = get_graph_height();
 	const Color color = get_color(COLOR_ENVELOPE_LINE);
-	const int limit = player->get_voice_limit();
-	for (int i = 0; i < limit; i++) {
+	const PlaybackSnapshot &playing = player->get_snapshot();
+	for (int i = 0; i < playing.voice_limit; i++) {
+		const PlaybackSnapshot::Voice &voice = playing.voices[i];
 		int type = -1;
-		for (int t = 0; t < ENVELOPE_TYPES; t++) {
-			if (player->get_voice_envelope(i, t) == envelope) {
+		for (int t = 0; t < PlaybackSnapshot::ENVELOPE_TYPES; t++) {
+			if (voice.envelopes[t] == envelope) {
 				type = t;
 				break;
 			}
 		}
 		if (type < 0)
 			continue;
-		const int pos = player->get_voice_envelope_pos(i, type);
+		const int pos = voice.envelope_positions[type];
 		if (pos < 0)
 			continue;
 		const int x = (int)((double)pos / zoom);

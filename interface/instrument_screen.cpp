@@ -14,7 +14,7 @@
 #include "gui/widgets/tab_box.h"
 #include "interface/envelope_editor.h"
 #include "interface/envelope_point_editor.h"
-#include "mixer/mixer.h"
+#include "player/player.h"
 #include "song/song.h"
 
 namespace {
@@ -192,7 +192,7 @@ void InstrumentScreen::piano_key(unsigned long p_unicode, unsigned long p_keycod
 
 void InstrumentScreen::update_playback_position() {
 
-	int count = core->mixer ? core->mixer->get_active_voice_count() : 0;
+	int count = core->player ? core->player->get_snapshot().active_voices : 0;
 	if (count == 0 && last_voice_count == 0)
 		return;
 	last_voice_count = count;

@@ -220,13 +220,14 @@ void InterfaceSettingsDialog::interval_changed(double p_value) {
 
 /* configuration */
 
-void InterfaceSettingsDialog::read_config(GUI::String, GUI::String p_key, GUI::String p_value) {
+void InterfaceSettingsDialog::read_config(GUI::String p_section, GUI::String p_key, GUI::String p_value) {
 
-	// these keys count in whatever section they stand
+	// these keys count in whatever section they stand; a size out of range
+	// is 0, as when the file has none
 	if (p_key == "fullscreen_width") {
-		fullscreen_width = config_whole_number(p_value);
+		fullscreen_width = config_setting(p_section, p_key, p_value, 0, FULLSCREEN_SIDE_MAX, 0);
 	} else if (p_key == "fullscreen_height") {
-		fullscreen_height = config_whole_number(p_value);
+		fullscreen_height = config_setting(p_section, p_key, p_value, 0, FULLSCREEN_SIDE_MAX, 0);
 	} else if (p_key == "fullscreen") {
 		enabled_check->set_checked(p_value == "true");
 	} else if (p_key == "theme") {

@@ -67,6 +67,7 @@ public:
 		INTERVAL_MIN = 20,
 		INTERVAL_START = 60,
 		INTERVAL_MAX = 500,
+		FULLSCREEN_SIDE_MAX = 65535, // a display mode's sides are 16 bits
 		// the tracker's window: a theme must leave its controls room in it
 		USABLE_WIDTH = 750,
 		USABLE_HEIGHT = 550

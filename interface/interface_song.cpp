@@ -1,6 +1,7 @@
 // The "Song.." menu: new, open, save, export, clean up and quit.
 #include "interface/interface.h"
 
+#include "core/audio_lock.h"
 #include "editing/editor_core.h"
 #include "gui/base/window.h"
 #include "gui/containers/center_container.h"
@@ -337,11 +338,17 @@ void Interface::save_confirmed() {
 void Interface::new_song_proceed() {
 
 	new_song_window->hide();
-	tracker_core.song->clear(!keep_patterns->is_checked(), !keep_samples->is_checked(),
-			!keep_instruments->is_checked(), !keep_variables->is_checked());
+	// as for opening a song: nothing plays what is cleared, and the audio
+	// thread reads nothing while it changes
+	on_stop();
+	{
+		AudioLock lock;
+		tracker_core.song->clear(!keep_patterns->is_checked(), !keep_samples->is_checked(),
+				!keep_instruments->is_checked(), !keep_variables->is_checked());
+		prepare_new_song();
+	}
 	if (!keep_patterns->is_checked() && !keep_samples->is_checked() && !keep_instruments->is_checked())
 		song_does_not_fit = false; // nothing of the loaded file is left
-	prepare_new_song();
 	// what was kept is saved nowhere yet: the song counts as changed unless
 	// it is as empty as a new one
 	saved_fingerprint = new_song_fingerprint;
@@ -364,18 +371,22 @@ void Interface::cleanup_remove() {
 
 	cleanup_window->hide();
 	Song *song = tracker_core.song;
-	if (clean_orders->is_checked())
-		song->cleanup_unused_orders();
-	if (clean_patterns->is_checked())
-		song->cleanup_unused_patterns();
-	if (clean_instruments->is_checked())
-		song->cleanup_unused_instruments();
-	if (clean_samples->is_checked())
-		song->cleanup_unused_samples();
-	if (reset_pannings->is_checked())
-		song->reset_default_pannings();
-	if (reset_volumes->is_checked())
-		song->reset_default_volumes();
+	{
+		// the song plays on: the audio thread reads nothing while it changes
+		AudioLock lock;
+		if (clean_orders->is_checked())
+			song->cleanup_unused_orders();
+		if (clean_patterns->is_checked())
+			song->cleanup_unused_patterns();
+		if (clean_instruments->is_checked())
+			song->cleanup_unused_instruments();
+		if (clean_samples->is_checked())
+			song->cleanup_unused_samples();
+		if (reset_pannings->is_checked())
+			song->reset_default_pannings();
+		if (reset_volumes->is_checked())
+			song->reset_default_volumes();
+	}
 	refresh_all();
 }
 

@@ -191,9 +191,10 @@ void Interface::global_key(unsigned long p_unicode, unsigned long p_keycode, boo
 
 GUI::String Interface::make_status_text() const {
 
-	Player *player = tracker_core.player;
-	int voices = tracker_core.mixer ? tracker_core.mixer->get_active_voice_count() : 0;
-	int mode = player->get_play_mode();
+	// what the audio thread published last, never its fields as they change
+	const PlaybackSnapshot &playing = tracker_core.player->get_snapshot();
+	int voices = playing.active_voices;
+	int mode = playing.play_mode;
 
 	if (mode < Player::PLAY_PATTERN) {
 		if (voices <= 0)
@@ -203,7 +204,7 @@ GUI::String Interface::make_status_text() const {
 
 	GUI::String text;
 	if (mode == Player::PLAY_PATTERN) {
-		text = GUI::String("Playing pattern ") + GUI::String::num(player->get_current_pattern()) + ", row " + GUI::String::num(player->get_current_row());
+		text = GUI::String("Playing pattern ") + GUI::String::num(playing.pattern) + ", row " + GUI::String::num(playing.row);
 	} else {
 		int last = 0;
 		for (int i = 0; i < Song::MAX_ORDERS; i++) {
@@ -213,7 +214,7 @@ GUI::String Interface::make_status_text() const {
 				break;
 			}
 		}
-		text = GUI::String("Playing order ") + GUI::String::num(player->get_current_order()) + "/" + GUI::String::num(last) + ", pattern " + GUI::String::num(player->get_current_pattern()) + ", row " + GUI::String::num(player->get_current_row());
+		text = GUI::String("Playing order ") + GUI::String::num(playing.order) + "/" + GUI::String::num(last) + ", pattern " + GUI::String::num(playing.pattern) + ", row " + GUI::String::num(playing.row);
 	}
 	return text + ", " + GUI::String::num(voices) + " Voices.";
 }

@@ -18,6 +18,7 @@
 #include "gui/widgets/spin_box.h"
 #include "gui/widgets/window_box.h"
 #include "interface/config_api.h"
+#include "interface/config_number.h"
 
 namespace {
 
@@ -42,6 +43,24 @@ int repeat_ms(GUI::SpinBox *p_spin) {
 	if (ms > KeyboardDialog::KEY_REPEAT_MAX_MS)
 		return KeyboardDialog::KEY_REPEAT_MAX_MS;
 	return (int)ms;
+}
+
+const int KEY_MODIFIER_BITS = KEY_MASK_SHIFT | KEY_MASK_ALT | KEY_MASK_META | KEY_MASK_CTRL;
+
+// a key of the table, with no bits beside the modifiers
+bool is_key_code(int p_code) {
+	int key = p_code & KEY_CODE_MASK;
+	return key > KEY_UNKNOWN && key < KEY_COUNT && (p_code & ~(KEY_CODE_MASK | KEY_MODIFIER_BITS)) == 0;
+}
+
+// the spin box rounds a value inside its range to its step
+void read_repeat_setting(GUI::SpinBox *p_spin, int p_default, const GUI::String &p_section, const GUI::String &p_key, const GUI::String &p_value) {
+	double ms;
+	if (!config_number_within(p_value, KeyboardDialog::KEY_REPEAT_MIN_MS, KeyboardDialog::KEY_REPEAT_MAX_MS, &ms)) {
+		config_report_refused(p_section, p_key, p_value, p_default);
+		ms = p_default;
+	}
+	p_spin->get_range()->set_value(ms);
 }
 
 } // namespace
@@ -131,13 +150,21 @@ void KeyboardDialog::read_config(GUI::String p_section, GUI::String p_key, GUI::
 	if (p_key == "keybind_count") {
 		bindings_accepted = std::trunc(p_value.to_double()) == KeyBindList::get_bind_count();
 	} else if (p_key == "keyrepeat_rate") {
-		repeat_rate_spin->get_range()->set_value(p_value.to_double());
+		read_repeat_setting(repeat_rate_spin, repeat_rate_default, p_section, p_key, p_value);
 	} else if (p_key == "keyrepeat_delay") {
-		repeat_delay_spin->get_range()->set_value(p_value.to_double());
+		read_repeat_setting(repeat_delay_spin, repeat_delay_default, p_section, p_key, p_value);
 	} else if (bindings_accepted) {
+		// a code that is no key leaves the binding as it is: the default key,
+		// as the table holds it before the file is read
 		double n = std::trunc(p_key.to_double());
-		if (n >= 1 && n <= KeyBindList::get_bind_count())
-			KeyBindList::set_bind_code((int)n - 1, p_value.to_int());
+		if (n >= 1 && n <= KeyBindList::get_bind_count()) {
+			int action = (int)n - 1;
+			int code = config_whole_number(p_value);
+			if (config_is_number(p_value) && (code == UNBOUND_CODE || is_key_code(code)))
+				KeyBindList::set_bind_code(action, code);
+			else
+				config_report_refused(p_section, p_key, p_value, KeyBindList::get_bind_code(action));
+		}
 	}
 }
 
@@ -167,6 +194,8 @@ KeyboardDialog::~KeyboardDialog() {
 KeyboardDialog::KeyboardDialog(GUI::Window *p_parent, ConfigApi *p_config) :
 		GUI::Window(p_parent, MODE_POPUP, PLACEMENT_THREE_QUARTERS),
 		pending_code(UNBOUND_CODE),
+		repeat_rate_default(0),
+		repeat_delay_default(0),
 		config(p_config),
 		bindings_accepted(false) {
 
@@ -229,8 +258,10 @@ KeyboardDialog::KeyboardDialog(GUI::Window *p_parent, ConfigApi *p_config) :
 	rate_group->add_frame(repeat_rate_spin, 0);
 
 	GUI::Painter *painter = get_painter();
-	repeat_delay_spin->get_range()->setup(KEY_REPEAT_MIN_MS, KEY_REPEAT_MAX_MS, painter->get_key_repeat_delay(), KEY_REPEAT_STEP);
-	repeat_rate_spin->get_range()->setup(KEY_REPEAT_MIN_MS, KEY_REPEAT_MAX_MS, painter->get_key_repeat_interval(), KEY_REPEAT_STEP);
+	repeat_delay_default = painter->get_key_repeat_delay();
+	repeat_rate_default = painter->get_key_repeat_interval();
+	repeat_delay_spin->get_range()->setup(KEY_REPEAT_MIN_MS, KEY_REPEAT_MAX_MS, repeat_delay_default, KEY_REPEAT_STEP);
+	repeat_rate_spin->get_range()->setup(KEY_REPEAT_MIN_MS, KEY_REPEAT_MAX_MS, repeat_rate_default, KEY_REPEAT_STEP);
 	repeat_delay_spin->get_range()->value_changed_signal.connect(this, &KeyboardDialog::key_repeat_changed);
 	repeat_rate_spin->get_range()->value_changed_signal.connect(this, &KeyboardDialog::key_repeat_changed);
 

@@ -28,6 +28,8 @@ class KeyboardDialog : public GUI::Window {
 	int pending_code; // what "Apply" binds
 	GUI::SpinBox *repeat_rate_spin;
 	GUI::SpinBox *repeat_delay_spin;
+	int repeat_rate_default; // the painter's at start, for a value refused
+	int repeat_delay_default;
 	ConfigApi *config;
 	bool bindings_accepted; // the file's binding count matched the table
 

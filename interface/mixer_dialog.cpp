@@ -9,6 +9,7 @@
 #include "gui/widgets/value_label.h"
 #include "gui/widgets/window_box.h"
 #include "interface/config_api.h"
+#include "interface/config_number.h"
 #include "mixer/mixer_soft.h"
 
 namespace {
@@ -96,7 +97,7 @@ void MixerDialog::read_config(GUI::String p_section, GUI::String p_key, GUI::Str
 	} else if (p_key == "clipping") {
 		mixer->set_clipping_enabled(on);
 	} else if (p_key == "global_volume") {
-		mixer->set_total_volume(low_16_bits(p_value.to_int()));
+		mixer->set_total_volume(config_setting(p_section, p_key, p_value, 0, VOLUME_MAX, Mixer_Soft::DEFAULT_TOTAL_VOLUME));
 	}
 }
 

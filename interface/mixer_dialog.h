@@ -14,8 +14,9 @@ class Mixer_Soft;
 
 // "Software Mixer": the mixer's interpolation, total volume and six
 // switches, applied as they change, and the "SoftwareMixer" section of the
-// configuration. The mixer keeps each setting safe to write while it
-// mixes, so nothing here takes the audio lock.
+// configuration (a global_volume read outside the slider's range falls back
+// to the mixer's default). The mixer keeps each setting safe to write while
+// it mixes, so nothing here takes the audio lock.
 class MixerDialog : public GUI::Window {
 
 	Mixer_Soft *mixer;

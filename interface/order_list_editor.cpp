@@ -61,9 +61,10 @@ int OrderListEditor::get_visible_rows() {
 
 int OrderListEditor::get_playing_order() const {
 
-	if (!editor || !editor->player || editor->player->get_play_mode() == Player::PLAY_NOTHING)
+	if (!editor || !editor->player)
 		return -1;
-	return editor->player->get_current_order();
+	const PlaybackSnapshot &playing = editor->player->get_snapshot();
+	return playing.play_mode == Player::PLAY_NOTHING ? -1 : playing.order;
 }
 
 int OrderListEditor::get_order_at(const Point &p_pos) {

@@ -26,10 +26,13 @@ void PatternEditorRows::get_playing(int &r_pattern, int &r_row) const {
 	r_pattern = -1;
 	r_row = -1;
 	Player *player = editor ? editor->player : nullptr;
-	if (!player || player->get_play_mode() == Player::PLAY_NOTHING)
+	if (!player)
 		return;
-	r_pattern = player->get_current_pattern();
-	r_row = player->get_current_row();
+	const PlaybackSnapshot &playing = player->get_snapshot();
+	if (playing.play_mode == Player::PLAY_NOTHING)
+		return;
+	r_pattern = playing.pattern;
+	r_row = playing.row;
 }
 
 void PatternEditorRows::draw(const Point &, const Point &p_size, const GUI::Rect &) {

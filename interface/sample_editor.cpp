@@ -122,7 +122,7 @@ void SampleEditor::format_c5_freq_shifted() {
 	c5_freq_shifted.call();
 }
 
-SampleEditor::SampleEditor(EditorCore *p_editor, Mixer *p_mixer, bool p_tabbed_layout) :
+SampleEditor::SampleEditor(EditorCore *p_editor, bool p_tabbed_layout) :
 		editor(p_editor),
 		sample_manager(nullptr),
 		viewer(nullptr),
@@ -150,7 +150,7 @@ SampleEditor::SampleEditor(EditorCore *p_editor, Mixer *p_mixer, bool p_tabbed_l
 	view_box->add_frame(viewer, 1);
 	viewer->set_minimum_size(GUI::Point(0, VIEWER_MIN_HEIGHT));
 	positions->set_sample_viewer(viewer);
-	positions->set_mixer(p_mixer);
+	positions->set_player(p_editor ? p_editor->player : nullptr);
 	viewer->set_selection(&selection);
 
 	zoom = new SampleViewerZoom(viewer);

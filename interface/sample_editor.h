@@ -128,7 +128,7 @@ public:
 	GUI::Window *get_reverb_window() const { return reverb_window; }
 	GUI::HSlider *get_reverb_slider(int p_index) const;
 
-	SampleEditor(EditorCore *p_editor, Mixer *p_mixer, bool p_tabbed_layout = false);
+	SampleEditor(EditorCore *p_editor, bool p_tabbed_layout = false);
 	~SampleEditor() override;
 };
 

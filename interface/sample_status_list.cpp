@@ -3,7 +3,6 @@
 #include "editing/tracker_core.h"
 #include "gui/base/painter.h"
 #include "interface/pl_skin.h"
-#include "mixer/mixer.h"
 #include "player/player.h"
 #include "song/sample.h"
 #include "song/song.h"
@@ -54,21 +53,21 @@ void SampleStatusList::draw(const GUI::Point &, const GUI::Point &p_size, const 
 
 	// loudest voice of each sample; a silent voice still counts as playing
 	int loudness[Song::MAX_SAMPLES] = {};
-	Player *player = tracker->player;
-	Mixer *mixer = tracker->mixer;
+	const PlaybackSnapshot &playing = tracker->player->get_snapshot();
 	Song *song = tracker->song;
-	for (int v = 0; v < player->get_voice_limit(); v++) {
-		if (!player->is_voice_active(v))
+	for (int v = 0; v < playing.voice_limit; v++) {
+		const PlaybackSnapshot::Voice &voice = playing.voices[v];
+		if (!voice.playing)
 			continue;
-		int s = player->get_voice_sample(v);
+		int s = voice.sample;
 		if (s < 0 || s >= Song::MAX_SAMPLES)
 			continue;
 		// the mixer may sound a voice the player keeps an old record of (the
 		// note preview's): that voice plays no data of slot s
 		const Sample *played = song->get_sample(s);
-		if (mixer && mixer->is_voice_active(v) && (!played || mixer->get_voice_sample_id(v) != played->get_sample_id()))
+		if (voice.mixing && (!played || voice.mixed_sample != played->get_sample_id()))
 			continue;
-		int volume = player->get_voice_volume(v);
+		int volume = voice.volume;
 		if (volume < 1)
 			volume = 1;
 		if (volume > loudness[s])

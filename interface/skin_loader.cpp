@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "drivers/file_access_wrapper.h"
+#include "drivers/regular_file.h"
 #include "gui/base/painter.h"
 #include "gui/base/window.h"
 #include "interface/config_file.h"
@@ -148,8 +149,18 @@ void SkinLoader::unload() {
 
 BitmapID SkinLoader::load_theme_bitmap(const String &p_file) {
 
+	// read here, whole and checked, for the painter to decode: a FIFO would
+	// block a plain read and a device would never end
 	GUI::Painter *painter = get_painter();
-	BitmapID bitmap = painter->load_bitmap(theme_dir + "/" + p_file);
+	ByteString path = (theme_dir + "/" + p_file).utf8();
+	std::vector<uint8_t> bytes;
+	RegularFile::Error read = RegularFile::read_all(path.get_data(), BITMAP_FILE_MAX, &bytes);
+	if (read != RegularFile::OK) {
+		if (read != RegularFile::ERR_CANT_OPEN)
+			RegularFile::report(path.get_data(), read, BITMAP_FILE_MAX);
+		return -1;
+	}
+	BitmapID bitmap = painter->load_bitmap_from_memory(bytes.data(), (int)bytes.size());
 	if (bitmap < 0)
 		return -1;
 	GUI::Point size = painter->get_bitmap_size(bitmap);
@@ -193,6 +204,7 @@ FontID SkinLoader::load_font(const String &p_file) {
 	{
 		ConfigFile font_config(file);
 		font_config.set_path(theme_dir + "/" + p_file);
+		font_config.set_size_limit(ConfigFile::FONT_FILE_MAX);
 		font_config.entry_signal.connect(this, &SkinLoader::font_entry);
 		font_config.section_end_signal.connect(this, &SkinLoader::font_section_end);
 		if (!font_config.load() && font_id != -1)

@@ -74,7 +74,9 @@ public:
 		// few constants have bounds of their own (get_constant_limit)
 		THEME_CONSTANT_MAX = 32,
 		// tallest font a theme may make
-		THEME_FONT_HEIGHT_MAX = 256
+		THEME_FONT_HEIGHT_MAX = 256,
+		// bytes of a bitmap file of a theme (a font's images too)
+		BITMAP_FILE_MAX = 64 << 20
 	};
 
 	// the largest value a theme may give the constant: what still leaves

@@ -28,8 +28,17 @@ const char *const STATUS_FAILED = "Start failed";
 const char *const MESSAGE_START_FAILED = "The sound driver could not be started.";
 const char *const MESSAGE_SETTINGS_REFUSED = "The sound device refused these settings; the previous ones are kept.";
 
+const int MIX_RATE_COUNT = sizeof(MIX_RATE_CHOICES) / sizeof(MIX_RATE_CHOICES[0]);
+const int BUFFER_ITEM_COUNT = sizeof(BUFFER_ITEMS) / sizeof(BUFFER_ITEMS[0]);
+
 GUI::String bool_text(bool p_on) {
 	return p_on ? "true" : "false";
+}
+
+// a number read from the file may lie anywhere between the first and the last
+// item: the device may have granted a rate that is no item
+int setting_within_items(const GUI::String &p_key, const GUI::String &p_value, const char *const *p_items, int p_count, int p_default) {
+	return config_setting(SECTION, p_key, p_value, config_whole_number(p_items[0]), config_whole_number(p_items[p_count - 1]), p_default);
 }
 
 GUI::ComboBox *add_read_only_combo(GUI::MarginGroup *p_group) {
@@ -226,9 +235,10 @@ void SoundDriverDialog::read_config(GUI::String p_section, GUI::String p_key, GU
 		config_enabled = p_value == "true";
 		enabled_choice = config_enabled;
 	} else if (p_key == "mix_freq") {
-		params->set_mix_freq(config_whole_number(p_value));
+		// out of range: the record's value at start
+		params->set_mix_freq(config_setting(SECTION, p_key, p_value, MIX_RATE_CHOICES[0], MIX_RATE_CHOICES[MIX_RATE_COUNT - 1], SoundDriverParams().get_mix_freq()));
 	} else if (p_key == "buffer_size") {
-		params->set_buffer_size(config_whole_number(p_value));
+		params->set_buffer_size(setting_within_items(p_key, p_value, BUFFER_ITEMS, BUFFER_ITEM_COUNT, SoundDriverParams().get_buffer_size()));
 	} else if (p_key == "stereo") {
 		params->set_stereo(p_value == "true");
 	} else if (p_key == "bits") {

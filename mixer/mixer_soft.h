@@ -40,7 +40,8 @@ public:
 		MIN_COEFF_RAMP_FRAMES = 16,
 		CLICK_THRESHOLD = 1000,
 		MIN_MIX_RATE = 1,
-		MAX_MIX_RATE = 384000
+		MAX_MIX_RATE = 384000,
+		DEFAULT_TOTAL_VOLUME = 127
 	};
 
 	struct Voice {
@@ -109,7 +110,7 @@ private:
 	int declick_pos = 0;
 	int declick_live = 0; // frames from declick_pos on that may hold a tail
 
-	std::atomic<uint16_t> total_volume{ 127 };
+	std::atomic<uint16_t> total_volume{ DEFAULT_TOTAL_VOLUME };
 	int buffer_fill = 0;
 	int active_voice_count = 0;
 	uint16_t output_gain = 255;
@@ -129,7 +130,7 @@ private:
 		bool filters = true;
 		bool effects = true;
 		bool clipping = true;
-		int total_volume = 127;
+		int total_volume = DEFAULT_TOTAL_VOLUME;
 	};
 	ChunkSettings chunk_settings;
 

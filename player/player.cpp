@@ -14,8 +14,43 @@ int clamp_setting(int p_value) {
 
 } // namespace
 
+static_assert((int)PlaybackSnapshot::MAX_VOICES == (int)Player::MAX_VOICES, "a snapshot holds every voice");
+
 void Player::tick_callback(void *p_userdata) {
 	static_cast<Player *>(p_userdata)->tick();
+}
+
+void Player::take_snapshot() {
+	PlaybackSnapshot &s = snapshots.get_writing();
+	s.play_mode = play_mode;
+	s.order = order;
+	s.pattern = pattern;
+	s.row = row;
+	s.voice_limit = voice_limit;
+	s.active_voices = mixer ? mixer->get_active_voice_count() : 0;
+	int mixer_voices = mixer ? mixer->get_max_voices() : 0;
+	for (int i = 0; i < MAX_VOICES; i++) {
+		const Voice &pv = voices[i];
+		PlaybackSnapshot::Voice &v = s.voices[i];
+		v.mixing = i < mixer_voices && mixer->is_voice_active(i);
+		// as is_voice_active and get_voice_envelope_pos have it
+		v.playing = pv.note_state == NOTE_STATE_START || pv.note_state == NOTE_STATE_RETRIGGER || v.mixing;
+		v.sample = pv.sample_index;
+		v.volume = pv.volume;
+		const EnvelopeState *states[PlaybackSnapshot::ENVELOPE_TYPES] = { &pv.volume_envelope, &pv.pan_envelope, &pv.pitch_envelope };
+		for (int t = 0; t < PlaybackSnapshot::ENVELOPE_TYPES; t++) {
+			v.envelopes[t] = v.playing ? get_instrument_envelope(pv.instrument, t) : nullptr;
+			v.envelope_positions[t] = v.playing ? envelope_position(*states[t]) : -1;
+		}
+		v.mixed_sample = v.mixing ? mixer->get_voice_sample_id(i) : Sample_ID();
+		v.mixed_position = v.mixing ? mixer->get_voice_sample_pos(i) : 0;
+	}
+	snapshots.publish();
+}
+
+void Player::publish_snapshot() {
+	AudioLock lock;
+	take_snapshot();
 }
 
 void Player::clear_voice(Voice &p_voice) {
@@ -126,6 +161,7 @@ Player::Player(Mixer *p_mixer, Song *p_song) {
 		mixer->set_process_callback(&Player::tick_callback, this);
 	}
 	reset();
+	take_snapshot();
 }
 
 Player::~Player() {
@@ -191,6 +227,7 @@ void Player::stop() {
 		clear_channel(channels[i]);
 	}
 	reset();
+	take_snapshot();
 }
 
 void Player::play(int p_pattern, int p_order, int p_row, bool p_lock) {
@@ -223,6 +260,7 @@ void Player::play(int p_pattern, int p_order, int p_row, bool p_lock) {
 		song_end = false;
 		render_play_started();
 	}
+	take_snapshot();
 	if (p_lock) {
 		unlock_audio();
 	}
@@ -255,10 +293,11 @@ void Player::goto_next_order() {
 	int next = next_order_after(order);
 	if (next == -1) {
 		reset(); // order and pattern 0: never a break or end marker
-		return;
+	} else {
+		order = next;
+		pattern = song->get_order(order);
 	}
-	order = next;
-	pattern = song->get_order(order);
+	take_snapshot();
 }
 
 void Player::goto_previous_order() {
@@ -266,6 +305,11 @@ void Player::goto_previous_order() {
 		return;
 	}
 	AudioLock lock;
+	move_to_previous_order();
+	take_snapshot();
+}
+
+void Player::move_to_previous_order() {
 	row = 0;
 	pending_end = END_NONE;
 	jump_order = -1;
@@ -320,6 +364,7 @@ void Player::play_event(int p_channel, const Note &p_cell, bool p_audible_when_m
 	}
 	channels[p_channel].audible_when_muted = p_audible_when_muted ? 1 : 0;
 	process_cell(p_channel, p_cell);
+	take_snapshot();
 }
 
 void Player::tick() {
@@ -330,6 +375,11 @@ void Player::tick() {
 		if (render_mode) {
 			render_tick_done(interval);
 		}
+	}
+	// a render runs on the caller's thread with no screen to show it: the
+	// transport call that ends it publishes again
+	if (!render_mode) {
+		take_snapshot();
 	}
 }
 
@@ -371,17 +421,19 @@ int Player::get_voice_envelope_pos(int p_voice, int p_type) const {
 		return -1;
 	}
 	const Voice &v = voices[p_voice];
-	const EnvelopeState *state = nullptr;
 	switch (p_type) {
-		case ENVELOPE_VOLUME: state = &v.volume_envelope; break;
-		case ENVELOPE_PAN: state = &v.pan_envelope; break;
-		case ENVELOPE_PITCH: state = &v.pitch_envelope; break;
-		default: return -1;
+		case ENVELOPE_VOLUME: return envelope_position(v.volume_envelope);
+		case ENVELOPE_PAN: return envelope_position(v.pan_envelope);
+		case ENVELOPE_PITCH: return envelope_position(v.pitch_envelope);
 	}
-	if (!state->enabled || state->finished) {
+	return -1;
+}
+
+int Player::envelope_position(const EnvelopeState &p_state) {
+	if (!p_state.enabled || p_state.finished) {
 		return -1;
 	}
-	return state->position;
+	return p_state.position;
 }
 
 Envelope *Player::get_instrument_envelope(Instrument *p_instrument, int p_type) const {

@@ -6,6 +6,7 @@
 #include "player/loop_states.h"
 #include "player/played_rows.h"
 #include "player/player_data_notes.h"
+#include "player/snapshot_exchange.h"
 #include "song/note.h"
 #include "song/song.h"
 
@@ -258,8 +259,12 @@ private:
 	int64_t render_tick_frame; // mixed frame at which the current tick started
 	int64_t render_end_frame; // frame of the tick that ended the song, -1 before
 	int render_waiting_passes; // loop passes that waited when the song last went round again
+	SnapshotExchange snapshots;
 
 	static void tick_callback(void *p_userdata);
+	// fills and publishes a snapshot; the caller holds the audio lock or is
+	// the audio thread
+	void take_snapshot();
 
 	// render mode (player_render.cpp)
 	void render_play_started();
@@ -278,6 +283,7 @@ private:
 	// break entries; at the end marker (or the end of the list) it wraps to
 	// the first order. -1 when the list holds no pattern before its end.
 	int next_order_after(int p_order) const;
+	void move_to_previous_order();
 	bool use_instruments() const;
 	int row_length() const;
 
@@ -349,6 +355,8 @@ private:
 	void update_filter(int p_index, Voice &p_voice);
 	void get_filter_params(const Voice &p_voice, int &r_cutoff_hz, int &r_resonance) const;
 	Envelope *get_instrument_envelope(Instrument *p_instrument, int p_type) const;
+	// the envelope's tick, -1 when it is off or past its last node
+	static int envelope_position(const EnvelopeState &p_state);
 
 public:
 	Player(Mixer *p_mixer, Song *p_song);
@@ -378,6 +386,13 @@ public:
 	// tick lengths) at which the tick that ended the song started: where the
 	// song ends. -1 until then.
 	int64_t get_render_end_frame() const { return render_end_frame; }
+
+	// The playback as the screens show it (main thread only): the newest
+	// snapshot published, valid until the next call.
+	const PlaybackSnapshot &get_snapshot() { return snapshots.get_latest(); }
+	// Publishes a snapshot of the state now, under the audio lock, for a
+	// change made beside the player (the mixer's voices set directly).
+	void publish_snapshot();
 
 	PlayMode get_play_mode() const { return play_mode; }
 	int get_voice_limit() const { return voice_limit; }

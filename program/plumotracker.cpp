@@ -6,6 +6,7 @@
 
 #include "core/error_macros.h"
 #include "core/sound_driver_manager.h"
+#include "drivers/safe_file_writer.h"
 #include "drivers/sdl/sound_driver_sdl.h"
 #include "gui/base/file_system.h"
 #include "gui/base/window.h"
@@ -54,6 +55,7 @@ void prepare_config_dir(const GUI::String &p_base, const GUI::String &p_dir) {
 
 int main(int argc, char *argv[]) {
 
+	SafeFileWriter::ignore_file_size_signal();
 	TrackerAssembly tracker(true);
 
 	const char *appdata = getenv("APPDATA");

@@ -57,6 +57,8 @@ public:
 	/* bitmaps (driver, except the tiled region and the tiled form without origin) */
 
 	virtual BitmapID load_bitmap(const String &p_path) = 0;
+	// the same from the bytes of an image file a caller has read
+	virtual BitmapID load_bitmap_from_memory(const uint8_t *p_data, int p_size) = 0;
 	// mode 0: 8-bit alpha mask; mode 1: colour bitmap (with alpha when p_alpha)
 	virtual BitmapID create_bitmap(const Point &p_size, int p_mode, bool p_alpha) = 0;
 	virtual Color get_bitmap_pixel(BitmapID p_bitmap, const Point &p_pos) const = 0;

@@ -58,9 +58,15 @@ String FileSystemPosix::get_next(bool *p_is_dir) {
 		return String();
 	}
 	if (p_is_dir) {
-		std::string full = std::string(current_dir.utf8().get_data()) + "/" + entry->d_name;
-		struct stat st;
-		*p_is_dir = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+		// the listing tells most entries' kind; a link or an unknown kind is
+		// looked at itself
+		if (entry->d_type == DT_DIR || entry->d_type == DT_REG) {
+			*p_is_dir = entry->d_type == DT_DIR;
+		} else {
+			std::string full = std::string(current_dir.utf8().get_data()) + "/" + entry->d_name;
+			struct stat st;
+			*p_is_dir = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+		}
 	}
 	return from_system(entry->d_name);
 }

@@ -380,10 +380,21 @@ BitmapID PainterSDL::add_surface(SDL_Surface *p_surface) {
 BitmapID PainterSDL::load_bitmap(const String &p_path) {
 
 	ByteString path = p_path.utf8();
-	SDL_RWops *rw = SDL_RWFromFile(path.get_data(), "rb");
-	if (!rw)
+	return load_bitmap_stream(SDL_RWFromFile(path.get_data(), "rb"));
+}
+
+BitmapID PainterSDL::load_bitmap_from_memory(const uint8_t *p_data, int p_size) {
+
+	if (!p_data || p_size <= 0)
 		return -1;
-	SDL_Surface *surface = SDL_LoadBMP_RW(rw, 1);
+	return load_bitmap_stream(SDL_RWFromConstMem(p_data, p_size));
+}
+
+BitmapID PainterSDL::load_bitmap_stream(SDL_RWops *p_stream) {
+
+	if (!p_stream)
+		return -1;
+	SDL_Surface *surface = SDL_LoadBMP_RW(p_stream, 1);
 	if (!surface)
 		return -1;
 

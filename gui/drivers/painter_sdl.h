@@ -49,6 +49,8 @@ private:
 	unsigned int mode_changes;
 
 	BitmapID add_surface(SDL_Surface *p_surface);
+	// a BMP read from the stream, which it closes; -1 when none loads
+	BitmapID load_bitmap_stream(SDL_RWops *p_stream);
 	void apply_clip_to_screen();
 	void blit_color_bitmap(SDL_Surface *p_bitmap, const Point &p_pos, const Rect &p_source);
 	void draw_alpha_mask(SDL_Surface *p_mask, const Point &p_pos, const Rect &p_source, Direction p_dir, const Color &p_tint);
@@ -72,6 +74,7 @@ public:
 	void draw_fill_rect(const Point &p_pos, const Point &p_size, const Color &p_color) override;
 
 	BitmapID load_bitmap(const String &p_path) override;
+	BitmapID load_bitmap_from_memory(const uint8_t *p_data, int p_size) override;
 	BitmapID create_bitmap(const Point &p_size, int p_mode, bool p_alpha) override;
 	Color get_bitmap_pixel(BitmapID p_bitmap, const Point &p_pos) const override;
 	void set_bitmap_pixel(BitmapID p_bitmap, const Point &p_pos, const Color &p_color, int p_alpha) override;

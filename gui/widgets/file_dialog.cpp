@@ -83,6 +83,8 @@ void FileDialog::refresh() {
 	int limit = filter_combo->get_string_count() - 2;
 	bool filtering = f < limit && filters && !bypass_filters();
 
+	// sorted once at the end: a folder of many files lists at once
+	std::vector<String> names;
 	while (!unreadable) {
 		bool is_dir = false;
 		String name = file_system->get_next(&is_dir);
@@ -92,7 +94,7 @@ void FileDialog::refresh() {
 			continue;
 
 		if (is_dir) {
-			file_list->add_string_sorted(" " + name + "/");
+			names.push_back(" " + name + "/");
 			continue;
 		}
 
@@ -110,8 +112,9 @@ void FileDialog::refresh() {
 			}
 		}
 		if (pass && mode != MODE_PICK_DIRECTORY)
-			file_list->add_string_sorted(name);
+			names.push_back(name);
 	}
+	file_list->add_strings_sorted(names);
 
 	file_system->list_dir_end();
 	path_edit->set_text(cur);

@@ -1,5 +1,8 @@
 #include "gui/widgets/list.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "gui/base/keyboard.h"
 #include "gui/base/painter.h"
 #include "gui/base/timer.h"
@@ -239,6 +242,72 @@ void List::add_string_sorted(const String &p_text) {
 		link = &(*link)->next;
 	item->next = *link;
 	*link = item;
+	update();
+	items_changed();
+}
+
+namespace {
+
+// add_string_sorted's order (String::nocase_compare: ASCII letters folded to
+// capitals, then code unit by code unit, a proper prefix first) as one
+// buffer of folded texts, so that a sort of many reads memory in a row
+class FoldedTexts {
+	struct Span {
+		uint32_t from;
+		uint32_t length;
+		uint32_t arrival;
+	};
+	std::vector<char16_t> units;
+	std::vector<Span> spans;
+
+public:
+	explicit FoldedTexts(const std::vector<String> &p_texts) {
+		spans.reserve(p_texts.size());
+		for (const String &text : p_texts) {
+			Span span = { (uint32_t)units.size(), (uint32_t)text.length(), (uint32_t)spans.size() };
+			const char16_t *c = text.c_str();
+			for (uint32_t i = 0; i < span.length; i++)
+				units.push_back((c[i] >= 'a' && c[i] <= 'z') ? (char16_t)(c[i] - ('a' - 'A')) : c[i]);
+			spans.push_back(span);
+		}
+	}
+	// the arrival indexes in sorted order; equal texts keep their arrival order
+	std::vector<uint32_t> sorted() {
+		const char16_t *u = units.data();
+		std::sort(spans.begin(), spans.end(), [u](const Span &p_a, const Span &p_b) {
+			uint32_t n = p_a.length < p_b.length ? p_a.length : p_b.length;
+			for (uint32_t i = 0; i < n; i++) {
+				if (u[p_a.from + i] != u[p_b.from + i])
+					return u[p_a.from + i] < u[p_b.from + i];
+			}
+			if (p_a.length != p_b.length)
+				return p_a.length < p_b.length;
+			return p_a.arrival < p_b.arrival;
+		});
+		std::vector<uint32_t> order;
+		order.reserve(spans.size());
+		for (const Span &span : spans)
+			order.push_back(span.arrival);
+		return order;
+	}
+};
+
+} // namespace
+
+void List::add_strings_sorted(const std::vector<String> &p_texts) {
+
+	if (p_texts.empty())
+		return;
+	// the items there are stay before equal texts added
+	Item **link = &items;
+	for (uint32_t index : FoldedTexts(p_texts).sorted()) {
+		Item *item = new Item(p_texts[index]);
+		while (*link && item->text.nocase_compare((*link)->text) >= 0)
+			link = &(*link)->next;
+		item->next = *link;
+		*link = item;
+		link = &item->next;
+	}
 	update();
 	items_changed();
 }

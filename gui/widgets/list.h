@@ -1,6 +1,8 @@
 #ifndef GUI_LIST_H
 #define GUI_LIST_H
 
+#include <vector>
+
 #include "gui/widgets/range_owner.h"
 
 namespace GUI {
@@ -110,6 +112,9 @@ public:
 
 	void insert_string(const String &p_text, int p_position = -1);
 	void add_string_sorted(const String &p_text);
+	// Each text where add_string_sorted, called for them in order, puts it
+	// in a sorted list, with one sort and one pass over the list.
+	void add_strings_sorted(const std::vector<String> &p_texts);
 	void set_string(const String &p_text, int p_index);
 	void remove_string(int p_index);
 	void clear();

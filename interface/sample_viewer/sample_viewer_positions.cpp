@@ -3,7 +3,7 @@
 #include "gui/base/painter.h"
 #include "interface/pl_skin.h"
 #include "interface/sample_viewer/sample_viewer.h"
-#include "mixer/mixer.h"
+#include "player/player.h"
 
 using GUI::Point;
 
@@ -18,15 +18,15 @@ void SampleViewerPositions::draw(const Point &, const Point &, const GUI::Rect &
 	if (!p)
 		return;
 	p->draw_fill_rect(Point(0, 0), Point(width, height), get_color(COLOR_SAMPLE_EDITOR_BG));
-	if (!mixer || !viewer || viewer->get_sample().is_null())
+	if (!player || !viewer || viewer->get_sample().is_null())
 		return;
 
 	const Sample_ID shown = viewer->get_sample();
-	const int voices = mixer->get_max_voices();
-	for (int v = 0; v < voices; v++) {
-		if (!mixer->is_voice_active(v) || mixer->get_voice_sample_id(v) != shown)
+	const PlaybackSnapshot &playing = player->get_snapshot();
+	for (const PlaybackSnapshot::Voice &voice : playing.voices) {
+		if (!voice.mixing || voice.mixed_sample != shown)
 			continue;
-		int x = viewer->frame_to_pixel(mixer->get_voice_sample_pos(v));
+		int x = viewer->frame_to_pixel(voice.mixed_position);
 		if (x < 0 || x > width)
 			continue;
 		p->draw_arrow(Point(x - height / 2, 0), Point(height, height), GUI::DOWN, get_color(COLOR_SAMPLE_EDITOR_CENTER), true);
@@ -40,7 +40,7 @@ Point SampleViewerPositions::compute_minimum_size() {
 SampleViewerPositions::SampleViewerPositions() :
 		width(0),
 		height(0),
-		mixer(nullptr),
+		player(nullptr),
 		viewer(nullptr) {
 }
 

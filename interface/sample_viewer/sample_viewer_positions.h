@@ -3,21 +3,21 @@
 
 #include "gui/base/frame.h"
 
-class Mixer;
+class Player;
 class SampleViewer;
 
 // The strip above the waveform: a downward arrow over the column of every
-// mixer voice that plays the shown sample. The owner repaints it while
-// something plays.
+// mixer voice that plays the shown sample, as the player's last snapshot of
+// the playback has it. The owner repaints it while something plays.
 class SampleViewerPositions : public GUI::Widget {
 
 	int width;
 	int height;
-	Mixer *mixer;
+	Player *player;
 	SampleViewer *viewer;
 
 public:
-	void set_mixer(Mixer *p_mixer) { mixer = p_mixer; }
+	void set_player(Player *p_player) { player = p_player; }
 	void set_sample_viewer(SampleViewer *p_viewer) { viewer = p_viewer; }
 
 	void resized(const GUI::Point &p_new_size) override;

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/hostile_files.h"
+
 namespace {
 
 struct FileAccessTest : ::testing::Test {
@@ -106,6 +108,28 @@ TEST_F(FileAccessTest, OpenResultCodes) {
 	EXPECT_FALSE(FileAccess::exists("/nonexistent/dir/file.it"));
 	EXPECT_TRUE(FileAccess::exists(path.c_str()));
 	EXPECT_FALSE(FileAccess::exists(temp.get_path().c_str())); // what open refuses does not exist as a file
+}
+
+// Every reader of the tracker goes through here: a FIFO would block the open
+// until a writer comes, /dev/zero would never end. Both are refused at once,
+// reported, and count as no file.
+TEST_F(FileAccessTest, WhatIsNoRegularFileIsRefusedWithoutBlocking) {
+	HostileFiles files;
+	for (const std::string &p : files.refused()) {
+		SCOPED_TRACE(p);
+		int status = run_within(10, [&]() {
+			FileAccess fa;
+			testing::internal::CaptureStdout();
+			int opened = fa.open(p.c_str(), FileAccess::READ);
+			std::string out = testing::internal::GetCapturedStdout();
+			if (opened != FileAccess::ERR_CANT_OPEN || fa.is_open())
+				return 1;
+			if (out != "Not read: " + p + " is no regular file\n")
+				return 2;
+			return FileAccess::exists(p.c_str()) ? 3 : 0;
+		});
+		EXPECT_EQ(status, 0);
+	}
 }
 
 TEST_F(FileAccessTest, SecondOpenClosesTheFirst) {

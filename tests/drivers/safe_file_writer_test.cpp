@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <grp.h>
 #include <fcntl.h>
 #include <set>
 #include <string>
@@ -173,6 +173,51 @@ TEST_F(SafeFileWriterTest, PermissionBitsAreKept) {
 	EXPECT_EQ(mode_of(path("new.it")), 0644u);
 }
 
+// Run as root, a save gives the new file the old one's owner and group (and
+// then its set-id bits, which a change of owner clears). A process that may
+// not give a file away still saves, as the file's new owner.
+TEST_F(SafeFileWriterTest, OwnerAndGroupAreKeptWhereTheProcessMay) {
+	if (geteuid() != 0)
+		GTEST_SKIP() << "only root may give a file to another user";
+	const uid_t OWNER = 1234;
+	const gid_t GROUP = 5678;
+	std::string song = path("song.it");
+	put(song, "old");
+	ASSERT_EQ(chown(song.c_str(), OWNER, GROUP), 0);
+	ASSERT_EQ(chmod(song.c_str(), 06750), 0);
+	std::string alias = path("alias.it");
+	ASSERT_EQ(link(song.c_str(), alias.c_str()), 0);
+	EXPECT_EQ(save(song, "new"), SafeFileWriter::OK);
+	struct stat st;
+	ASSERT_EQ(stat(song.c_str(), &st), 0);
+	EXPECT_EQ(st.st_uid, OWNER);
+	EXPECT_EQ(st.st_gid, GROUP);
+	EXPECT_EQ(mode_of(song), 06750u);
+	EXPECT_EQ(get(song), "new");
+	// the save puts a new file in place: a hard link keeps the old one
+	EXPECT_EQ(get(alias), "old");
+
+	// the owner of a file whose group he is not in
+	ASSERT_EQ(chown(dir.c_str(), OWNER, GROUP), 0);
+	ASSERT_EQ(chown(song.c_str(), OWNER, 0), 0);
+	ASSERT_EQ(chmod(song.c_str(), 0644), 0);
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (setgroups(0, nullptr) != 0 || setgid(GROUP) != 0 || setuid(OWNER) != 0)
+			_exit(3);
+		_exit(save(song, "mine") == SafeFileWriter::OK ? 0 : 1);
+	}
+	int status = 0;
+	waitpid(pid, &status, 0);
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 0);
+	ASSERT_EQ(stat(song.c_str(), &st), 0);
+	EXPECT_EQ(st.st_uid, OWNER);
+	EXPECT_EQ(st.st_gid, GROUP);
+	EXPECT_EQ(mode_of(song), 0644u);
+	EXPECT_EQ(get(song), "mine");
+}
+
 TEST_F(SafeFileWriterTest, NonRegularTargetsAreRefused) {
 	std::string fifo = path("pipe.it");
 	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -196,7 +241,7 @@ TEST_F(SafeFileWriterTest, NonRegularTargetsAreRefused) {
 int save_with_size_limit(const std::string &p_path, size_t p_bytes, rlim_t p_limit, bool p_through_wrapper) {
 	pid_t pid = fork();
 	if (pid == 0) {
-		signal(SIGXFSZ, SIG_IGN);
+		SafeFileWriter::ignore_file_size_signal(); // as both programs do
 		struct rlimit lim = { p_limit, p_limit };
 		setrlimit(RLIMIT_FSIZE, &lim);
 		std::string bytes(p_bytes, 'n');

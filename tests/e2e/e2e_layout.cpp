@@ -256,6 +256,19 @@ void song_windows(const char *p_theme) {
 	}
 	{
 		Bench b(p_theme);
+		choose(b, b.ui->get_song_menu(), "Clean Up");
+		GUI::Frame *root = b.ui->get_cleanup_window()->get_root_frame();
+		for (std::string name : { "Unused Patterns", "Unused Instruments", "Unused Samples", "Unused Orders",
+					 "Reset Default Volumes", "Reset Default Pannings", "Remove" }) {
+			GUI::Button *button = find_button(root, name);
+			for (char &c : name)
+				if (c == ' ')
+					c = '_';
+			target("cleanup." + name, button);
+		}
+	}
+	{
+		Bench b(p_theme);
 		b.h.key_tap(KEY_MASK_CTRL | KEY_X);
 		target("quit.Exit", find_button(b.ui->get_quit_window()->get_root_frame(), "Exit"));
 	}

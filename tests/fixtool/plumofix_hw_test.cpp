@@ -224,8 +224,9 @@ TEST_F(ToolTest, FormatWithoutSaverIsAnErrorAndLeavesTheFile) {
 
 TEST_F(ToolTest, FailedSaveIsAnErrorAndLeavesTheFile) {
 	std::string before = file_bytes(path);
-	// writes stop at 2 KB (or 4 KB, as the shell counts blocks); the song is larger
-	ToolRun r = run_tool("-u " + path, "trap '' XFSZ; ulimit -f 4; exec ");
+	// writes stop at 2 KB (or 4 KB, as the shell counts blocks); the song is
+	// larger. The write past the limit fails instead of ending the tool.
+	ToolRun r = run_tool("-u " + path, "ulimit -f 4; exec ");
 	EXPECT_EQ(r.status, 255);
 	EXPECT_TRUE(ends_with(r.out, "Error: FILE CAN'T SAVE\n")) << r.out;
 	EXPECT_EQ(file_bytes(path), before);

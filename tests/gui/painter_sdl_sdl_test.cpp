@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -478,6 +479,27 @@ TEST_P(PainterSDLColorTest, LoadedBitmaps) {
 	fclose(f);
 	EXPECT_EQ(p->load_bitmap(String(junk.c_str())), -1);
 	std::remove(junk.c_str());
+
+	// the same from the bytes of the file, read by the caller
+	std::string bytes_path = temp_path("from_bytes.bmp");
+	SDL_Surface *small = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, 24, 0xff0000, 0xff00, 0xff, 0);
+	ASSERT_NE(small, nullptr);
+	ASSERT_EQ(SDL_SaveBMP(small, bytes_path.c_str()), 0);
+	SDL_FreeSurface(small);
+	std::vector<uint8_t> bytes;
+	f = fopen(bytes_path.c_str(), "rb");
+	ASSERT_NE(f, nullptr);
+	for (int c; (c = fgetc(f)) != EOF;)
+		bytes.push_back((uint8_t)c);
+	fclose(f);
+	std::remove(bytes_path.c_str());
+	BitmapID from_bytes = p->load_bitmap_from_memory(bytes.data(), (int)bytes.size());
+	ASSERT_GE(from_bytes, 0);
+	EXPECT_EQ(p->get_bitmap_size(from_bytes), Point(2, 2));
+	const uint8_t junk_bytes[] = "BM this is not an image";
+	EXPECT_EQ(p->load_bitmap_from_memory(junk_bytes, sizeof(junk_bytes)), -1);
+	EXPECT_EQ(p->load_bitmap_from_memory(bytes.data(), 10), -1); // cut short
+	EXPECT_EQ(p->load_bitmap_from_memory(nullptr, 0), -1);
 }
 
 TEST_P(PainterSDLDepthTest, GlyphMasksBlendTheTint) {

@@ -49,6 +49,10 @@ GUI::BitmapID RecordingPainter::load_bitmap(const GUI::String &) {
 	return -1;
 }
 
+GUI::BitmapID RecordingPainter::load_bitmap_from_memory(const uint8_t *, int) {
+	return -1;
+}
+
 GUI::BitmapID RecordingPainter::create_bitmap(const GUI::Point &p_size, int p_mode, bool) {
 	if (p_size.x <= 0 || p_size.y <= 0 || p_mode < 0 || p_mode > 1)
 		return -1;

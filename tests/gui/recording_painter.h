@@ -58,6 +58,7 @@ public:
 	void draw_fill_rect(const GUI::Point &p_pos, const GUI::Point &p_size, const GUI::Color &p_color) override;
 
 	GUI::BitmapID load_bitmap(const GUI::String &p_path) override;
+	GUI::BitmapID load_bitmap_from_memory(const uint8_t *p_data, int p_size) override;
 	GUI::BitmapID create_bitmap(const GUI::Point &p_size, int p_mode, bool p_alpha) override;
 	GUI::Color get_bitmap_pixel(GUI::BitmapID p_bitmap, const GUI::Point &p_pos) const override;
 	void set_bitmap_pixel(GUI::BitmapID p_bitmap, const GUI::Point &p_pos, const GUI::Color &p_color, int p_alpha) override;

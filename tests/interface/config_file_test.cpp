@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,8 +9,10 @@
 #include <filesystem>
 
 #include "drivers/file_access.h"
+#include "drivers/safe_file_writer.h"
 #include "interface/config_file.h"
 #include "tests/interface/config_recorder.h"
+#include "tests/hostile_files.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -122,6 +123,63 @@ TEST(ConfigFileRead, MissingFileOrEmptyPathEmitNothing) {
 	EXPECT_FALSE(file.is_open());
 }
 
+// A plumo.cfg, skin.cfg or font description that is a FIFO or a link to
+// /dev/zero once hung the start for ever: now it reads as a missing file.
+TEST(ConfigFileRead, AFifoOrDeviceReadsAsAMissingFile) {
+	HostileFiles files;
+	for (const std::string &p : files.refused()) {
+		SCOPED_TRACE(p);
+		int status = run_within(10, [&]() {
+			FileAccess file;
+			ConfigFile config(&file);
+			ConfigRecorder rec(&config);
+			config.set_path(text_of(p));
+			testing::internal::CaptureStdout();
+			bool failed = config.load();
+			std::string out = testing::internal::GetCapturedStdout();
+			if (!failed || !rec.events.empty() || file.is_open())
+				return 1;
+			return out.find("Not read: " + p + " is no regular file") == std::string::npos ? 2 : 0;
+		});
+		EXPECT_EQ(status, 0);
+	}
+}
+
+// A file longer than the limit is refused whole, as a missing one is.
+TEST(ConfigFileRead, AFileLongerThanTheLimitIsNotRead) {
+	TempDir dir;
+	FileAccess file;
+	ConfigFile config(&file);
+	ConfigRecorder rec(&config);
+	config.set_path(text_of(dir.file("plumo.cfg")));
+	EXPECT_EQ((uint32_t)ConfigFile::TEXT_FILE_MAX, 1u << 20);
+
+	const std::string section = "[A]\nk=1\n"; // 8 bytes
+	dir.write("plumo.cfg", section);
+	config.set_size_limit(8);
+	EXPECT_FALSE(config.load());
+	EXPECT_EQ(rec.events, Events({ "begin A", "entry A|k|1", "finished" }));
+
+	rec.events.clear();
+	config.set_size_limit(7);
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(config.load());
+	std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_TRUE(rec.events.empty());
+	EXPECT_FALSE(file.is_open());
+	EXPECT_NE(out.find("is larger than 7 bytes"), std::string::npos) << out;
+
+	// the configuration's own limit: a megabyte of comment lines and one more byte
+	config.set_size_limit(ConfigFile::TEXT_FILE_MAX);
+	std::string big = section + std::string(ConfigFile::TEXT_FILE_MAX - section.size(), ';');
+	dir.write("plumo.cfg", big);
+	EXPECT_FALSE(config.load());
+	dir.write("plumo.cfg", big + ";");
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(config.load());
+	testing::internal::GetCapturedStdout();
+}
+
 // An owner of settings that writes one section when asked.
 class SectionOwner : public GUI::SignalTarget {
 public:
@@ -229,7 +287,7 @@ TEST(ConfigFileWrite, UnwritableTargetReportsFailure) {
 int save_with_size_limit(const std::string &p_path, int p_entries, rlim_t p_limit) {
 	pid_t pid = fork();
 	if (pid == 0) {
-		signal(SIGXFSZ, SIG_IGN);
+		SafeFileWriter::ignore_file_size_signal(); // as both programs do
 		struct rlimit lim = { p_limit, p_limit };
 		setrlimit(RLIMIT_FSIZE, &lim);
 		std::vector<std::vector<std::string> > entries;

@@ -56,25 +56,6 @@ public:
 	int get_active_voice_count() override { return active; }
 };
 
-// Reads what the audio thread could see each time the audio lock is taken
-// or let go at the outermost level: a change between a release and the next
-// take was made without the lock.
-struct LockWatch : public FakeSoundDriver {
-	std::function<std::vector<int>()> read;
-	std::vector<std::vector<int> > seen;
-	void lock() override {
-		FakeSoundDriver::lock();
-		if (level == 1)
-			seen.push_back(read());
-	}
-	void unlock() override {
-		if (level == 1)
-			seen.push_back(read());
-		FakeSoundDriver::unlock();
-	}
-	LockWatch() { SoundDriverManager::register_driver(this); }
-};
-
 struct SampleListSeen : public GUI::SignalTarget {
 	int count = 0;
 	void changed() { count++; }
@@ -571,11 +552,16 @@ TEST_F(InstrumentScreenTest, EnvelopeGraphsRepaintWhileVoicesSoundAndOnceAfter) 
 		h->settle();
 		return h->count_pixels(area, mark) < area.w * area.h;
 	};
+	// the screen counts the voices of the player's last snapshot
+	auto set_active = [&](int p_count) {
+		mixer.active = p_count;
+		core.player->publish_snapshot();
+	};
 	EXPECT_FALSE(repainted()); // nothing sounded yet
-	mixer.active = 3;
+	set_active(3);
 	EXPECT_TRUE(repainted());
 	EXPECT_TRUE(repainted());
-	mixer.active = 0;
+	set_active(0);
 	EXPECT_TRUE(repainted()); // once after the last voice
 	EXPECT_FALSE(repainted());
 }

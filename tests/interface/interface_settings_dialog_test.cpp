@@ -135,9 +135,30 @@ TEST_F(InterfaceSettingsTest, SectionReadAndWrittenBack) {
 			"fullscreen=false \n");
 }
 
-TEST_F(InterfaceSettingsTest, SizesBeyondIntStopAtItsLimits) {
-	ASSERT_TRUE(load("[Interface]\nfullscreen_width=99999999999999\nfullscreen_height=99999999999999\n"));
-	EXPECT_EQ(dialog->get_mode_combo()->get_selected(), 0);
+// A side that no display mode can have reads as no size (0), as when the
+// file has none, and is reported; the largest side a mode may have is kept.
+TEST_F(InterfaceSettingsTest, SizesNoModeCanHaveCountAsNoSize) {
+	const struct {
+		const char *width, *height;
+		int selected;
+		int reports;
+	} cases[] = {
+		{ "99999999999999", "99999999999999", 2, 2 },
+		{ "-1024", "768", 2, 1 },
+		{ "1280", "-1", 2, 1 }, // 1280 x 0 lies nearest to 800 x 600
+		{ "wide", "768", 2, 1 },
+		{ "65535", "65535", 0, 0 },
+	};
+	for (const auto &c : cases) {
+		testing::internal::CaptureStdout();
+		ASSERT_TRUE(cfg.load(std::string("[Interface]\nfullscreen_width=") + c.width + "\nfullscreen_height=" + c.height + "\n"));
+		std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(dialog->get_mode_combo()->get_selected(), c.selected) << c.width << "x" << c.height;
+		size_t reports = 0;
+		for (size_t at = out.find("is out of range"); at != std::string::npos; at = out.find("is out of range", at + 1))
+			reports++;
+		EXPECT_EQ(reports, (size_t)c.reports) << out;
+	}
 }
 
 TEST_F(InterfaceSettingsTest, MissingSizeSelectsTheSmallestMode) {

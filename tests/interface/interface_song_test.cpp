@@ -32,6 +32,7 @@
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
+#include "tests/interface/lock_probe.h"
 #include "tests/interface/main_window_bench.h"
 #include "tests/temp_dir.h"
 
@@ -238,6 +239,75 @@ TEST_F(SongCommands, CleanUpRunsItsChoicesInTheirFixedOrder) {
 	EXPECT_EQ(song()->get_order(2), 255);
 	EXPECT_EQ(song()->get_pattern(1)->get_note(0, 0).note, Note::EMPTY);
 	EXPECT_EQ(song()->get_pattern(0)->get_note(0, 0).note, 60);
+}
+
+// New > Proceed and Clean Up > Remove while the song plays: the audio
+// thread reads the song at every tick, so each change is made under the
+// audio lock; New stops the player first, as opening a song does.
+TEST_F(SongCommands, NewAndCleanUpChangeAPlayingSongUnderTheAudioLock) {
+	LockWatch watch;
+	Player *player = ui->get_tracker_core()->player;
+	const int PLAYING = -1;
+	watch.read = [&]() {
+		std::vector<int> out = { player->get_play_mode() == Player::PLAY_NOTHING ? 0 : PLAYING };
+		for (int i = 0; i < 3; i++)
+			out.push_back(song()->get_order(i));
+		out.push_back(song()->get_pattern(1)->get_note(0, 0).note);
+		out.push_back(song()->get_sample(0)->get_default_volume());
+		out.push_back(song()->get_instrument(0)->get_volume_global_amount());
+		out.push_back((int)strlen(song()->get_name()));
+		return out;
+	};
+	auto fill = [&]() {
+		make_content();
+		song()->set_order(1, Song::ORDER_NONE);
+		song()->set_order(2, 1);
+		song()->get_pattern(1)->set_note(0, 0, Note(62, 255, 255, 255, 0));
+		song()->get_sample(0)->set_default_volume(20);
+		song()->get_instrument(0)->set_volume_global_amount(30);
+		player->play_song();
+	};
+	GUI::Window *cleanup = ui->get_cleanup_window();
+	GUI::Window *new_song = ui->get_new_song_window();
+	const struct {
+		const char *what;
+		std::function<void()> act;
+		bool stops;
+	} cases[] = {
+		{ "clean up", [&] {
+			ui->song_menu_selected(Interface::SONG_CLEAN_UP);
+			set_all_checks(cleanup, true);
+			button(cleanup, "Remove")->pressed_signal.call();
+		}, false },
+		{ "new", [&] {
+			ui->song_menu_selected(Interface::SONG_NEW);
+			button(new_song, "Proceed")->pressed_signal.call();
+		}, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		fill();
+		ASSERT_NE(player->get_play_mode(), Player::PLAY_NOTHING);
+		std::vector<int> before = watch.read();
+		watch.seen.clear();
+		c.act();
+		std::vector<int> after = watch.read();
+		ASSERT_NE(std::vector<int>(after.begin() + 1, after.end()), std::vector<int>(before.begin() + 1, before.end()));
+		EXPECT_EQ(after[0] == PLAYING, !c.stops);
+		ASSERT_FALSE(watch.seen.empty());
+		EXPECT_EQ(watch.seen.front(), before);
+		for (size_t i = 1; i + 1 < watch.seen.size(); i += 2)
+			EXPECT_EQ(watch.seen[i], watch.seen[i + 1]) << "between lock " << i / 2 << " and the next";
+		EXPECT_EQ(watch.seen.back(), after);
+		// nothing of the song changed while the player still played it
+		for (const std::vector<int> &seen : watch.seen) {
+			if (c.stops && seen[0] == PLAYING) {
+				EXPECT_EQ(seen, before);
+			}
+		}
+		EXPECT_EQ(watch.level, 0);
+		player->stop();
+	}
 }
 
 TEST_F(SongCommands, ExportWavAndQuit) {

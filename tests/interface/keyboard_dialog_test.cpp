@@ -288,7 +288,37 @@ TEST_F(KeyboardDialogFixture, ReadingTakesBindingsOnlyAfterAFullCount) {
 	}
 }
 
-TEST_F(KeyboardDialogFixture, RepeatValuesAreLimitedToWhatTheKeyRepeatAccepts) {
+// A code that names no key of the table (or holds bits beside the modifier
+// bits) is refused and reported: the action keeps its default key.
+TEST_F(KeyboardDialogFixture, ACodeThatIsNoKeyKeepsTheDefault) {
+	const struct {
+		const char *value;
+		int code;
+	} cases[] = {
+		{ "0", KEY_UP }, // the "Unknown" key
+		{ "233", KEY_UP }, // past the last key
+		{ "16570", KEY_UP }, // Up with a bit above Ctrl
+		{ "-2", KEY_UP },
+		{ "2147483648", KEY_UP },
+		{ "Up", KEY_UP },
+		{ "-1", -1 },
+		{ "187.9", KEY_DOWN },
+		{ "15431", KEY_Z | KEY_MASK_SHIFT | KEY_MASK_ALT | KEY_MASK_META | KEY_MASK_CTRL },
+	};
+	for (const auto &c : cases) {
+		set_default_key_binds();
+		testing::internal::CaptureStdout();
+		ASSERT_TRUE(cfg.load(std::string("[KeyBindings]\nkeybind_count=122\n1=") + c.value + "\n"));
+		std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(KeyBindList::get_bind_code(0), c.code) << c.value;
+		bool refused = c.code == KEY_UP;
+		EXPECT_EQ(out.find("Setting 1 of [KeyBindings] is out of range") != std::string::npos, refused) << c.value << ": " << out;
+	}
+}
+
+// A repeat value outside the spin boxes' 1..1000 ms is refused and the
+// painter's value at start (30 ms rate, 500 ms delay) is used and saved.
+TEST_F(KeyboardDialogFixture, RepeatValuesOutsideTheSpinBoxesFallBackToTheDefaults) {
 	struct Case {
 		const char *rate;
 		const char *delay;
@@ -297,27 +327,32 @@ TEST_F(KeyboardDialogFixture, RepeatValuesAreLimitedToWhatTheKeyRepeatAccepts) {
 	};
 	const Case cases[] = {
 		{ "45", "250", 45, 250 },
-		{ "0", "0", 1, 1 },
-		{ "-20", "-1", 1, 1 },
-		{ "5000", "5000", 1000, 1000 },
-		{ "12.6", "99.4", 13, 99 },
-		{ "abc", "", 1, 1 }, // no digits read as 0
+		{ "0", "0", 30, 500 },
+		{ "-20", "-1", 30, 500 },
+		{ "5000", "1000.5", 30, 500 },
+		{ "12.6", "99.4", 13, 99 }, // rounded to the step
+		{ "1", "1000", 1, 1000 },
+		{ "abc", "", 30, 500 },
 	};
 	GUI::Painter *painter = h.window->get_painter();
 	for (const Case &c : cases) {
 		// a bad count does not stop the repeat settings
 		std::string text = std::string("[KeyBindings]\nkeybind_count=7\nkeyrepeat_rate=") + c.rate + "\nkeyrepeat_delay=" + c.delay + "\n";
+		testing::internal::CaptureStdout();
 		ASSERT_TRUE(cfg.load(text));
+		std::string out = testing::internal::GetCapturedStdout();
 		EXPECT_EQ(dialog->get_repeat_rate_spin()->get_range()->get_value(), c.want_rate) << c.rate;
 		EXPECT_EQ(dialog->get_repeat_delay_spin()->get_range()->get_value(), c.want_delay) << c.delay;
 		EXPECT_EQ(painter->get_key_repeat_interval(), c.want_rate) << c.rate;
 		EXPECT_EQ(painter->get_key_repeat_delay(), c.want_delay) << c.delay;
 		EXPECT_EQ(KeyBindList::get_bind_code(0), KEY_UP);
+		bool rate_refused = c.want_rate == 30 && std::string(c.rate) != "30";
+		EXPECT_EQ(out.find("keyrepeat_rate of [KeyBindings] is out of range") != std::string::npos, rate_refused) << out;
 	}
 	std::vector<std::string> lines = saved_section();
 	ASSERT_GE(lines.size(), 6u);
-	EXPECT_EQ(lines[4], "keyrepeat_rate=1 ; ms");
-	EXPECT_EQ(lines[5], "keyrepeat_delay=1 ; ms");
+	EXPECT_EQ(lines[4], "keyrepeat_rate=30 ; ms");
+	EXPECT_EQ(lines[5], "keyrepeat_delay=500 ; ms");
 }
 
 TEST_F(KeyboardDialogFixture, SpinBoxChangesTheProgramsKeyRepeatAtOnce) {

@@ -1,9 +1,31 @@
 #ifndef LOCK_PROBE_H
 #define LOCK_PROBE_H
 
+#include <functional>
+#include <vector>
+
 #include "core/sound_driver_manager.h"
 #include "mixer/sample_manager_mempool.h"
 #include "tests/fake_sound_driver.h"
+
+// Reads what the audio thread could see each time the audio lock is taken
+// or let go at the outermost level: a change between a release and the next
+// take was made without the lock. Registered for its life.
+struct LockWatch : public FakeSoundDriver {
+	std::function<std::vector<int>()> read;
+	std::vector<std::vector<int> > seen;
+	void lock() override {
+		FakeSoundDriver::lock();
+		if (level == 1)
+			seen.push_back(read());
+	}
+	void unlock() override {
+		if (level == 1)
+			seen.push_back(read());
+		FakeSoundDriver::unlock();
+	}
+	LockWatch() { SoundDriverManager::register_driver(this); }
+};
 
 // A sample store that notes, for the writes the audio thread reads and for
 // the data lock, whether the audio lock was held: the lock of its own

@@ -120,37 +120,36 @@ TEST_F(MixerDialogTest, ValuesOutsideTheListLeaveTheMixerAsItWas) {
 	EXPECT_NE(saved.find("interpolation=none ; none,linear\n"), std::string::npos);
 }
 
-TEST_F(MixerDialogTest, GlobalVolumeKeepsItsLow16Bits) {
+// The slider offers 0..512: any other value, or no number, is refused and
+// reported, and the mixer's default level 127 is used and saved.
+TEST_F(MixerDialogTest, AGlobalVolumeOutsideTheSliderFallsBackToTheDefault) {
 	dialog->set_mixer(&mixer);
 	struct Case {
 		const char *value;
 		int volume;
 	};
 	const Case cases[] = {
-		{ "70000", 4464 },
 		{ "512", 512 },
 		{ "0", 0 },
-		{ "-64", 65472 }, // the sign is kept, then cut to 16 bits
-		{ "loud", 0 },
+		{ "300.9", 300 },
+		{ "70000", 127 },
+		{ "-127", 127 }, // once saved as 65409
+		{ "-64", 127 },
+		{ "2147483648", 127 },
+		{ "loud", 127 },
+		{ "", 127 },
 	};
 	for (const Case &c : cases) {
+		mixer.set_total_volume(20);
+		testing::internal::CaptureStdout();
 		ASSERT_TRUE(cfg.load(std::string("[SoftwareMixer]\nglobal_volume=") + c.value + "\n"));
+		std::string out = testing::internal::GetCapturedStdout();
 		EXPECT_EQ(mixer.get_total_volume(), c.volume) << c.value;
+		EXPECT_EQ(dialog->get_volume_slider()->get_range()->get_value(), c.volume) << c.value;
+		bool refused = c.volume == 127;
+		EXPECT_EQ(out.find("Setting global_volume of [SoftwareMixer] is out of range: \"" + std::string(c.value) + "\" read, 127 used") != std::string::npos, refused) << out;
+		EXPECT_NE(cfg.save().find("global_volume=" + std::to_string(c.volume) + " \n"), std::string::npos) << c.value;
 	}
-}
-
-TEST_F(MixerDialogTest, AVolumeAboveTheSliderStaysUntilAControlChanges) {
-	dialog->set_mixer(&mixer);
-	ASSERT_TRUE(cfg.load("[SoftwareMixer]\nglobal_volume=70000\n"));
-	EXPECT_EQ(mixer.get_total_volume(), 4464);
-	EXPECT_EQ(dialog->get_volume_slider()->get_range()->get_value(), 512);
-	std::string saved = cfg.save();
-	EXPECT_NE(saved.find("global_volume=4464 \n"), std::string::npos);
-
-	show();
-	bench.click(dialog->get_filters_check());
-	EXPECT_FALSE(mixer.is_filters_enabled());
-	EXPECT_EQ(mixer.get_total_volume(), 512);
 }
 
 TEST_F(MixerDialogTest, ControlsActOnTheMixerAtOnce) {

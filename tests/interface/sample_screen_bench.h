@@ -49,6 +49,7 @@ struct SampleScreenBench {
 		v.note_state = Player::NOTE_STATE_START;
 		v.sample_index = p_sample;
 		v.volume = (uint16_t)p_volume;
+		core->player->publish_snapshot();
 	}
 
 	explicit SampleScreenBench(WidgetHarness::PainterKind p_kind = WidgetHarness::PAINTER_RECORDING) :

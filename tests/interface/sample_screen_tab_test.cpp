@@ -148,7 +148,8 @@ TEST(SamplesTab, AKeyTapSoundsOnUntilTheSampleEndsOrStopIsPressed) {
 	};
 
 	b.h.key_tap(KEY_Z, 0, 'z');
-	mix(chunk * 2);
+	// past a tick: the status line counts the voices the audio thread saw mixed
+	mix(chunk * 4);
 	ASSERT_TRUE(b.mixer.is_voice_active(voice)) << "the tap's sound ended at the release";
 	int pos = b.mixer.get_voice_sample_pos(voice);
 	EXPECT_GT(pos, 0);

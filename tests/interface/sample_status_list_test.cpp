@@ -117,6 +117,7 @@ TEST_F(SampleStatus, AVoiceThatPlaysOtherDataThanItsRecordSaysMarksNothing) {
 
 	b.place_voice(3, 2, 256);
 	b.mixer.setup_voice(3, b.song->get_sample(2)->get_sample_id(), 0);
+	b.core->player->publish_snapshot();
 	redraw();
 	EXPECT_EQ(mark(0).text, "-");
 	EXPECT_EQ(mark(2).text, "P");

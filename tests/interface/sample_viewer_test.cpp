@@ -13,6 +13,8 @@
 #include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/slider.h"
 #include "mixer/sample_manager_mempool.h"
+#include "player/player.h"
+#include "song/song.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/lock_probe.h"
 
@@ -411,12 +413,16 @@ TEST(SampleViewerZoom, SliderAndScrollBar) {
 	b.shot("sample_viewer_zoom.bmp");
 }
 
+// The arrows show the voices as the player's last snapshot has them: the
+// mixer's voices change under them only once a snapshot is published.
 TEST(SampleViewerPositions, ArrowsOverPlayingVoices) {
 	ViewerBench b;
 	b.make(1000, true, false);
 	Mixer_Soft mixer;
+	Song song;
+	Player player(&mixer, &song);
 	SampleViewerPositions *strip = new SampleViewerPositions;
-	strip->set_mixer(&mixer);
+	strip->set_player(&player);
 	strip->set_sample_viewer(b.viewer);
 	b.h.place(strip, Rect(Point(AT.x, 0), Point(W, 10)));
 	Sample_ID other = b.store.create(true, false, 1000);
@@ -429,6 +435,8 @@ TEST(SampleViewerPositions, ArrowsOverPlayingVoices) {
 	mixer.setup_voice(3, b.id, 500);
 	mixer.setup_voice(4, other, 200);
 	ASSERT_EQ(mixer.get_voice_sample_pos(3), 500);
+	EXPECT_EQ(arrow_pixels(0, W), 0); // nothing published yet
+	player.publish_snapshot();
 	EXPECT_GT(arrow_pixels(45, 56), 0);
 	EXPECT_EQ(arrow_pixels(0, 45) + arrow_pixels(56, W), 0);
 	b.shot("sample_viewer_positions.bmp");
@@ -436,6 +444,7 @@ TEST(SampleViewerPositions, ArrowsOverPlayingVoices) {
 	// at the first column the arrow is centred on x = 0, half outside
 	mixer.stop_voice(3);
 	mixer.setup_voice(3, b.id, 0);
+	player.publish_snapshot();
 	EXPECT_GT(arrow_pixels(0, 5), 0);
 	EXPECT_EQ(arrow_pixels(5, W), 0);
 
@@ -443,6 +452,7 @@ TEST(SampleViewerPositions, ArrowsOverPlayingVoices) {
 	b.viewer->set_zoom(100);
 	mixer.stop_voice(3);
 	mixer.setup_voice(3, b.id, 500);
+	player.publish_snapshot();
 	EXPECT_EQ(arrow_pixels(0, W), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hostile_files.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/theme_fixture.h"
 
@@ -182,6 +183,55 @@ TEST_F(LoaderTest, BitmapsThroughCacheAndStyleBoxBitmaps) {
 		bench.painter.draw_stylebox(sb, GUI::Point(0, 0), GUI::Point(40, 20));
 		bench.painter.draw_stylebox(sb, GUI::Point(0, 0), GUI::Point(3, 3));
 	}
+}
+
+// A theme whose skin.cfg, font descriptions or bitmaps are a FIFO nobody
+// writes, a link to /dev/zero or a bitmap file too long once hung the
+// start: each is reported and left out, the rest of the theme loads.
+TEST_F(LoaderTest, AFifoOrDeviceInAThemeIsReportedAndLeftOut) {
+	std::vector<Color> px(8 * 6, Color(10, 20, 30));
+	dir.write("t/box.bmp", bmp_24bit(8, 6, px));
+	dir.write("t/huge.bmp", "");
+	ASSERT_EQ(truncate(dir.file("t/huge.bmp").c_str(), (off_t)SkinLoader::BITMAP_FILE_MAX + 1), 0);
+	ASSERT_EQ(mkfifo(dir.file("t/fifo.bmp").c_str(), 0600), 0);
+	ASSERT_EQ(mkfifo(dir.file("t/fifo.fnt").c_str(), 0600), 0);
+	ASSERT_EQ(symlink("/dev/zero", dir.file("t/zero.bmp").c_str()), 0);
+	ASSERT_EQ(symlink("/dev/zero", dir.file("t/zero.fnt").c_str()), 0);
+	theme("t", "[bitmap_list]\nupdown=fifo.bmp\nwindowbutton_close=zero.bmp\nwindowbutton_maximize=huge.bmp\n"
+			   "slider_grabber_h=box.bmp\n[font_list]\nlabel=fifo.fnt\nbutton=zero.fnt\n");
+	dir.make_dir("u");
+	ASSERT_EQ(mkfifo(dir.file("u/skin.cfg").c_str(), 0600), 0);
+	dir.make_dir("v");
+	ASSERT_EQ(symlink("/dev/zero", dir.file("v/skin.cfg").c_str()), 0);
+
+	int status = run_within(20, [&]() {
+		std::string out = load("t");
+		PLSkin fresh;
+		// the entries keep their defaults
+		for (int id : { GUI::BITMAP_UPDOWN, GUI::BITMAP_WINDOWBUTTON_CLOSE, GUI::BITMAP_WINDOWBUTTON_MAXIMIZE }) {
+			if (bench.skin.get_bitmap(id) != fresh.get_bitmap(id))
+				return 1;
+		}
+		if (bench.skin.get_bitmap(GUI::BITMAP_SLIDER_GRABBER_H) <= 0)
+			return 2;
+		if (bench.skin.get_font(GUI::FONT_LABEL) != fresh.get_font(GUI::FONT_LABEL) ||
+				bench.skin.get_font(GUI::FONT_BUTTON) != fresh.get_font(GUI::FONT_BUTTON))
+			return 3;
+		for (const char *name : { "fifo.bmp is no regular", "zero.bmp is no regular", "huge.bmp is larger than",
+					 "fifo.fnt is no regular", "zero.fnt is no regular" }) {
+			if (out.find(name) == std::string::npos)
+				return 4;
+		}
+		for (const char *theme_name : { "u", "v" }) {
+			out = load(theme_name);
+			if (out.find("skin.cfg is no regular file") == std::string::npos)
+				return 5;
+			if (bench.skin.get_bitmap(GUI::BITMAP_SLIDER_GRABBER_H) != fresh.get_bitmap(GUI::BITMAP_SLIDER_GRABBER_H))
+				return 6; // reset to the defaults, as for a missing skin.cfg
+		}
+		return 0;
+	});
+	EXPECT_EQ(status, 0);
 }
 
 TEST_F(LoaderTest, NextThemeErasesThePreviousOne) {

@@ -69,25 +69,20 @@ TEST_F(SoundDriverDialogSDLTest, StartedFromTheFileAndShowingWhatTheDeviceGrante
 	EXPECT_NE(saved.find("bits=8 ; 8,16,32\n"), std::string::npos);
 }
 
-TEST_F(SoundDriverDialogSDLTest, ARefusedRateIsReportedAndTheUserCanMendIt) {
-	testing::internal::CaptureStdout();
-	ASSERT_TRUE(cfg.load("[SoundDriver]\ndriver=SDL Audio\nenabled=true\nmix_freq=500\n"));
-	testing::internal::GetCapturedStdout();
-	EXPECT_FALSE(driver.is_active());
-	EXPECT_EQ(status(), "Start failed");
-	EXPECT_TRUE(dialog->get_message()->is_visible());
-	EXPECT_NE(cfg.save().find("enabled=true \n"), std::string::npos);
-	dialog->get_message()->hide();
-
-	dialog->show();
-	bench.settle();
-	EXPECT_EQ(text(dialog->get_frequency_combo()->get_text()), "500");
-	bench.choose(dialog->get_frequency_combo(), 4); // 44100, stored while stopped
-	EXPECT_FALSE(driver.is_active());
-	bench.click(dialog->get_reset_button());
-	EXPECT_TRUE(driver.is_active());
-	EXPECT_EQ(status(), "Active");
-	EXPECT_EQ(driver.get_obtained_format().freq, 44100);
+// A rate no item offers (here one the device would refuse) is not given
+// to the device: the driver starts at the default rate and it is saved.
+TEST_F(SoundDriverDialogSDLTest, ARateOutsideTheItemsStartsTheDriverAtTheDefault) {
+	for (const char *rate : { "500", "-44100", "2147483647" }) {
+		testing::internal::CaptureStdout();
+		ASSERT_TRUE(cfg.load(std::string("[SoundDriver]\ndriver=SDL Audio\nenabled=true\nmix_freq=") + rate + "\n"));
+		testing::internal::GetCapturedStdout();
+		EXPECT_TRUE(driver.is_active()) << rate;
+		EXPECT_EQ(status(), "Active");
+		EXPECT_FALSE(dialog->get_message()->is_visible());
+		EXPECT_EQ(driver.get_obtained_format().freq, 44100);
+		EXPECT_NE(cfg.save().find("mix_freq=44100 ; hz\n"), std::string::npos);
+		SoundDriverManager::finish_driver();
+	}
 }
 
 } // namespace

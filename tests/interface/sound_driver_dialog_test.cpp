@@ -275,14 +275,46 @@ TEST_F(SoundDriverDialogTest, NoDriverStartsWithoutANamedDriverAndEnabledTrue) {
 }
 
 TEST_F(SoundDriverDialogTest, UnlistedBitsAndKeysAreIgnored) {
-	ASSERT_TRUE(cfg.load("[SoundDriver]\nbits=24\nbuffer_size=abc\nvolume=3\nmix_freq=22050\nmix_freq=8000.9\n"));
+	ASSERT_TRUE(cfg.load("[SoundDriver]\nbits=24\nvolume=3\nmix_freq=22050\nmix_freq=8000.9\n"));
 	EXPECT_EQ(params->get_bits(), 1);
-	EXPECT_EQ(params->get_buffer_size(), 0); // no digits read as 0
 	EXPECT_EQ(params->get_mix_freq(), 8000); // the last one wins, truncated
+}
 
-	ASSERT_TRUE(cfg.load("[SoundDriver]\nmix_freq=99999999999999\nbuffer_size=-99999999999999\n"));
-	EXPECT_EQ(params->get_mix_freq(), 2147483647);
-	EXPECT_EQ(params->get_buffer_size(), -2147483647 - 1);
+// A rate or buffer size outside the first and last items would start no
+// sound on every run and be saved again: refused and reported, the
+// record's value at start (44100 Hz, 2048 frames) is used and saved. A
+// value between the items, as a device may grant, is kept.
+TEST_F(SoundDriverDialogTest, ARateOrBufferSizeOutsideTheItemsFallsBackToTheDefault) {
+	struct Case {
+		const char *mix_freq;
+		const char *buffer_size;
+		int want_freq;
+		int want_buffer;
+	};
+	const Case cases[] = {
+		{ "32000", "1000", 32000, 1000 },
+		{ "4096", "128", 4096, 128 },
+		{ "192000", "32768", 192000, 32768 },
+		{ "-44100", "-2048", 44100, 2048 },
+		{ "2147483647", "99999999999999", 44100, 2048 },
+		{ "4095", "127", 44100, 2048 },
+		{ "192001", "32769", 44100, 2048 },
+		{ "abc", "", 44100, 2048 },
+	};
+	for (const Case &c : cases) {
+		params->set_mix_freq(11025);
+		params->set_buffer_size(512);
+		testing::internal::CaptureStdout();
+		ASSERT_TRUE(cfg.load(std::string("[SoundDriver]\nmix_freq=") + c.mix_freq + "\nbuffer_size=" + c.buffer_size + "\n"));
+		std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(params->get_mix_freq(), c.want_freq) << c.mix_freq;
+		EXPECT_EQ(params->get_buffer_size(), c.want_buffer) << c.buffer_size;
+		EXPECT_EQ(out.find("Setting mix_freq of [SoundDriver] is out of range") != std::string::npos, c.want_freq == 44100) << out;
+		EXPECT_EQ(out.find("Setting buffer_size of [SoundDriver] is out of range") != std::string::npos, c.want_buffer == 2048) << out;
+		std::string saved = cfg.save();
+		EXPECT_NE(saved.find("mix_freq=" + std::to_string(c.want_freq) + " ; hz\n"), std::string::npos) << saved;
+		EXPECT_NE(saved.find("buffer_size=" + std::to_string(c.want_buffer) + " ; "), std::string::npos) << saved;
+	}
 }
 
 /* the user's choice is what "enabled" keeps */

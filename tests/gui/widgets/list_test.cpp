@@ -122,6 +122,38 @@ TEST_F(ListFixture, SortedInsertIgnoresCaseAndKeepsArrivalOrder) {
 	EXPECT_EQ(list->get_string(-1), "");
 }
 
+// Many texts added at once land where adding them one by one puts them,
+// also among items the sorted list holds already and beside equal texts.
+TEST_F(ListFixture, SortedBulkAddPutsEachTextWhereOneByOneDoes) {
+	const struct {
+		std::vector<const char *> there, added;
+	} cases[] = {
+		{ {}, { "beta", "Alpha", "alpha", "Gamma", "al" } },
+		{ { "alpha", "delta" }, { "Delta", "beta", "ALPHA", "zeta", "a", "delta" } },
+		{ { "b" }, {} },
+		{ {}, { " dir/", "file", " Dir/", "..", " ../" } },
+		// only ASCII letters fold: "_" stands between the capitals and the
+		// small letters, an accented letter after them all
+		{ { "b_" }, { "_a", "A", "\xc3\xa9t\xc3\xa9", "ba", "B_", "Z", "\xc3\x89t\xc3\xa9", "_" } },
+	};
+	for (const auto &c : cases) {
+		list->clear();
+		for (const char *t : c.there)
+			list->add_string_sorted(t);
+		for (const char *t : c.added)
+			list->add_string_sorted(t);
+		std::string one_by_one = texts();
+
+		list->clear();
+		for (const char *t : c.there)
+			list->add_string_sorted(t);
+		std::vector<GUI::String> added(c.added.begin(), c.added.end());
+		list->add_strings_sorted(added);
+		EXPECT_EQ(texts(), one_by_one);
+		EXPECT_EQ(list->get_range()->get_max(), (double)(c.there.size() + c.added.size()));
+	}
+}
+
 TEST_F(ListFixture, RemovalMovesCursorAndKeepsViewInside) {
 	list->set_multi_select(true);
 	const struct {
