@@ -15,12 +15,11 @@ typedef std::chrono::steady_clock Clock;
 thread_local int lock_depth = 0;
 
 // pairs waiting for the outermost release of this thread's hold
-const int MAX_UNLOCK_CALLS = 16;
 struct UnlockCall {
 	AudioUnlockCall call;
 	void *data;
 };
-thread_local UnlockCall unlock_calls[MAX_UNLOCK_CALLS];
+thread_local UnlockCall unlock_calls[MAX_AUDIO_UNLOCK_CALLS];
 thread_local int unlock_call_count = 0;
 
 // the record is changed only while the lock is held
@@ -78,7 +77,7 @@ void call_after_audio_unlock(AudioUnlockCall p_call, void *p_data) {
 		if (unlock_calls[i].call == p_call && unlock_calls[i].data == p_data)
 			return;
 	}
-	if (unlock_call_count == MAX_UNLOCK_CALLS) {
+	if (unlock_call_count == MAX_AUDIO_UNLOCK_CALLS) {
 		p_call(p_data); // no room: correct, only not deferred
 		return;
 	}

@@ -5,3 +5,7 @@
 SoundDriver::~SoundDriver() {
 	SoundDriverManager::unregister_driver(this);
 }
+
+bool SoundDriver::init_silent() {
+	return true;
+}

@@ -36,6 +36,12 @@ public:
 	virtual bool init() = 0; // true = failed
 	virtual void finish() = 0;
 	virtual void set_params(SoundDriverParams *p_params) = 0;
+	// Runs the callback in real time without holding a device, while sound
+	// is switched off or cannot start: the song plays on, nothing is heard,
+	// the peaks stay at zero and the parameters keep their values.
+	// finish() ends it.
+	// true = failed; a driver that cannot run so fails.
+	virtual bool init_silent();
 
 	// a driver leaves the manager's registry when it goes
 	virtual ~SoundDriver();

@@ -334,17 +334,6 @@ void SampleEditOps::cmd_center() {
 			});
 }
 
-// Reverses the order of p_frames interleaved frames.
-static void reverse_frames(int16_t *p_values, int p_frames, int p_channels) {
-	for (int j = 0; j < p_frames / 2; j++) {
-		for (int c = 0; c < p_channels; c++) {
-			int16_t v = p_values[j * p_channels + c];
-			p_values[j * p_channels + c] = p_values[(p_frames - 1 - j) * p_channels + c];
-			p_values[(p_frames - 1 - j) * p_channels + c] = v;
-		}
-	}
-}
-
 void SampleEditOps::cmd_reverse() {
 	int first = get_first_frame(), last = get_last_frame();
 	// frame first + i trades places with frame last - i: runs from both

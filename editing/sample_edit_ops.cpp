@@ -49,6 +49,16 @@ int16_t *SampleEditOps::get_run(std::vector<int16_t> &p_run, int p_values) {
 	return p_run.data();
 }
 
+void SampleEditOps::reverse_frames(int16_t *p_values, int p_frames, int p_channels) {
+	for (int j = 0; j < p_frames / 2; j++) {
+		for (int c = 0; c < p_channels; c++) {
+			int16_t v = p_values[j * p_channels + c];
+			p_values[j * p_channels + c] = p_values[(p_frames - 1 - j) * p_channels + c];
+			p_values[(p_frames - 1 - j) * p_channels + c] = v;
+		}
+	}
+}
+
 bool SampleEditOps::copy_frames(Sample_ID p_from, int p_from_offset, Sample_ID p_to, int p_to_offset, int p_len) {
 	int16_t *run = get_run(run_a, RUN_FRAMES * channels);
 	for (int done = 0; done < p_len; done += RUN_FRAMES) {

@@ -66,6 +66,8 @@ private:
 	std::vector<int16_t> run_a, run_b; // scratch runs, kept between commands
 
 	int16_t *get_run(std::vector<int16_t> &p_run, int p_values);
+	// reverses the order of p_frames interleaved frames of p_channels values
+	static void reverse_frames(int16_t *p_values, int p_frames, int p_channels);
 	// frames of p_from to p_to in runs, every channel (both have this sample's channel count)
 	bool copy_frames(Sample_ID p_from, int p_from_offset, Sample_ID p_to, int p_to_offset, int p_len); // true = failed
 	// the largest magnitude over every channel of frames p_first .. p_last

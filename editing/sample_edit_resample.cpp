@@ -163,13 +163,7 @@ void SampleEditOps::cmd_unroll_loop() {
 			store->destroy(nid);
 			return;
 		}
-		for (int j = 0; j < k / 2; j++) {
-			for (int c = 0; c < channels; c++) {
-				int16_t v = run[j * channels + c];
-				run[j * channels + c] = run[(k - 1 - j) * channels + c];
-				run[(k - 1 - j) * channels + c] = v;
-			}
-		}
+		reverse_frames(run, k, channels);
 		store->write_frames(nid, le - 1 + i, k, run);
 	}
 	finish_rebuild(nid, SampleManager::LOOP_FORWARD, lb, le + extra - 1, store->get_c5_freq(sample));

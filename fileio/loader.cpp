@@ -50,6 +50,7 @@ void loader_replace_song(Song *p_target, Song *p_loaded) {
 	p_target->set_offset_past_end_stops(p_loaded->get_offset_past_end_stops());
 	p_target->set_lone_instrument_restarts_envelopes(p_loaded->get_lone_instrument_restarts_envelopes());
 	p_target->set_lone_instrument_starts_no_note(p_loaded->get_lone_instrument_starts_no_note());
+	p_target->set_note_recalls_offset(p_loaded->get_note_recalls_offset());
 	p_target->set_lone_sample_swaps_at_loop_end(p_loaded->get_lone_sample_swaps_at_loop_end());
 	p_target->set_note_cut_zeroes_volume(p_loaded->get_note_cut_zeroes_volume());
 	p_target->set_envelope_end_holds(p_loaded->get_envelope_end_holds());

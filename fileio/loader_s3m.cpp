@@ -230,6 +230,8 @@ void Loader_S3M::apply_header() {
 	// a lone sample number sets the volume and serves the next note only
 	song->set_lone_instrument_starts_no_note(true);
 	song->set_note_cut_zeroes_volume(true);
+	song->set_note_recalls_offset(true);
+	song->set_amiga_slide_limits((flags & FLAG_AMIGA_LIMITS) != 0);
 	if (initial_speed >= Song::MIN_SPEED && initial_speed <= Song::MAX_SPEED)
 		song->set_speed(initial_speed);
 	if (initial_tempo >= Song::MIN_TEMPO && initial_tempo <= Song::MAX_TEMPO)

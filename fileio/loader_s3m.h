@@ -26,6 +26,8 @@ public:
 		ROWS = 64,
 		DEFAULT_PAN_FLAG = 252,
 		FORMAT_SIGNED = 1,
+		// header flags: pitch slides keep to the Amiga's range of periods
+		FLAG_AMIGA_LIMITS = 0x10,
 		// channel settings: the channel's type, bit 7 switches it off
 		CHANNEL_TYPE_MASK = 0x7F,
 		CHANNEL_FIRST_RIGHT = 8, // types 0..7 play on the left, 8..15 on the right

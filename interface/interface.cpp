@@ -76,19 +76,8 @@ Interface::Interface(GUI::Window *p_window, Mixer *p_mixer, ConfigApi *p_config)
 		variables_screen(nullptr),
 		song_dialog(nullptr),
 		new_song_window(nullptr),
-		keep_patterns(nullptr),
-		keep_instruments(nullptr),
-		keep_samples(nullptr),
-		keep_variables(nullptr),
 		cleanup_window(nullptr),
-		clean_patterns(nullptr),
-		clean_instruments(nullptr),
-		clean_samples(nullptr),
-		clean_orders(nullptr),
-		reset_pannings(nullptr),
-		reset_volumes(nullptr),
 		quit_window(nullptr),
-		quit_exit_button(nullptr),
 		exit_requested(false),
 		song_does_not_fit(false),
 		does_not_fit_question(nullptr),
@@ -106,8 +95,7 @@ Interface::Interface(GUI::Window *p_window, Mixer *p_mixer, ConfigApi *p_config)
 		wav_saver_dialog(nullptr),
 		paths_dialog(nullptr),
 		indicator_timer_id(-1),
-		config(p_config),
-		notice_view(nullptr) {
+		config(p_config) {
 
 	for (int i = 0; i < TAB_COUNT; i++) {
 		pages[i] = nullptr;
@@ -298,8 +286,7 @@ void Interface::refresh_all() {
 void Interface::show_first_release_notice() {
 
 	GUI::MessageBox *notice = new GUI::MessageBox(window, GUI::Window::PLACEMENT_THREE_QUARTERS);
-	notice_view = new GUI::TextView(NOTICE_TEXT, GUI::Label::ALIGN_LEFT);
-	notice->content_vbox->add_frame(notice_view, 1);
+	notice->content_vbox->add_frame(new GUI::TextView(NOTICE_TEXT, GUI::Label::ALIGN_LEFT), 1);
 	notice->show("");
 }
 
@@ -339,14 +326,6 @@ void Interface::help_menu_selected(int p_id) {
 		return;
 	}
 	show_help_window(p_id);
-}
-
-GUI::Frame *Interface::get_page(int p_tab) const {
-	return p_tab >= 0 && p_tab < TAB_COUNT ? pages[p_tab] : nullptr;
-}
-
-GUI::Frame *Interface::get_saved_focus(int p_tab) const {
-	return p_tab >= 0 && p_tab < TAB_COUNT ? saved_focus[p_tab] : nullptr;
 }
 
 void Interface::tab_leaving(int p_index) {

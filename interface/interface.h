@@ -20,10 +20,7 @@ class SpinBox;
 class TabBar;
 class MessageBox;
 class FileDialog;
-class CheckButton;
-class Button;
 class QuestionBox;
-class TextView;
 }
 
 class ConfigApi;
@@ -34,6 +31,10 @@ class PatternScreen;
 class SampleScreen;
 class InstrumentScreen;
 class VariablesScreen;
+
+class NewSongWindow;
+class CleanupWindow;
+class QuitWindow;
 
 class SoundDriverDialog;
 class MixerDialog;
@@ -81,14 +82,6 @@ public:
 		SONG_QUIT = 6
 	};
 
-	// what waits for the answer to "Save changes to the song?"
-	enum PendingAction {
-		PENDING_NONE,
-		PENDING_OPEN,
-		PENDING_NEW,
-		PENDING_QUIT
-	};
-
 	enum {
 		VERSION_MAJOR = 1,
 		VERSION_MINOR = 0,
@@ -100,6 +93,14 @@ public:
 	};
 
 private:
+	// what waits for the answer to "Save changes to the song?"
+	enum PendingAction {
+		PENDING_NONE,
+		PENDING_OPEN,
+		PENDING_NEW,
+		PENDING_QUIT
+	};
+
 	TrackerCore tracker_core;
 	DefaultPaths default_paths;
 
@@ -131,20 +132,9 @@ private:
 	GUI::Frame *saved_focus[TAB_COUNT];
 
 	GUI::FileDialog *song_dialog;
-	GUI::Window *new_song_window;
-	GUI::CheckButton *keep_patterns;
-	GUI::CheckButton *keep_instruments;
-	GUI::CheckButton *keep_samples;
-	GUI::CheckButton *keep_variables;
-	GUI::Window *cleanup_window;
-	GUI::CheckButton *clean_patterns;
-	GUI::CheckButton *clean_instruments;
-	GUI::CheckButton *clean_samples;
-	GUI::CheckButton *clean_orders;
-	GUI::CheckButton *reset_pannings;
-	GUI::CheckButton *reset_volumes;
-	GUI::Window *quit_window;
-	GUI::Button *quit_exit_button;
+	NewSongWindow *new_song_window;
+	CleanupWindow *cleanup_window;
+	QuitWindow *quit_window;
 	bool exit_requested;
 	GUI::String song_file_name;
 	// the loaded file held more than the song keeps: a save asks first
@@ -169,7 +159,6 @@ private:
 
 	int indicator_timer_id;
 	ConfigApi *config;
-	GUI::TextView *notice_view; // text of the last first-release notice
 
 	void build_top_bar();
 	void build_about_box();
@@ -268,40 +257,10 @@ public:
 	void set_indicator_interval(int p_ms);
 
 	/* inspection */
-	GUI::Window *get_window() const { return window; }
-	GUI::MenuBox *get_song_menu() const { return song_menu; }
-	GUI::MenuBox *get_settings_menu() const { return settings_menu; }
-	GUI::MenuBox *get_help_menu() const { return help_menu; }
-	GUI::Label *get_status_label() const { return status_label; }
-	GUI::Label *get_memory_label() const { return memory_label; }
 	GUI::TabBar *get_tab_bar() const { return tab_bar; }
-	GUI::StackContainer *get_screen_stack() const { return screen_stack; }
-	GUI::VBoxContainer *get_top_box() const { return top_box; }
-	GUI::HBoxContainer *get_top_bar() const { return top_bar; }
-	GUI::SpinBox *get_octave_spin() const { return octave_spin; }
-	MainVU *get_vu_meter() const { return vu_meter; }
-	GUI::MessageBox *get_about_box() const { return about_box; }
-	GUI::MessageBox *get_message_box() const { return message_box; }
-	GUI::Window *get_quit_window() const { return quit_window; }
-	GUI::Window *get_new_song_window() const { return new_song_window; }
-	GUI::Window *get_cleanup_window() const { return cleanup_window; }
-	GUI::FileDialog *get_song_dialog() const { return song_dialog; }
-	WavSaverDialog *get_wav_saver_dialog() const { return wav_saver_dialog; }
-	GUI::QuestionBox *get_does_not_fit_question() const { return does_not_fit_question; }
-	GUI::QuestionBox *get_save_changes_question() const { return save_changes_question; }
-	int get_pending_action() const { return pending_action; }
-	GUI::Frame *get_page(int p_tab) const;
-	KeyboardDialog *get_keyboard_dialog() const { return keyboard_dialog; }
-	SoundDriverDialog *get_sound_driver_dialog() const { return sound_driver_dialog; }
-	PathsDialog *get_paths_dialog() const { return paths_dialog; }
-	InterfaceHelp *get_command_list_help() const { return command_list_help; }
-	InterfaceHelp *get_skins_help() const { return skins_help; }
-	GUI::Frame *get_saved_focus(int p_tab) const;
-	GUI::TextView *get_notice_view() const { return notice_view; }
 	int get_indicator_timer_id() const { return indicator_timer_id; }
-	int get_status_message_ms() const { return status_message_ms; }
-	const GUI::String &get_song_file_name() const { return song_file_name; }
-	DefaultPaths *get_default_paths() { return &default_paths; }
+	SoundDriverDialog *get_sound_driver_dialog() const { return sound_driver_dialog; }
+	InterfaceHelp *get_skins_help() const { return skins_help; }
 
 	Interface(GUI::Window *p_window, Mixer *p_mixer, ConfigApi *p_config);
 	~Interface() override;

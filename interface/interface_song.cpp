@@ -4,18 +4,14 @@
 #include "core/audio_lock.h"
 #include "editing/editor_core.h"
 #include "gui/base/window.h"
-#include "gui/containers/center_container.h"
 #include "gui/widgets/button.h"
-#include "gui/widgets/check_button.h"
 #include "gui/widgets/file_dialog.h"
-#include "gui/widgets/label.h"
-#include "gui/widgets/margin_group.h"
 #include "gui/widgets/message_box.h"
-#include "gui/widgets/message_window.h"
 #include "gui/widgets/question_box.h"
-#include "gui/widgets/separator.h"
-#include "gui/widgets/window_box.h"
+#include "interface/cleanup_window.h"
 #include "interface/load_messages.h"
+#include "interface/new_song_window.h"
+#include "interface/quit_window.h"
 #include "interface/save_messages.h"
 #include "interface/wav_saver_dialog.h"
 #include "song/song.h"
@@ -59,24 +55,6 @@ int last_separator(const GUI::String &p_path) {
 	return -1;
 }
 
-GUI::Window *make_popup(GUI::Window *p_parent) {
-	return new GUI::Window(p_parent, GUI::Window::MODE_POPUP, GUI::Window::PLACEMENT_CENTER);
-}
-
-GUI::CheckButton *add_check(GUI::WindowBox *p_box, const char *p_text) {
-	GUI::CheckButton *check = new GUI::CheckButton(p_text);
-	p_box->add_frame(check);
-	return check;
-}
-
-GUI::Button *add_centered_button(GUI::WindowBox *p_box, const char *p_text) {
-	GUI::CenterContainer *center = new GUI::CenterContainer;
-	p_box->add_frame(center);
-	GUI::Button *button = new GUI::Button(p_text);
-	center->set_frame(button);
-	return button;
-}
-
 void set_filters(GUI::FileDialog *p_dialog, const FilterEntry *p_filters, int p_count) {
 	p_dialog->clear_filters();
 	for (int i = 0; i < p_count; i++)
@@ -91,35 +69,12 @@ void Interface::build_song_windows() {
 	song_dialog->file_chosen_signal.connect(this, &Interface::song_file_chosen);
 	song_dialog->set_dir(default_paths.song_path);
 
-	new_song_window = make_popup(window);
-	GUI::WindowBox *new_box = new GUI::WindowBox("New Song");
-	new_song_window->set_root_frame(new_box);
-	new_box->add_frame(new GUI::MarginGroup("New Song"));
-	keep_patterns = add_check(new_box, "Keep Patterns");
-	keep_instruments = add_check(new_box, "Keep Instruments");
-	keep_samples = add_check(new_box, "Keep Samples");
-	keep_variables = add_check(new_box, "Keep Variables");
-	add_centered_button(new_box, "Proceed")->pressed_signal.connect(this, &Interface::new_song_proceed);
-
-	cleanup_window = make_popup(window);
-	GUI::WindowBox *clean_box = new GUI::WindowBox("Clean Up");
-	cleanup_window->set_root_frame(clean_box);
-	clean_patterns = add_check(clean_box, "Unused Patterns");
-	clean_instruments = add_check(clean_box, "Unused Instruments");
-	clean_samples = add_check(clean_box, "Unused Samples");
-	clean_orders = add_check(clean_box, "Unused Orders");
-	clean_box->add_frame(new GUI::HSeparator);
-	reset_volumes = add_check(clean_box, "Reset Default Volumes");
-	reset_pannings = add_check(clean_box, "Reset Default Pannings");
-	add_centered_button(clean_box, "Remove")->pressed_signal.connect(this, &Interface::cleanup_remove);
-
-	// RETURN presses Exit
-	quit_window = new GUI::MessageWindow(window, GUI::Window::PLACEMENT_CENTER);
-	GUI::WindowBox *quit_box = new GUI::WindowBox("Quit");
-	quit_window->set_root_frame(quit_box);
-	quit_box->add_frame(new GUI::Label("Really Quit?", GUI::Label::ALIGN_LEFT));
-	quit_exit_button = add_centered_button(quit_box, "Exit");
-	quit_exit_button->pressed_signal.connect(this, &Interface::quit_exit_pressed);
+	new_song_window = new NewSongWindow(window);
+	new_song_window->confirmed_signal.connect(this, &Interface::new_song_proceed);
+	cleanup_window = new CleanupWindow(window);
+	cleanup_window->confirmed_signal.connect(this, &Interface::cleanup_remove);
+	quit_window = new QuitWindow(window);
+	quit_window->exit_signal.connect(this, &Interface::quit_exit_pressed);
 
 	does_not_fit_question = new GUI::QuestionBox(window);
 	does_not_fit_question->yes_signal.connect(this, &Interface::save_confirmed);
@@ -158,13 +113,7 @@ void Interface::song_menu_selected(int p_id) {
 				wav_saver_dialog->show();
 			break;
 		case SONG_CLEAN_UP:
-			clean_patterns->set_checked(false);
-			clean_instruments->set_checked(false);
-			clean_samples->set_checked(false);
-			clean_orders->set_checked(false);
-			reset_volumes->set_checked(false);
-			reset_pannings->set_checked(false);
-			cleanup_window->show();
+			cleanup_window->ask();
 			break;
 		case SONG_QUIT:
 			show_quit_window();
@@ -213,11 +162,7 @@ void Interface::start_action(int p_action) {
 
 	switch (p_action) {
 		case PENDING_NEW:
-			keep_patterns->set_checked(false);
-			keep_instruments->set_checked(false);
-			keep_samples->set_checked(false);
-			keep_variables->set_checked(false);
-			new_song_window->show();
+			new_song_window->ask();
 			song_file_name = GUI::String();
 			break;
 		case PENDING_OPEN:
@@ -225,8 +170,7 @@ void Interface::start_action(int p_action) {
 			song_dialog->show(GUI::FileDialog::MODE_LOAD);
 			break;
 		case PENDING_QUIT:
-			quit_exit_button->grab_focus();
-			quit_window->show();
+			quit_window->ask();
 			break;
 		default:
 			break;
@@ -337,17 +281,19 @@ void Interface::save_confirmed() {
 
 void Interface::new_song_proceed() {
 
-	new_song_window->hide();
+	bool keep_patterns = new_song_window->is_checked(NewSongWindow::KEEP_PATTERNS);
+	bool keep_samples = new_song_window->is_checked(NewSongWindow::KEEP_SAMPLES);
+	bool keep_instruments = new_song_window->is_checked(NewSongWindow::KEEP_INSTRUMENTS);
+	bool keep_variables = new_song_window->is_checked(NewSongWindow::KEEP_VARIABLES);
 	// as for opening a song: nothing plays what is cleared, and the audio
 	// thread reads nothing while it changes
 	on_stop();
 	{
 		AudioLock lock;
-		tracker_core.song->clear(!keep_patterns->is_checked(), !keep_samples->is_checked(),
-				!keep_instruments->is_checked(), !keep_variables->is_checked());
+		tracker_core.song->clear(!keep_patterns, !keep_samples, !keep_instruments, !keep_variables);
 		prepare_new_song();
 	}
-	if (!keep_patterns->is_checked() && !keep_samples->is_checked() && !keep_instruments->is_checked())
+	if (!keep_patterns && !keep_samples && !keep_instruments)
 		song_does_not_fit = false; // nothing of the loaded file is left
 	// what was kept is saved nowhere yet: the song counts as changed unless
 	// it is as empty as a new one
@@ -369,22 +315,21 @@ void Interface::prepare_new_song() {
 
 void Interface::cleanup_remove() {
 
-	cleanup_window->hide();
 	Song *song = tracker_core.song;
 	{
 		// the song plays on: the audio thread reads nothing while it changes
 		AudioLock lock;
-		if (clean_orders->is_checked())
+		if (cleanup_window->is_checked(CleanupWindow::UNUSED_ORDERS))
 			song->cleanup_unused_orders();
-		if (clean_patterns->is_checked())
+		if (cleanup_window->is_checked(CleanupWindow::UNUSED_PATTERNS))
 			song->cleanup_unused_patterns();
-		if (clean_instruments->is_checked())
+		if (cleanup_window->is_checked(CleanupWindow::UNUSED_INSTRUMENTS))
 			song->cleanup_unused_instruments();
-		if (clean_samples->is_checked())
+		if (cleanup_window->is_checked(CleanupWindow::UNUSED_SAMPLES))
 			song->cleanup_unused_samples();
-		if (reset_pannings->is_checked())
+		if (cleanup_window->is_checked(CleanupWindow::RESET_PANNINGS))
 			song->reset_default_pannings();
-		if (reset_volumes->is_checked())
+		if (cleanup_window->is_checked(CleanupWindow::RESET_VOLUMES))
 			song->reset_default_volumes();
 	}
 	refresh_all();

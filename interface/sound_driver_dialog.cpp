@@ -101,9 +101,28 @@ bool SoundDriverDialog::start_driver(int p_index) {
 		recovered = !SoundDriverManager::init_driver(-1);
 	}
 	start_failed = !recovered;
+	// the song plays on silently meanwhile
+	if (start_failed)
+		start_sound_off();
 	status_dirty = true;
 	message->show(recovered ? MESSAGE_SETTINGS_REFUSED : MESSAGE_START_FAILED);
 	return true;
+}
+
+void SoundDriverDialog::start_sound_off() {
+
+	if (!has_drivers())
+		return;
+	SoundDriverManager::finish_driver();
+	SoundDriverManager::get_driver(-1)->init_silent();
+}
+
+void SoundDriverDialog::choose_sound_on() {
+
+	// the silent output proves no settings: it stops before the start
+	if ((!enabled_choice || start_failed) && has_drivers())
+		SoundDriverManager::finish_driver();
+	enabled_choice = true;
 }
 
 /* controls */
@@ -144,7 +163,8 @@ void SoundDriverDialog::update_parameters() {
 
 void SoundDriverDialog::update_status() {
 
-	if (has_drivers() && SoundDriverManager::is_driver_active())
+	// with sound off, or after a failed start, only the silent output runs
+	if (enabled_choice && !start_failed && has_drivers() && SoundDriverManager::is_driver_active())
 		status_edit->set_text(STATUS_ACTIVE);
 	else
 		status_edit->set_text(start_failed ? STATUS_FAILED : STATUS_DISABLED);
@@ -156,7 +176,7 @@ void SoundDriverDialog::driver_selected(int p_index) {
 
 	if (refreshing_list || refreshing_parameters)
 		return;
-	enabled_choice = true;
+	choose_sound_on();
 	start_driver(p_index);
 	update_parameters();
 	update_status();
@@ -164,17 +184,19 @@ void SoundDriverDialog::driver_selected(int p_index) {
 
 void SoundDriverDialog::disable_pressed() {
 
+	// sound off already: its silent output runs on
+	bool was_off = !enabled_choice && has_drivers() && SoundDriverManager::is_driver_active();
 	enabled_choice = false;
 	start_failed = false;
-	if (has_drivers())
-		SoundDriverManager::finish_driver();
+	if (!was_off)
+		start_sound_off();
 	update_parameters();
 	update_status();
 }
 
 void SoundDriverDialog::reset_pressed() {
 
-	enabled_choice = true;
+	choose_sound_on();
 	if (has_drivers())
 		start_driver(-1);
 	update_parameters();
@@ -196,8 +218,9 @@ void SoundDriverDialog::apply_parameters() {
 	bool stereo = stereo_check->is_checked();
 	int format = format_combo->get_selected();
 
-	// the audio thread reads the record while it runs: change it stopped
-	bool was_active = has_drivers() && SoundDriverManager::is_driver_active();
+	// the audio thread reads the record while it runs: change it stopped;
+	// the silent output does not read it
+	bool was_active = enabled_choice && !start_failed && has_drivers() && SoundDriverManager::is_driver_active();
 	if (was_active) {
 		remember_working();
 		SoundDriverManager::finish_driver();
@@ -255,6 +278,8 @@ void SoundDriverDialog::config_loaded() {
 
 	if (config_driver >= 0 && config_enabled)
 		start_driver(config_driver);
+	else if (!enabled_choice)
+		start_sound_off();
 	update_parameters();
 	update_status();
 }

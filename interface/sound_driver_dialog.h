@@ -18,6 +18,9 @@ class ConfigApi;
 // and changes in place. Owns the "SoundDriver" section of the configuration.
 // A start that fails is shown in the status line and in a message; when the
 // device refuses new values the last settings that started are put back.
+// With sound off ("Disable", or "enabled" false in the file) and after a
+// start that failed the driver runs silently, holding no device, so that
+// the song still plays; the status says "Disabled" or "Start failed".
 class SoundDriverDialog : public GUI::Window {
 
 	// the parameters of the last start that succeeded
@@ -58,6 +61,11 @@ class SoundDriverDialog : public GUI::Window {
 	// starts a driver (-1 = current); on failure tries the working settings
 	// again and tells the user; true when the requested start failed
 	bool start_driver(int p_index);
+	// the current driver runs its silent output, so that the song still
+	// plays without sound
+	void start_sound_off();
+	// the user's choice to hear sound again; stops the silent output
+	void choose_sound_on();
 
 	void update_parameters();
 	void update_status();

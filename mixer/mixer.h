@@ -60,6 +60,15 @@ public:
 	virtual int32_t *get_mix_buffer() = 0;
 	virtual void set_mix_rate(int p_hz) = 0;
 
+	// The voice goes on with p_sample where its own sample next reaches the
+	// end of its loop (its end, without a loop), at the step it plays at
+	// (its frequency turns to the new sample's C-5 rate): from the new
+	// sample's loop begin, round that loop. A sample without a
+	// loop, or a null id, ends the voice there. Queueing the sample the voice
+	// plays drops a queued one, as setup_voice and stop_voice do; an idle
+	// voice takes nothing.
+	virtual void queue_voice_sample(int p_voice, Sample_ID p_sample) = 0;
+
 	virtual ~Mixer() {}
 };
 

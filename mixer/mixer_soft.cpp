@@ -149,6 +149,7 @@ void Mixer_Soft::setup_voice(int p_voice, Sample_ID p_sample, int p_start) {
 	}
 
 	v.sample = p_sample;
+	v.sample_queued = false;
 	v.left_gain = START_GAIN;
 	v.right_gain = START_GAIN;
 	v.backwards = false;
@@ -184,6 +185,7 @@ void Mixer_Soft::stop_voice(int p_voice) {
 		ERR_FAIL_MSG("Invalid voice index!");
 	}
 	Voice &v = voices[p_voice];
+	v.sample_queued = false;
 	if (!v.active) {
 		return;
 	}
@@ -233,6 +235,18 @@ void Mixer_Soft::set_voice_volume(int p_voice, int p_volume) {
 	}
 	ERR_FAIL_INDEX(p_volume, MAX_VOLUME + 1);
 	voices[p_voice].volume = p_volume;
+}
+
+void Mixer_Soft::queue_voice_sample(int p_voice, Sample_ID p_sample) {
+	if ((unsigned int)p_voice >= MAX_VOICES) {
+		ERR_FAIL_MSG("Invalid voice index!");
+	}
+	Voice &v = voices[p_voice];
+	if (!v.active) {
+		return;
+	}
+	v.queued_sample = p_sample;
+	v.sample_queued = p_sample != v.sample;
 }
 
 void Mixer_Soft::set_voice_reverb_send(int p_voice, int p_level) {

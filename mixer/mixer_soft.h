@@ -71,6 +71,9 @@ public:
 		int32_t filter_history[4] = { 0, 0, 0, 0 };
 		bool click = false;
 		bool just_started = true;
+		// taken at the sample's loop end (queue_voice_sample)
+		bool sample_queued = false;
+		Sample_ID queued_sample;
 	};
 
 private:
@@ -192,6 +195,7 @@ public:
 	int process(int p_frames) override;
 	int32_t *get_mix_buffer() override;
 	void set_mix_rate(int p_hz) override;
+	void queue_voice_sample(int p_voice, Sample_ID p_sample) override;
 
 	// Mixes p_frames frames of one voice into p_destination (stereo int32
 	// frames, added to); null means the mix buffer at the current fill.

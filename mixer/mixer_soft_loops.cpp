@@ -385,12 +385,13 @@ struct Window8 {
 };
 
 // Whether every group of four frames at increment p_inc keeps inside the
-// window: three increments span at most floor(3 |inc| / FRAC_ONE) + 1 frames.
+// window: from any fraction, three increments span at most
+// ceil(3 |inc| / FRAC_ONE) frames.
 template <bool W16, bool STEREO>
 inline bool window_fits_increment(int64_t p_inc) {
 	const int64_t span = Window8<W16, STEREO>::WINDOW_SPAN;
 	const int64_t magnitude = p_inc < 0 ? -p_inc : p_inc;
-	return span > 0 && 3 * magnitude < span * FRAC_ONE;
+	return span > 0 && 3 * magnitude <= span * FRAC_ONE;
 }
 
 // Sample pairs of eight frames as load_pairs8 gives them, from the windows
@@ -499,6 +500,39 @@ inline int count_window_blocks(const void *p_src, const void *p_src_end, int64_t
 	return fit < p_blocks ? (int)fit : p_blocks;
 }
 
+// Reads consecutive blocks of eight frames from p_frac on: the leading
+// blocks whose windows stay inside the data from their windows, the others
+// frame by frame.
+template <bool W16, bool STEREO>
+class BlockReader8 {
+	const void *const src;
+	const int window_frames;
+	const WindowStarts starts;
+	const __m256i first_lanes;
+	const int64_t block_step;
+	int64_t block_frac;
+
+public:
+	__attribute__((target("avx2"), always_inline)) BlockReader8(const void *p_src, const void *p_src_end, int64_t p_frac, int64_t p_inc, int p_blocks) :
+			src(p_src),
+			window_frames(8 * count_window_blocks<W16, STEREO>(p_src, p_src_end, p_frac, p_inc, p_blocks)),
+			starts(p_inc),
+			first_lanes(window_first_lanes(p_inc)),
+			block_step(8 * p_inc),
+			block_frac(p_frac) {}
+
+	// the sample pairs of the next block, whose first frame is the run's
+	// frame p_frame and whose frame indices are p_idx
+	__attribute__((target("avx2"), always_inline)) void read(int p_frame, __m256i p_idx, __m256i &r_left, __m256i &r_right) {
+		if (p_frame < window_frames) {
+			load_window_block8<W16, STEREO>(src, block_frac, starts, first_lanes, p_idx, r_left, r_right);
+			block_frac += block_step;
+		} else {
+			load_pairs8<W16, STEREO>(src, p_idx, r_left, r_right);
+		}
+	}
+};
+
 // As mix_linear_x4, in blocks of eight frames. 8-bit mono frames are read
 // four bytes at a time, so those blocks stop where that would pass p_src_end
 // (null: not known, nothing done).
@@ -572,22 +606,11 @@ __attribute__((target("avx2"))) int mix_linear_x8(const void *p_src, const void 
 	int32_t *chorus_bus = SENDS ? r_sends.chorus_ring + (r_sends.chorus_index & Mixer_Soft_Run::CHORUS_RING_MASK) : nullptr;
 	int32_t *reverb_bus = SENDS ? r_sends.reverb_buffer + r_sends.reverb_index : nullptr;
 
-	// leading blocks whose values come from windows
-	const int window_blocks = count_window_blocks<W16, STEREO>(p_src, p_src_end, r_frac, p_inc, blocks);
-	const WindowStarts starts(p_inc);
-	const __m256i first_lanes = window_first_lanes(p_inc);
-	int64_t block_frac = r_frac;
-
+	BlockReader8<W16, STEREO> reader(p_src, p_src_end, r_frac, p_inc, blocks);
 	int32_t *dst = r_dst;
 	for (int b = 0; b < blocks; b++) {
 		__m256i left, right;
-		const __m256i idx = _mm256_srai_epi32(fracv, FRAC_BITS);
-		if (b < window_blocks) {
-			load_window_block8<W16, STEREO>(p_src, block_frac, starts, first_lanes, idx, left, right);
-			block_frac += 8 * p_inc;
-		} else {
-			load_pairs8<W16, STEREO>(p_src, idx, left, right);
-		}
+		reader.read(8 * b, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
 
 		const __m256i f = _mm256_and_si256(fracv, mask_frac);
 		const __m256i w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(one, f));
@@ -673,19 +696,10 @@ __attribute__((target("avx2"))) bool interpolate_linear_x8(const void *p_src, co
 	const int32_t inc32 = (int32_t)p_inc;
 	__m256i fracv = _mm256_add_epi32(_mm256_set1_epi32((int32_t)p_frac), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(inc32)));
 	const __m256i fracv_step = _mm256_set1_epi32((int)(8 * (uint32_t)inc32));
-	const int window_frames = 8 * count_window_blocks<W16, STEREO>(p_src, p_src_end, p_frac, p_inc, p_count >> 3);
-	const WindowStarts starts(p_inc);
-	const __m256i first_lanes = window_first_lanes(p_inc);
-	int64_t block_frac = p_frac;
+	BlockReader8<W16, STEREO> reader(p_src, p_src_end, p_frac, p_inc, p_count >> 3);
 	for (int k = 0; k < p_count; k += 8) {
 		__m256i left, right;
-		const __m256i idx = _mm256_srai_epi32(fracv, FRAC_BITS);
-		if (k < window_frames) {
-			load_window_block8<W16, STEREO>(p_src, block_frac, starts, first_lanes, idx, left, right);
-			block_frac += 8 * p_inc;
-		} else {
-			load_pairs8<W16, STEREO>(p_src, idx, left, right);
-		}
+		reader.read(k, _mm256_srai_epi32(fracv, FRAC_BITS), left, right);
 		const __m256i f = _mm256_and_si256(fracv, mask_frac);
 		const __m256i w = _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(one, f));
 		fracv = _mm256_add_epi32(fracv, fracv_step);

@@ -30,22 +30,17 @@ void fold_ping_pong(int64_t &r_pos, int64_t &r_inc, bool &r_backwards, int64_t p
 } // namespace
 
 Mixer_Soft::VoiceRun::VoiceRun(Mixer_Soft &r_mixer, Voice &r_voice, const SampleManager::View &p_sample, int p_frames, int32_t *p_destination) :
+		mixer(r_mixer),
 		voice(r_voice),
-		data((const uint8_t *)p_sample.data),
-		data_end(data + (ptrdiff_t)(p_sample.size + 1) * ((p_sample.stereo ? 2 : 1) * (p_sample.is_16bits ? 2 : 1))),
-		frame_bytes((p_sample.stereo ? 2 : 1) * (p_sample.is_16bits ? 2 : 1)),
-		loop_begin(p_sample.loop_begin),
-		loop_end(p_sample.loop_end),
 		loop_unroll(r_mixer.loop_unroll) {
 	const ChunkSettings &cs = r_mixer.chunk_settings;
 	const bool to_mix_buffer = p_destination == nullptr;
-	const bool sends = cs.effects && (r_voice.reverb_send != 0 || r_voice.chorus_send != 0) && to_mix_buffer;
-	const bool filter = cs.filters && r_voice.filter_on;
+	sends = cs.effects && (r_voice.reverb_send != 0 || r_voice.chorus_send != 0) && to_mix_buffer;
+	filtered = cs.filters && r_voice.filter_on;
 
-	set_up_region(p_sample);
+	set_up_sample(p_sample);
 	set_up_gains(cs, p_frames);
-	run_state.src_end = data_end;
-	if (filter) {
+	if (filtered) {
 		set_up_filter(p_frames);
 	} else {
 		voice.filter_running = false;
@@ -53,7 +48,7 @@ Mixer_Soft::VoiceRun::VoiceRun(Mixer_Soft &r_mixer, Voice &r_voice, const Sample
 	run_state.history = voice.filter_history;
 	run_state.filter_queue = r_mixer.queue_filters && to_mix_buffer ? &r_mixer.filter_queue : nullptr;
 	set_up_sends(r_mixer, sends);
-	select_loops(p_sample, filter, sends);
+	select_loops(p_sample);
 
 	dst_base = to_mix_buffer ? r_mixer.mix_buffer + r_mixer.buffer_fill : p_destination;
 	chorus_base = r_mixer.chorus.get_write_pos();
@@ -62,14 +57,31 @@ Mixer_Soft::VoiceRun::VoiceRun(Mixer_Soft &r_mixer, Voice &r_voice, const Sample
 	backwards = voice.backwards;
 	remaining = p_frames;
 	max_run = FRAC_RUN_SPAN / (inc < 0 ? -inc : inc) + 1;
-
-	seam_pos = linear ? region_end - FRAC_ONE : region_end;
-	seam_base = region_end - FRAC_ONE;
+	set_up_seam();
 }
 
 /* set-up */
 
-void Mixer_Soft::VoiceRun::set_up_region(const SampleManager::View &p_sample) {
+// The data, its frame width and loop region.
+inline void Mixer_Soft::VoiceRun::set_up_sample(const SampleManager::View &p_sample) {
+	data = (const uint8_t *)p_sample.data;
+	frame_bytes = (p_sample.stereo ? 2 : 1) * (p_sample.is_16bits ? 2 : 1);
+	data_end = data + (ptrdiff_t)(p_sample.size + 1) * frame_bytes;
+	loop_begin = p_sample.loop_begin;
+	loop_end = p_sample.loop_end;
+	c5_freq = p_sample.c5_freq;
+	set_up_region(p_sample);
+	run_state.src_end = data_end;
+}
+
+inline void Mixer_Soft::VoiceRun::set_up_seam() {
+	forward_end = region_end - (voice.sample_queued ? 1 : 0);
+	seam_filled = false;
+	seam_pos = linear ? region_end - FRAC_ONE : region_end;
+	seam_base = region_end - FRAC_ONE;
+}
+
+inline void Mixer_Soft::VoiceRun::set_up_region(const SampleManager::View &p_sample) {
 	const int size = p_sample.size;
 	loop_used = p_sample.loop_type != SampleManager::LOOP_NONE && loop_end <= size && loop_begin >= 0 && loop_begin < loop_end;
 	ping_pong = p_sample.loop_type == SampleManager::LOOP_PING_PONG;
@@ -132,7 +144,7 @@ void Mixer_Soft::VoiceRun::set_up_sends(Mixer_Soft &r_mixer, bool p_sends) {
 	run_state.reverb_send = voice.reverb_send;
 }
 
-void Mixer_Soft::VoiceRun::select_loops(const SampleManager::View &p_sample, bool p_filter, bool p_sends) {
+void Mixer_Soft::VoiceRun::select_loops(const SampleManager::View &p_sample) {
 	int features = 0;
 	if (p_sample.is_16bits) {
 		features |= Mixer_Soft_Run::FEATURE_16BITS;
@@ -140,13 +152,13 @@ void Mixer_Soft::VoiceRun::select_loops(const SampleManager::View &p_sample, boo
 	if (p_sample.stereo) {
 		features |= Mixer_Soft_Run::FEATURE_STEREO;
 	}
-	if (p_filter) {
+	if (filtered) {
 		features |= Mixer_Soft_Run::FEATURE_FILTER;
 	}
 	if (ramp) {
 		features |= Mixer_Soft_Run::FEATURE_RAMP;
 	}
-	if (p_sends) {
+	if (sends) {
 		features |= Mixer_Soft_Run::FEATURE_SENDS;
 	}
 	loop_nearest = mixer_soft_get_loop(features);
@@ -261,7 +273,7 @@ void Mixer_Soft::VoiceRun::mix_one_shot_run(int p_run) {
 // followed by its first as at the seam. False when the call goes the
 // usual way.
 bool Mixer_Soft::VoiceRun::mix_unrolled_loop() {
-	if (!loop_used || ping_pong || backwards || pos < region_begin || remaining <= 0) {
+	if (!loop_used || ping_pong || backwards || pos < region_begin || remaining <= 0 || voice.sample_queued) {
 		return false;
 	}
 	int64_t u = pos - region_begin;
@@ -310,13 +322,52 @@ bool Mixer_Soft::VoiceRun::mix_unrolled_loop() {
 	return true;
 }
 
+// The sample reached the end of its loop (its end) with another queued:
+// the voice goes on in the queued sample's loop, as far past its begin as
+// it went past the end, at the same step: its frequency turns to the new
+// sample's C-5 rate, so later calls keep the pitch. False (the voice ended)
+// when the queued sample has no loop to play.
+bool Mixer_Soft::VoiceRun::take_queued_sample() {
+	voice.sample_queued = false;
+	const int64_t past = pos - region_end;
+	const int previous_c5_freq = c5_freq;
+	SampleManager::View next;
+	SampleManager *sm = mixer.sample_manager;
+	if (voice.queued_sample.is_null() || !sm || !sm->get_view(voice.queued_sample, next) || !next.data) {
+		pos = 0;
+		voice.active = false;
+		return false;
+	}
+	voice.sample = voice.queued_sample;
+	set_up_sample(next);
+	if (!loop_used) {
+		pos = 0;
+		voice.active = false;
+		return false;
+	}
+	pos = region_begin + (past < loop_len ? past : past % loop_len);
+	if (c5_freq > 0) {
+		int64_t frequency = ((int64_t)voice.frequency * previous_c5_freq + c5_freq / 2) / c5_freq;
+		voice.frequency = (int32_t)(frequency > INT_MAX ? INT_MAX : (frequency < 1 ? 1 : frequency));
+	}
+	set_up_seam();
+	select_loops(next);
+	return true;
+}
+
 // Brings a forward position back into the loop, turning a ping-pong loop;
 // false when a sample without a loop has ended.
 bool Mixer_Soft::VoiceRun::wrap_forward() {
 	if (pos < 0) {
 		pos = 0;
 	}
-	if (loop_used && pos >= region_end) {
+	if (pos < region_end) {
+		return true;
+	}
+	if (voice.sample_queued) {
+		return take_queued_sample();
+	}
+	if (loop_used) {
 		if (ping_pong) {
 			pos = 2 * region_end - pos;
 			inc = -inc;
@@ -330,7 +381,7 @@ bool Mixer_Soft::VoiceRun::wrap_forward() {
 				pos = region_begin + (pos - region_begin) % loop_len;
 			}
 		}
-	} else if (!loop_used && pos >= size_pos) {
+	} else {
 		pos = 0;
 		voice.active = false;
 		return false;
@@ -368,9 +419,10 @@ bool Mixer_Soft::VoiceRun::wrap_backward() {
 }
 
 // Frames up to the next boundary, at most what is left of the call and the
-// longest run; 0 (and the voice stopped) when none fits.
+// longest run; 0 (and the voice stopped) when none fits. A frame exactly on
+// the loop end belongs to a queued sample.
 int Mixer_Soft::VoiceRun::next_run() {
-	const int64_t boundary = backwards ? region_begin : region_end;
+	const int64_t boundary = backwards ? region_begin : forward_end;
 	int64_t run64 = (boundary - pos) / inc + 1;
 	if (run64 < 1) {
 		voice.active = false;

@@ -24,13 +24,19 @@ public:
 	void mix();
 
 private:
+	Mixer_Soft &mixer;
 	Voice &voice;
-	const uint8_t *const data;
-	const uint8_t *const data_end; // after the guard frame
-	const ptrdiff_t frame_bytes;
-	const int loop_begin;
-	const int loop_end;
+	// the sample played (set_up_sample): another from a queued sample's
+	// swap on
+	const uint8_t *data;
+	const uint8_t *data_end; // after the guard frame
+	ptrdiff_t frame_bytes;
+	int loop_begin;
+	int loop_end;
+	int c5_freq;
 	uint8_t *const loop_unroll; // LOOP_UNROLL_BYTES of scratch
+	bool filtered;
+	bool sends;
 
 	// the loop region; the whole data when the sample's loop is not used
 	bool loop_used = false;
@@ -72,14 +78,17 @@ private:
 	// exactly on the end from it.
 	uint8_t seam[SEAM_FRAMES * MAX_FRAME_BYTES];
 	bool seam_filled = false; // filled when a run first reaches it
+	int64_t forward_end = 0; // the last position a forward run reaches
 	int64_t seam_pos = 0;
 	int64_t seam_base = 0; // where the seam's first frame lies
 
+	void set_up_sample(const SampleManager::View &p_sample);
 	void set_up_region(const SampleManager::View &p_sample);
+	void set_up_seam();
 	void set_up_gains(const ChunkSettings &p_settings, int p_frames);
 	void set_up_filter(int p_frames);
 	void set_up_sends(Mixer_Soft &r_mixer, bool p_sends);
-	void select_loops(const SampleManager::View &p_sample, bool p_filter, bool p_sends);
+	void select_loops(const SampleManager::View &p_sample);
 
 	bool fading_in() const { return ramp && voice.click && declicker; }
 	void start_fade_in(int &r_run);
@@ -92,6 +101,7 @@ private:
 	void mix_one_shot_run(int p_run);
 
 	bool mix_unrolled_loop();
+	bool take_queued_sample();
 	bool wrap_forward();
 	bool wrap_backward();
 	int next_run();

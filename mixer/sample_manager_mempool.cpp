@@ -17,8 +17,9 @@ const int VALUE_MAX = 32767;
 const int BITS8_SCALE = 256;
 const int BITS8_SHIFT = 8;
 
-int peak_blocks(int p_len) {
-	return (p_len + SampleManager::PEAK_BLOCK_FRAMES - 1) / SampleManager::PEAK_BLOCK_FRAMES;
+// (in 64 bits: an 8-bit mono sample may be nearly INT_MAX frames long)
+int64_t peak_blocks(int p_len) {
+	return ((int64_t)p_len + SampleManager::PEAK_BLOCK_FRAMES - 1) / SampleManager::PEAK_BLOCK_FRAMES;
 }
 
 // The block of a sample of p_len frames: size + 1 frames (the last is the
@@ -555,6 +556,7 @@ bool SampleManager_MemPool::get_peaks(Sample_ID p_id, int p_channel, int p_from,
 	auto scan_frames = [&](int p_a, int p_b) {
 		if (p_b <= p_a)
 			return;
+		AudioLockProbe::count_frames(p_b - p_a);
 		int lo = VALUE_MAX, hi = VALUE_MIN;
 		const size_t first = (size_t)p_a * channels + p_channel;
 		if (s->is_16bits) {
@@ -568,12 +570,13 @@ bool SampleManager_MemPool::get_peaks(Sample_ID p_id, int p_channel, int p_from,
 		mx = hi > mx ? hi : mx;
 	};
 	// whole blocks from the overview, the frames around them one by one
-	const int first_block = (p_from + PEAK_BLOCK_FRAMES - 1) / PEAK_BLOCK_FRAMES;
+	const int first_block = (int)peak_blocks(p_from);
 	const int end_block = p_to / PEAK_BLOCK_FRAMES;
 	if (!s->peaks || first_block >= end_block) {
 		scan_frames(p_from, p_to);
 	} else {
 		scan_frames(p_from, first_block * PEAK_BLOCK_FRAMES);
+		AudioLockProbe::count_frames(end_block - first_block); // an entry counts as one frame
 		const int16_t *entry = s->peaks + ((size_t)first_block * channels + p_channel) * PEAK_VALUES;
 		const size_t stride = (size_t)channels * PEAK_VALUES;
 		for (int b = first_block; b < end_block; b++, entry += stride) {

@@ -169,6 +169,12 @@ public:
 		uint8_t lone_instrument_pending; // lone_instrument waits for the next note without a number
 		uint8_t lone_instrument; // a lone instrument number the playing note did not take
 		uint8_t lone_instrument_read; // the row's cell held a lone instrument number
+		int note_offset; // where the last note started (0 or less: at the start)
+		// the mixer takes swap_sample (none: silence) at the playing
+		// sample's loop end
+		uint8_t swap_queued;
+		uint8_t swap_index;
+		Sample *swap_sample;
 		uint8_t envelopes_paused; // EnvelopeType bits: S77, S79, S7B hold those envelopes
 		uint8_t holds_cell; // held_cell waits for the tick of its note delay
 		Note held_cell;
@@ -305,6 +311,8 @@ private:
 	void take_instrument_after_cut(Channel &p_channel, uint8_t p_instrument);
 	void take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_beside_note_off);
 	void take_pending_instrument(Channel &p_channel);
+	void queue_sample_swap(Channel &p_channel, Sample *p_sample, uint8_t p_index);
+	void take_swapped_sample(int p_index, bool p_starting);
 	void keep_playing_instrument(Channel &p_channel);
 	bool note_sounds(const Channel &p_channel) const;
 	void restart_envelopes(Channel &p_channel);

@@ -966,6 +966,9 @@ void Player::do_retrigger(Channel &p_channel) {
 	if (c.retrigger_counter == 0) {
 		if (c.note_state != NOTE_STATE_START) {
 			c.note_state = NOTE_STATE_RETRIGGER;
+			if (song->get_note_recalls_offset()) {
+				c.sample_offset = -1; // the note keeps its offset for the notes after it
+			}
 		}
 		c.retrigger_counter = c.retrigger_speed;
 		if (effect_tick != 0) {

@@ -168,6 +168,7 @@ void Player::update_voice(int p_index) {
 	SampleManager *sm = SampleManager::get_singleton();
 	bool again = v.note_state == NOTE_STATE_SAMPLE_AGAIN;
 	bool starting = v.note_state == NOTE_STATE_START || v.note_state == NOTE_STATE_RETRIGGER || again;
+	take_swapped_sample(p_index, starting);
 	if (!v.sample || !sm || !sm->check(v.sample->get_sample_id())) {
 		if (starting) {
 			v.note_state = NOTE_STATE_NONE; // nothing to start: free the voice

@@ -360,12 +360,45 @@ void Player::take_pending_instrument(Channel &p_channel) {
 	}
 }
 
+// In sample mode the voice goes on with p_sample (none: stops) where its
+// sample reaches the end of its loop; the playing sample itself drops a
+// swap queued before.
+void Player::queue_sample_swap(Channel &p_channel, Sample *p_sample, uint8_t p_index) {
+	Channel &c = p_channel;
+	c.swap_queued = p_sample != c.sample ? 1 : 0;
+	c.swap_sample = p_sample;
+	c.swap_index = p_index;
+	mixer->queue_voice_sample(c.voice_index, p_sample ? p_sample->get_sample_id() : Sample_ID());
+}
+
+// Once the mixer took the queued sample, the voice and its channel play it
+// (at the pitch it had: the period stays). A note starting drops the swap.
+void Player::take_swapped_sample(int p_index, bool p_starting) {
+	Voice &v = voices[p_index];
+	if (!v.in_use || !v.channel || v.channel->voice != &v || !v.channel->swap_queued) {
+		return;
+	}
+	Channel &c = *v.channel;
+	if (p_starting || !mixer->is_voice_active(p_index)) {
+		c.swap_queued = 0;
+		return;
+	}
+	if (c.swap_sample && mixer->get_voice_sample_id(p_index) == c.swap_sample->get_sample_id()) {
+		c.swap_queued = 0;
+		c.sample = c.swap_sample;
+		c.sample_index = c.swap_index;
+		v.sample = c.sample;
+		v.sample_index = c.sample_index;
+	}
+}
+
 // An instrument number without a note (p_beside_note_off: beside a note
 // off) brings back the default volume of the sample it names for the
 // channel's note and serves the notes after it. What it does to the
 // playing note depends on the song's rules: in sample mode the note plays
-// on with its own sample; an instrument of another sample swaps it in;
-// where the note has stopped by itself the number starts it again.
+// on with its own sample, or takes the new one at its loop end; an
+// instrument of another sample swaps it in; where the note has stopped by
+// itself the number starts it again.
 void Player::take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_beside_note_off) {
 	Channel &c = channels[p_channel];
 	if (p_instrument >= Song::MAX_INSTRUMENTS) {
@@ -374,6 +407,9 @@ void Player::take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_be
 	}
 	bool instruments = use_instruments();
 	c.lone_instrument_read = 1;
+	if (song->get_note_recalls_offset()) {
+		c.note_offset = -1;
+	}
 	if (song->get_lone_instrument_restarts_envelopes()) {
 		// the playing note starts over on its own sample; the number is
 		// the next note's
@@ -395,6 +431,22 @@ void Player::take_lone_instrument(int p_channel, uint8_t p_instrument, bool p_be
 
 	uint8_t sample_number = 0;
 	Sample *s = get_instrument_sample(c, p_instrument, sample_number);
+	bool swaps = !instruments && song->get_lone_sample_swaps_at_loop_end() && note_sounds(c) && !p_beside_note_off;
+	if (swaps && s != c.sample) {
+		// the playing sample ends its loop first; the volume is the new
+		// sample's at once
+		queue_sample_swap(c, s, p_instrument);
+		c.lone_instrument = p_instrument;
+		c.lone_instrument_pending = 1;
+		if (s) {
+			int v = s->get_default_volume();
+			c.note_volume = (int16_t)(v > 64 ? 64 : v);
+		}
+		return;
+	}
+	if (swaps) {
+		queue_sample_swap(c, s, p_instrument); // drops one queued before
+	}
 	if (!instruments && !s) {
 		// in sample mode a lone number of a sample without data stops the
 		// channel's sound, and the notes after it play that empty sample
@@ -546,6 +598,9 @@ void Player::process_note(int p_channel, uint8_t p_note, uint8_t p_instrument) {
 	bool instruments = use_instruments();
 	bool has_instrument_number = p_instrument != 255;
 	c.note_has_instrument = has_instrument_number ? 1 : 0;
+	if (!has_instrument_number && song->get_note_recalls_offset()) {
+		c.sample_offset = c.note_offset;
+	}
 	if (has_instrument_number) {
 		c.lone_instrument_pending = 0;
 	} else {
@@ -788,6 +843,7 @@ void Player::assign_voices() {
 			continue;
 		}
 		if (c.note_state == NOTE_STATE_START) {
+			c.note_offset = c.sample_offset;
 			int index = -1;
 			if (instruments && !fixed_voices) {
 				if (c.voice) {

@@ -113,11 +113,12 @@ int main(int argc, char *argv[]) {
 		settings->load_theme(FIRST_THEME);
 		interface->show_first_release_notice();
 	}
+	// sound off plays silently too, and says it is off
 	const char *sound_text = nullptr;
-	if (SoundDriverManager::is_driver_active())
-		sound_text = sound_driver->is_silent() ? SILENT_TEXT : nullptr;
-	else if (!interface->get_sound_driver_dialog()->is_enabled_choice())
+	if (!interface->get_sound_driver_dialog()->is_enabled_choice())
 		sound_text = SOUND_OFF_TEXT;
+	else if (SoundDriverManager::is_driver_active() && !sound_driver->is_sound_off())
+		sound_text = sound_driver->is_silent() ? SILENT_TEXT : nullptr;
 	else
 		sound_text = NO_SOUND_TEXT;
 	if (sound_text) {

@@ -182,6 +182,7 @@ void Song::clear(bool p_patterns_and_orders, bool p_samples, bool p_instruments,
 		variables.offset_past_end_stops = false;
 		variables.lone_instrument_restarts_envelopes = false;
 		variables.lone_instrument_starts_no_note = false;
+		variables.note_recalls_offset = false;
 		variables.lone_sample_swaps_at_loop_end = false;
 		variables.note_cut_zeroes_volume = false;
 		variables.envelope_end_holds = false;

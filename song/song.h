@@ -65,6 +65,10 @@ public:
 		// on a stopped channel a looped sample starts at once, a retrigger
 		// beside the number swaps at once (MOD)
 		bool lone_sample_swaps_at_loop_end;
+		// a note without an instrument number starts at the offset the last
+		// note started at, one with a number (or a lone number) at the
+		// sample's start; a retrigger starts the sample from its start (S3M)
+		bool note_recalls_offset;
 		bool note_cut_zeroes_volume; // a note cut also sets the note's volume to 0 (XM, S3M, MOD)
 		bool envelope_end_holds; // a volume envelope that ends holds its last value, also 0, and the note plays on; only a key off fades (XM)
 		// a note delay holds back its cell: the note (without one, the last
@@ -76,7 +80,7 @@ public:
 		bool note_keeps_envelopes; // a note without an instrument number starts its sample again under the playing note's envelopes, fade and key off (XM)
 		bool portamento_ignores_offset; // a sample offset beside a tone portamento is ignored and not remembered (XM)
 		bool amiga_pal_periods; // Amiga periods tuned to the PAL clock, the pitch computed from them exactly (MOD)
-		bool amiga_slide_limits; // pitch slides hold the period inside the hardware's range (MOD of the Amiga's own trackers)
+		bool amiga_slide_limits; // pitch slides hold the period inside the hardware's range (MOD of the Amiga's own trackers, S3M with the Amiga-limits flag)
 		int global_volume;
 		int speed;
 		int tempo;
@@ -165,6 +169,8 @@ public:
 	bool get_lone_instrument_starts_no_note() const { return variables.lone_instrument_starts_no_note; }
 	void set_lone_sample_swaps_at_loop_end(bool p_swaps) { variables.lone_sample_swaps_at_loop_end = p_swaps; }
 	bool get_lone_sample_swaps_at_loop_end() const { return variables.lone_sample_swaps_at_loop_end; }
+	void set_note_recalls_offset(bool p_recalls) { variables.note_recalls_offset = p_recalls; }
+	bool get_note_recalls_offset() const { return variables.note_recalls_offset; }
 	void set_note_cut_zeroes_volume(bool p_zeroes) { variables.note_cut_zeroes_volume = p_zeroes; }
 	bool get_note_cut_zeroes_volume() const { return variables.note_cut_zeroes_volume; }
 	void set_envelope_end_holds(bool p_holds) { variables.envelope_end_holds = p_holds; }

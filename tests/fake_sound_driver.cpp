@@ -21,6 +21,7 @@ bool FakeSoundDriver::init() {
 	bool refused = fail_init ||
 			(params && max_mix_freq > 0 && params->get_mix_freq() > max_mix_freq) ||
 			(params && max_buffer_size > 0 && params->get_buffer_size() > max_buffer_size);
+	silent = false;
 	if (refused) {
 		active = false;
 		return true;
@@ -34,4 +35,12 @@ bool FakeSoundDriver::init() {
 void FakeSoundDriver::finish() {
 	finishes++;
 	active = false;
+	silent = false;
+}
+
+bool FakeSoundDriver::init_silent() {
+	silent_inits++;
+	active = true;
+	silent = true;
+	return false;
 }

@@ -24,6 +24,8 @@ public:
 	int inits = 0;
 	int finishes = 0;
 	bool active = false;
+	bool silent = false; // active through init_silent
+	int silent_inits = 0;
 	bool fail_init = false;
 	// a start asking for more fails; 0: no limit
 	int max_mix_freq = 0;
@@ -41,6 +43,7 @@ public:
 	bool is_active() override { return active; }
 	bool init() override;
 	void finish() override;
+	bool init_silent() override;
 	void set_params(SoundDriverParams *p_params) override { params = p_params; }
 
 	explicit FakeSoundDriver(const char *p_name = "Fake") :

@@ -14,6 +14,11 @@ namespace {
 
 const char *const AUDIO_DRIVER_VARIABLE = "SDL_AUDIODRIVER";
 const char *const SILENT_DEVICE_NAME = "dummy";
+// the silent output of sound switched off: nothing is heard, so the
+// parameters, which may hold what no device takes, are not asked
+const int SOUND_OFF_MIX_FREQ = 44100;
+const int SOUND_OFF_CHANNELS = 2;
+const Uint16 SOUND_OFF_BUFFER_FRAMES = 1024;
 
 } // namespace
 
@@ -71,30 +76,56 @@ bool SoundDriverSDL::is_active() {
 }
 
 bool SoundDriverSDL::init() {
+	return start(false);
+}
+
+bool SoundDriverSDL::init_silent() {
+	return start(true);
+}
+
+bool SoundDriverSDL::start(bool p_sound_off) {
 	ERR_FAIL_COND_V(active, true);
 	ERR_FAIL_COND_V(!params, true);
-	// SDL would replace 0 by its own default and keeps the buffer length in 16 bits
-	ERR_FAIL_COND_V(params->get_mix_freq()<MIN_MIX_FREQ||params->get_mix_freq()>MAX_MIX_FREQ, true);
-	ERR_FAIL_COND_V(params->get_buffer_size()<MIN_BUFFER_SIZE||params->get_buffer_size()>MAX_BUFFER_SIZE, true);
-	ERR_FAIL_COND_V(SDL_InitSubSystem( SDL_INIT_AUDIO )<0, true);
 
 	SDL_AudioSpec desired;
 	memset(&desired, 0, sizeof(desired));
-	desired.freq = params->get_mix_freq();
-	desired.format = params->get_bits() == 0 ? AUDIO_S8 : AUDIO_S16LSB;
-	desired.channels = params->is_stereo() ? 2 : 1;
-	desired.samples = (Uint16)params->get_buffer_size();
 	desired.callback = sdl_callback;
 	desired.userdata = this;
+	if (p_sound_off) {
+		desired.freq = SOUND_OFF_MIX_FREQ;
+		desired.format = AUDIO_S16LSB;
+		desired.channels = SOUND_OFF_CHANNELS;
+		desired.samples = SOUND_OFF_BUFFER_FRAMES;
+	} else {
+		// SDL would replace 0 by its own default and keeps the buffer length in 16 bits
+		ERR_FAIL_COND_V(params->get_mix_freq()<MIN_MIX_FREQ||params->get_mix_freq()>MAX_MIX_FREQ, true);
+		ERR_FAIL_COND_V(params->get_buffer_size()<MIN_BUFFER_SIZE||params->get_buffer_size()>MAX_BUFFER_SIZE, true);
+		desired.freq = params->get_mix_freq();
+		desired.format = params->get_bits() == 0 ? AUDIO_S8 : AUDIO_S16LSB;
+		desired.channels = params->is_stereo() ? 2 : 1;
+		desired.samples = (Uint16)params->get_buffer_size();
+	}
 
+	// the callback reads it from the moment the device opens
+	sound_off = p_sound_off;
 	silent = false;
-	if (SDL_OpenAudio(&desired, &obtained) < 0) {
-		fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
-		// no device: the same callback runs in real time on SDL's dummy
-		// device, so that playback goes on without sound
-		if (open_silent_device(&desired))
+	if (p_sound_off) {
+		// no device is held while sound is off
+		if (open_silent_device(&desired)) {
+			sound_off = false;
 			return true;
+		}
 		silent = true;
+	} else {
+		ERR_FAIL_COND_V(SDL_InitSubSystem( SDL_INIT_AUDIO )<0, true);
+		if (SDL_OpenAudio(&desired, &obtained) < 0) {
+			fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
+			// no device: the same callback runs in real time on SDL's dummy
+			// device, so that playback goes on without sound
+			if (open_silent_device(&desired))
+				return true;
+			silent = true;
+		}
 	}
 
 	if (released_levels > 0) {
@@ -107,10 +138,12 @@ bool SoundDriverSDL::init() {
 	SDL_PauseAudio(0);
 	active = true;
 
-	params->set_buffer_size(obtained.samples);
-	params->set_mix_freq(obtained.freq);
-	params->set_stereo(obtained.channels == 2);
-	params->set_bits(obtained.format == AUDIO_S8 ? 0 : 1);
+	if (!sound_off) {
+		params->set_buffer_size(obtained.samples);
+		params->set_mix_freq(obtained.freq);
+		params->set_stereo(obtained.channels == 2);
+		params->set_bits(obtained.format == AUDIO_S8 ? 0 : 1);
+	}
 
 	peak_left.store(0, std::memory_order_relaxed);
 	peak_right.store(0, std::memory_order_relaxed);
@@ -131,6 +164,7 @@ bool SoundDriverSDL::open_silent_device(SDL_AudioSpec *p_desired) {
 	ERR_FAIL_COND_V(failed<0, true);
 	if (SDL_OpenAudio(p_desired, &obtained) < 0) {
 		fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
+		SDL_QuitSubSystem(SDL_INIT_AUDIO);
 		return true;
 	}
 	return false;
@@ -149,6 +183,7 @@ void SoundDriverSDL::finish() {
 	SDL_QuitSubSystem(SDL_INIT_AUDIO);
 	active = false;
 	silent = false;
+	sound_off = false;
 }
 
 void SoundDriverSDL::set_params(SoundDriverParams *p_params) {
@@ -260,6 +295,9 @@ void SoundDriverSDL::audio_callback(Uint8 *p_stream, int p_len) {
 	if (end < p_stream + p_len)
 		memset(end, 0, (p_stream + p_len) - end);
 
+	// sound switched off: the meters stay at zero
+	if (sound_off)
+		return;
 	if (max_l > peak_left.load(std::memory_order_relaxed))
 		peak_left.store(max_l, std::memory_order_relaxed);
 	if (max_r > peak_right.load(std::memory_order_relaxed))

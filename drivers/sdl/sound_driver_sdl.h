@@ -27,6 +27,8 @@ private:
 	std::atomic<int> peak_right{ 0 };
 	bool active = false;
 	bool silent = false; // no device opened: SDL's dummy device runs the callback
+	// started by init_silent: no peaks, the parameters are not written back
+	bool sound_off = false;
 	SoundDriverParams *params = nullptr;
 
 	int lockcount = 0;
@@ -37,6 +39,8 @@ private:
 	static void sdl_callback(void *p_userdata, Uint8 *p_stream, int p_len);
 	// reopens SDL's audio on its dummy device; true = failed
 	bool open_silent_device(SDL_AudioSpec *p_desired);
+	// init (on a device, else silently) or init_silent; true = failed
+	bool start(bool p_sound_off);
 
 public:
 	void lock() override;
@@ -48,6 +52,8 @@ public:
 	bool init() override;
 	void finish() override;
 	void set_params(SoundDriverParams *p_params) override;
+	// SDL's dummy device at fixed settings, whatever the parameters hold
+	bool init_silent() override;
 
 	// Fills p_stream (p_len bytes) in the granted format; SDL's audio thread.
 	void audio_callback(Uint8 *p_stream, int p_len);
@@ -55,6 +61,8 @@ public:
 	const SDL_AudioSpec &get_obtained_format() const { return obtained; }
 	// active without a sound device: playback runs on, nothing is heard
 	bool is_silent() const { return silent; }
+	// active through init_silent
+	bool is_sound_off() const { return sound_off; }
 	int get_lock_count() const { return lockcount; }
 
 	SoundDriverSDL();

@@ -135,6 +135,24 @@ TEST(AudioLock, DeferredCallsRunAfterTheOutermostRelease) {
 	EXPECT_TRUE(log.empty());
 }
 
+// A full queue of pairs waits; one more, with no room left, runs at once,
+// still under the hold; the others run after it.
+TEST(AudioLock, ACallWithNoRoomToWaitRunsAtOnce) {
+	const int ROOM = MAX_AUDIO_UNLOCK_CALLS;
+	std::vector<int> logs[ROOM + 1];
+	{
+		AudioLock lock;
+		for (int i = 0; i < ROOM; i++)
+			call_after_audio_unlock(&note_call, &logs[i]);
+		call_after_audio_unlock(&note_call, &logs[ROOM]);
+		EXPECT_EQ(logs[ROOM], std::vector<int>({ 1 }));
+		for (int i = 0; i < ROOM; i++)
+			EXPECT_TRUE(logs[i].empty()) << i;
+	}
+	for (int i = 0; i < ROOM; i++)
+		EXPECT_EQ(logs[i], std::vector<int>({ 0 })) << i;
+}
+
 TEST(AudioLock, EachThreadCountsItsOwnHold) {
 	AudioLock lock;
 	bool seen_by_other = true;

@@ -25,7 +25,10 @@
 #include "gui/widgets/tab_box.h"
 #include "gui/widgets/tab_bar.h"
 #include "gui/widgets/text_edit.h"
+#include "interface/cleanup_window.h"
 #include "interface/interface.h"
+#include "interface/new_song_window.h"
+#include "interface/quit_window.h"
 #include "interface/envelope_editor.h"
 #include "interface/envelope_point_editor.h"
 #include "interface/instrument_screen.h"
@@ -40,12 +43,14 @@
 #include "interface/sample_file_dialog.h"
 #include "interface/sample_screen.h"
 #include "interface/sample_viewer/sample_viewer.h"
+#include "interface/sound_driver_dialog.h"
 #include "interface/variables_screen.h"
 #include "interface/song_wav_export.h"
 #include "interface/wav_saver_dialog.h"
 #include "tests/e2e/e2e_files.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/main_window_bench.h"
+#include "tests/interface/main_window_parts.h"
 
 using GUI::Point;
 using GUI::Rect;
@@ -64,8 +69,10 @@ std::string text(const GUI::String &p_text) {
 
 // The main window as the tracker builds it, in the theme.
 struct Bench : MainWindowBench {
+	MainWindowParts parts;
+
 	explicit Bench(const char *p_theme) :
-			MainWindowBench(WidgetHarness::PAINTER_SURFACE, true, WINDOW_SIZE) {
+			MainWindowBench(WidgetHarness::PAINTER_SURFACE, true, WINDOW_SIZE), parts(h.window) {
 		InterfaceSettingsDialog *settings = ui->get_interface_settings_dialog();
 		settings->add_user_theme_dir(THEME_DIR);
 		settings->add_local_theme_dir(THEME_DIR);
@@ -74,10 +81,12 @@ struct Bench : MainWindowBench {
 		h.redraw_all();
 		h.settle();
 	}
-	PatternScreen *patterns() { return dynamic_cast<PatternScreen *>(ui->get_page(Interface::TAB_PATTERNS)); }
-	VariablesScreen *variables() { return dynamic_cast<VariablesScreen *>(ui->get_page(Interface::TAB_VARIABLES)); }
-	SampleScreen *samples() { return dynamic_cast<SampleScreen *>(ui->get_page(Interface::TAB_SAMPLES)); }
-	InstrumentScreen *instruments() { return dynamic_cast<InstrumentScreen *>(ui->get_page(Interface::TAB_INSTRUMENTS)); }
+	PatternScreen *patterns() { return dynamic_cast<PatternScreen *>(parts.page(Interface::TAB_PATTERNS)); }
+	VariablesScreen *variables() { return dynamic_cast<VariablesScreen *>(parts.page(Interface::TAB_VARIABLES)); }
+	SampleScreen *samples() { return dynamic_cast<SampleScreen *>(parts.page(Interface::TAB_SAMPLES)); }
+	GUI::MenuBox *song_menu() { return parts.menu("Song.."); }
+	GUI::MenuBox *settings_menu() { return parts.menu("Settings"); }
+	InstrumentScreen *instruments() { return dynamic_cast<InstrumentScreen *>(parts.page(Interface::TAB_INSTRUMENTS)); }
 };
 
 Rect screen_rect(GUI::Frame *p_frame) {
@@ -152,6 +161,12 @@ GUI::Window *top_popup(Bench &b) {
 	return found;
 }
 
+// the root frame of the modal window on top, null without one
+GUI::Frame *top_modal_root(Bench &b) {
+	GUI::Window *w = b.h.window->get_modal_window(0);
+	return w ? w->get_root_frame() : nullptr;
+}
+
 // the band of each visible row of a list, as "PREFIX.NAME": by the row's
 // text with '_' for spaces, or with p_numbered by its number from 1
 void list_rows(const std::string &p_prefix, GUI::List *p_list, bool p_numbered = false) {
@@ -210,11 +225,11 @@ void main_window(const char *p_theme) {
 	Bench b(p_theme);
 	Interface *ui = b.ui;
 	PatternScreen *ps = b.patterns();
-	target("song_menu", ui->get_song_menu());
-	target("settings_menu", ui->get_settings_menu());
-	target("help_menu", ui->get_help_menu());
+	target("song_menu", b.song_menu());
+	target("settings_menu", b.settings_menu());
+	target("help_menu", b.parts.menu("Help"));
 	target("tab_bar", ui->get_tab_bar());
-	target("status", ui->get_status_label());
+	target("status", b.parts.status_label());
 	target("pattern_editor", ps->get_pattern_editor());
 	target("pattern_rows", ps->get_pattern_rows());
 	target("order_list", ps->get_order_list());
@@ -244,20 +259,20 @@ void main_window(const char *p_theme) {
 	color("order", f->get_color(COLOR_ORDERLIST_ORDER));
 	color("root", f->get_stylebox(GUI::SB_ROOT_CONTAINER).color_center);
 
-	menu_items(b, "song_menu", ui->get_song_menu());
-	menu_items(b, "settings_menu", ui->get_settings_menu());
+	menu_items(b, "song_menu", b.song_menu());
+	menu_items(b, "settings_menu", b.settings_menu());
 }
 
 void song_windows(const char *p_theme) {
 	{
 		Bench b(p_theme);
-		choose(b, b.ui->get_song_menu(), "New");
-		target("new_song.Proceed", find_button(b.ui->get_new_song_window()->get_root_frame(), "Proceed"));
+		choose(b, b.song_menu(), "New");
+		target("new_song.Proceed", find_button(b.parts.new_song_window()->get_root_frame(), "Proceed"));
 	}
 	{
 		Bench b(p_theme);
-		choose(b, b.ui->get_song_menu(), "Clean Up");
-		GUI::Frame *root = b.ui->get_cleanup_window()->get_root_frame();
+		choose(b, b.song_menu(), "Clean Up");
+		GUI::Frame *root = b.parts.cleanup_window()->get_root_frame();
 		for (std::string name : { "Unused Patterns", "Unused Instruments", "Unused Samples", "Unused Orders",
 					 "Reset Default Volumes", "Reset Default Pannings", "Remove" }) {
 			GUI::Button *button = find_button(root, name);
@@ -270,28 +285,28 @@ void song_windows(const char *p_theme) {
 	{
 		Bench b(p_theme);
 		b.h.key_tap(KEY_MASK_CTRL | KEY_X);
-		target("quit.Exit", find_button(b.ui->get_quit_window()->get_root_frame(), "Exit"));
+		target("quit.Exit", find_button(b.parts.quit_window()->get_root_frame(), "Exit"));
 	}
 	{
 		// a changed song asks before it goes
 		Bench b(p_theme);
 		b.song()->set_name("changed");
 		b.h.key_tap(KEY_MASK_CTRL | KEY_X);
-		GUI::Frame *root = b.ui->get_save_changes_question()->get_root_frame();
+		GUI::Frame *root = b.parts.save_changes_question()->get_root_frame();
 		for (const char *answer : { "Save", "Discard", "Cancel" })
 			target(std::string("save_changes.") + answer, find_button(root, answer));
 	}
 	{
 		Bench b(p_theme);
 		b.h.key_tap(KEY_S, KEY_MASK_CTRL | KEY_MASK_SHIFT);
-		GUI::Frame *root = b.ui->get_song_dialog()->get_root_frame();
+		GUI::Frame *root = top_modal_root(b); // the song's file dialog
 		target("save_dialog.name", find_in_group<GUI::LineEdit>(root, "Selected file"));
 		target("save_dialog.Save", find_button(root, "Save"));
 	}
 	{
 		Bench b(p_theme);
-		choose(b, b.ui->get_song_menu(), "Export WAV");
-		GUI::Frame *root = b.ui->get_wav_saver_dialog()->get_root_frame();
+		choose(b, b.song_menu(), "Export WAV");
+		GUI::Frame *root = top_modal_root(b);
 		GUI::ComboBox *rate = find_in_group<GUI::ComboBox>(root, "Sampling Rate");
 		target("wav_dialog.rate", rate ? rate->get_line_edit() : nullptr);
 		target("wav_dialog.name", find_in_group<GUI::LineEdit>(root, "Selected file"));
@@ -342,7 +357,7 @@ void variables_page(const char *p_theme) {
 void settings_dialogs(const char *p_theme) {
 	{
 		Bench b(p_theme);
-		choose(b, b.ui->get_settings_menu(), "Interface");
+		choose(b, b.settings_menu(), "Interface");
 		InterfaceSettingsDialog *d = b.ui->get_interface_settings_dialog();
 		target("interface_dialog.theme", d->get_theme_combo());
 		target("interface_dialog.theme.arrow", d->get_theme_combo()->get_arrow());
@@ -352,12 +367,20 @@ void settings_dialogs(const char *p_theme) {
 	}
 	{
 		Bench b(p_theme);
-		choose(b, b.ui->get_settings_menu(), "Software Mixer");
+		choose(b, b.settings_menu(), "Software Mixer");
 		MixerDialog *d = b.ui->get_mixer_dialog();
 		target("mixer_dialog.interpolation", d->get_interpolation_combo());
 		target("mixer_dialog.interpolation.arrow", d->get_interpolation_combo()->get_arrow());
 		b.h.click(center(d->get_interpolation_combo()->get_arrow()));
 		list_rows("mixer_dialog.interpolation", d->get_interpolation_combo()->get_list());
+	}
+	{
+		Bench b(p_theme);
+		choose(b, b.ui->get_settings_menu(), "Audio Driver");
+		SoundDriverDialog *d = b.ui->get_sound_driver_dialog();
+		target("sound_driver.Disable", d->get_disable_button());
+		target("sound_driver.Reset", d->get_reset_button());
+		target("sound_driver.status", d->get_status_edit());
 	}
 }
 

@@ -44,6 +44,7 @@ public:
 	int process(int p_frames) override { return p_frames; }
 	int32_t *get_mix_buffer() override { return buffer; }
 	void set_mix_rate(int) override {}
+	void queue_voice_sample(int, Sample_ID) override {}
 
 private:
 	int32_t buffer[2048] = {};

@@ -3,6 +3,7 @@
 #include "core/audio_lock.h"
 #include "drivers/mempool_malloc.h"
 #include "mixer/sample_manager_mempool.h"
+#include "tests/editing/sample_edit_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -428,21 +429,10 @@ TEST_F(SampleEditTest, UnrollLoop) {
 TEST_F(SampleEditTest, EveryCommandHoldsTheAudioLockOnlyBriefly) {
 	const int FRAMES = 1 << 19;
 	const int MOST_FRAMES = SampleManager_MemPool::WRITE_STEP_FRAMES; // one step of a write
-	const struct {
-		int command, value;
-	} runs[] = {
-		{ SAMPLE_EDIT_COPY, 0 }, { SAMPLE_EDIT_CUT, 0 }, { SAMPLE_EDIT_PASTE, 0 }, { SAMPLE_EDIT_TRIM, 0 },
-		{ SAMPLE_EDIT_PRELOOP_CUT, 0 }, { SAMPLE_EDIT_POSTLOOP_CUT, 0 }, { SAMPLE_EDIT_SELECTION_TO_LOOP, 0 },
-		{ SAMPLE_EDIT_ALIGN_LOOP, 8 }, { SAMPLE_EDIT_UNROLL_LOOP, 0 }, { SAMPLE_EDIT_TOGGLE_SIGN, 0 },
-		{ SAMPLE_EDIT_TOGGLE_DEPTH, 0 }, { SAMPLE_EDIT_TOGGLE_STEREO, 0 }, { SAMPLE_EDIT_SWAP_STEREO, 0 },
-		{ SAMPLE_EDIT_AMPLIFY, 150 }, { SAMPLE_EDIT_FADE_IN, 0 }, { SAMPLE_EDIT_FADE_OUT, 0 }, { SAMPLE_EDIT_CENTER, 0 },
-		{ SAMPLE_EDIT_REVERSE, 0 }, { SAMPLE_EDIT_FIX_LOOPING, 50 }, { SAMPLE_EDIT_RESAMPLE_HZ, 30000 },
-		{ SAMPLE_EDIT_RESAMPLE_FRAMES, FRAMES + 999 }, { SAMPLE_EDIT_DELAY_LEFT, 5000 }, { SAMPLE_EDIT_INSERT_SILENCE, 100000 },
-	};
 	std::vector<int16_t> wave((size_t)FRAMES * 2);
 	for (size_t i = 0; i < wave.size(); i++)
 		wave[i] = (int16_t)((i * 7919) % 50001 - 25000);
-	for (const auto &r : runs) {
+	for (const SampleEditRun &r : every_sample_edit(FRAMES)) {
 		SCOPED_TRACE(SampleEditOps::get_command_name(r.command));
 		{
 			if (!id.is_null())

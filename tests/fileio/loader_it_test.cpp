@@ -92,6 +92,7 @@ TEST_F(LoaderITTest, BaseFileLoads) {
 	song->set_lone_instrument_restarts_envelopes(true);
 	song->set_lone_instrument_starts_no_note(true);
 	song->set_note_cut_zeroes_volume(true);
+	song->set_note_recalls_offset(true); // left by an S3M song before
 	song->set_envelope_end_holds(true);
 	song->set_note_delay_holds_cell(true);
 	song->set_note_keeps_envelopes(true);
@@ -107,6 +108,7 @@ TEST_F(LoaderITTest, BaseFileLoads) {
 	EXPECT_FALSE(song->get_lone_instrument_restarts_envelopes());
 	EXPECT_FALSE(song->get_lone_instrument_starts_no_note());
 	EXPECT_FALSE(song->get_note_cut_zeroes_volume());
+	EXPECT_FALSE(song->get_note_recalls_offset());
 	EXPECT_FALSE(song->get_envelope_end_holds());
 	EXPECT_FALSE(song->get_note_delay_holds_cell());
 	EXPECT_FALSE(song->get_note_keeps_envelopes());

@@ -212,6 +212,152 @@ TEST_F(ModulePlaybackTest, ModSlidesByZeroHold) {
 	}
 }
 
+std::vector<int8_t> square_wave(int p_frames, int p_amplitude) {
+	std::vector<int8_t> data;
+	for (int i = 0; i < p_frames; i++)
+		data.push_back((int8_t)(i % CYCLE < CYCLE / 2 ? p_amplitude : -p_amplitude));
+	return data;
+}
+
+// A lone sample number in a MOD brings the new sample's volume at once; the
+// playing sample ends its loop first and the new one goes on from its own
+// loop start at the pitch the note had (its finetune left aside). An empty
+// slot falls silent there, and then a looped sample's number starts at once.
+TEST_F(ModulePlaybackTest, ModLoneSampleNumberSwapsAtTheLoopEnd) {
+	ModDesc desc = square_wave_mod();
+	// 108 cycles: at period 428 the loop first ends 3.5 rows in
+	ModSampleDesc &first = desc.samples[0];
+	first.data = square_wave(CYCLE * 108, 100);
+	first.length_words = CYCLE * 54;
+	first.loop_length = first.length_words;
+	ModSampleDesc &second = desc.samples[1];
+	second.data = square_wave(CYCLE * 32, 50);
+	second.length_words = CYCLE * 16;
+	second.loop_start = CYCLE * 8;
+	second.loop_length = CYCLE * 8;
+	second.volume = 32;
+	second.finetune = 7;
+	put(desc, 0, 0, mod_cell(1, 428, 0, 0));
+	put(desc, 2, 0, mod_cell(2, 0, 0, 0));
+	put(desc, 5, 0, mod_cell(3, 0, 0, 0)); // sample 3 holds nothing
+	put(desc, 8, 0, mod_cell(1, 0, 0, 0));
+	load_mod(desc);
+	Channels out = render(ROW_FRAMES * 10);
+	auto level = [&](double p_from, double p_to) {
+		return rms(out.left, (int)(p_from * ROW_FRAMES), (int)(p_to * ROW_FRAMES));
+	};
+	double full = level(0.2, 1.8);
+	ASSERT_GT(full, 0);
+	EXPECT_NEAR(level(2.1, 3.3) / full, 0.5, 0.02); // the old sample at the new volume
+	EXPECT_NEAR(level(3.6, 4.9) / full, 0.25, 0.02);
+	double pitch = PAL_CLOCK / 428 / CYCLE;
+	EXPECT_NEAR(frequency(out.left, (int)(3.6 * ROW_FRAMES), (int)(4.9 * ROW_FRAMES)), pitch, pitch * 0.002);
+	EXPECT_LT(level(5.5, 7.9) / full, 0.01);
+	EXPECT_NEAR(level(8.1, 9.9) / full, 1.0, 0.02);
+}
+
+// S3M samples are stored unsigned: a square wave of p_amplitude, and of
+// p_later_amplitude from frame p_change on
+S3MSampleDesc s3m_square_sample(uint32_t p_frames, bool p_loop, int p_amplitude, uint32_t p_change = 0, int p_later_amplitude = 0) {
+	S3MSampleDesc s;
+	s.length = p_frames;
+	s.loop_end = p_loop ? p_frames : 0;
+	s.flags = p_loop ? 1 : 0;
+	for (uint32_t i = 0; i < p_frames; i++) {
+		int amplitude = p_change && i >= p_change ? p_later_amplitude : p_amplitude;
+		s.data.push_back((uint8_t)(i % CYCLE < CYCLE / 2 ? 128 + amplitude : 128 - amplitude));
+	}
+	return s;
+}
+
+struct S3MCell {
+	int row, note, instrument, command, parameter;
+};
+
+// channel 0 of one pattern
+std::vector<uint8_t> s3m_rows(const std::vector<S3MCell> &p_cells) {
+	std::vector<uint8_t> rows;
+	for (int row = 0; row < 64; row++) {
+		for (const S3MCell &c : p_cells) {
+			if (c.row == row)
+				s3m_entry(rows, 0, c.note, c.instrument, -1, c.command, c.parameter);
+		}
+		s3m_end_row(rows);
+	}
+	return rows;
+}
+
+// The header's Amiga-limits flag holds slides inside the Amiga's periods
+// (113..856, in four units each); without it the slide goes on.
+TEST_F(ModulePlaybackTest, S3MAmigaLimitsHoldSlides) {
+	struct Case {
+		uint16_t flags;
+		int note; // C-5 is period 856, C-4 1712
+		char command;
+		int period; // reached after 8 rows of 5 ticks by 64
+	};
+	const Case cases[] = {
+		{ 0x10, 0x50, 'F', 452 },
+		{ 0x10, 0x40, 'E', 3424 },
+		{ 0x00, 0x40, 'E', 1712 + 8 * 5 * 64 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.flags << " " << c.command);
+		S3MDesc desc;
+		desc.flags = c.flags;
+		desc.orders = { 0 };
+		desc.samples = { s3m_square_sample(CYCLE * 16, true, 100) };
+		std::vector<S3MCell> cells = { { 0, c.note, 1, c.command - '@', 0x10 } };
+		for (int row = 1; row < 8; row++)
+			cells.push_back({ row, -1, 0, c.command - '@', 0x10 });
+		desc.patterns = { s3m_rows(cells) };
+		Loader_S3M loader(&file);
+		ASSERT_EQ(loader.load_song(write("play.s3m", s3m_build(desc)).c_str(), &song), Loader::FILE_OK);
+		Channels out = render(ROW_FRAMES * 12);
+		double expected = 8363.0 * 1712 / c.period / CYCLE;
+		EXPECT_NEAR(frequency(out.left, ROW_FRAMES * 9, ROW_FRAMES * 12), expected, expected * 0.005);
+	}
+}
+
+// An S3M note without an instrument number starts at the offset the last
+// note started at, a lone number sends the next one to the start, and a
+// retrigger plays from the start. An offset past the end of a sample
+// without a loop plays nothing; a retrigger then plays it from its start.
+TEST_F(ModulePlaybackTest, S3MNoteRecallsTheOffsetARetriggerStartsOver) {
+	S3MDesc desc;
+	desc.orders = { 0 };
+	// loud for 2 rows from the start, a quarter as loud for 2 rows from the offset
+	desc.samples = { s3m_square_sample(4096, false, 100, 2048, 25) };
+	const int O = 'O' - '@', Q = 'Q' - '@';
+	desc.patterns = { s3m_rows({
+			{ 0, 0x40, 1, O, 0x08 },
+			{ 2, 0x40, 0, -1, 0 },
+			{ 4, -1, 0, Q, 0x03 },
+			{ 6, 0x40, 0, -1, 0 },
+			{ 8, 255, 1, -1, 0 }, // a lone number
+			{ 10, 0x40, 0, -1, 0 },
+			{ 12, 0x40, 1, O, 0x20 }, // past the end
+			{ 14, 0x40, 0, -1, 0 },
+			{ 16, -1, 0, Q, 0x03 },
+	}) };
+	Loader_S3M loader(&file);
+	ASSERT_EQ(loader.load_song(write("play.s3m", s3m_build(desc)).c_str(), &song), Loader::FILE_OK);
+	Channels out = render(ROW_FRAMES * 17);
+	auto level = [&](double p_from, double p_to) {
+		return rms(out.left, (int)(p_from * ROW_FRAMES), (int)(p_to * ROW_FRAMES));
+	};
+	double loud = level(10.1, 10.9);
+	ASSERT_GT(loud, 0);
+	const struct {
+		double from, to, share;
+	} windows[] = {
+		{ 0.1, 0.9, 0.25 }, { 2.1, 2.9, 0.25 }, { 4.6, 4.95, 1.0 }, { 6.1, 6.9, 0.25 },
+		{ 12.1, 12.9, 0.0 }, { 14.1, 14.9, 0.0 }, { 16.6, 16.95, 1.0 },
+	};
+	for (const auto &w : windows)
+		EXPECT_NEAR(level(w.from, w.to) / loud, w.share, 0.02) << w.from;
+}
+
 // An S3M channel plays where its pan table entry or its side puts it.
 TEST_F(ModulePlaybackTest, S3MChannelsPlayAtTheirPans) {
 	struct Case {

@@ -148,14 +148,15 @@ TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 		uint8_t global_volume, master_volume;
 		uint16_t flags;
 		int global, mixing;
-		bool stereo, old_effects;
+		bool stereo, old_effects, amiga_limits;
 	};
 	const Case cases[] = {
-		{ 64, 0xB0, 0x00, 128, 48, true, true },
+		{ 64, 0xB0, 0x00, 128, 48, true, true, false },
 		// the file's vibrato is the old-effects one, fast volume slides or not
-		{ 48, 0x30, 0x40, 96, 48, false, true },
-		{ 100, 0xFF, 0x08, 128, 127, true, true },
-		{ 0, 0x80, 0x48, 0, 0, true, true },
+		{ 48, 0x30, 0x40, 96, 48, false, true, false },
+		{ 100, 0xFF, 0x08, 128, 127, true, true, false },
+		{ 0, 0x80, 0x48, 0, 0, true, true, false },
+		{ 64, 0xB0, 0x10, 128, 48, true, true, true },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE((int)c.master_volume);
@@ -172,6 +173,7 @@ TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 		EXPECT_EQ(song->get_mixing_volume(), c.mixing);
 		EXPECT_EQ(song->get_stereo(), c.stereo);
 		EXPECT_EQ(song->get_old_effects(), c.old_effects);
+		EXPECT_EQ(song->get_amiga_slide_limits(), c.amiga_limits);
 		EXPECT_STREQ(song->get_name(), "header test song name is l");
 		EXPECT_EQ(song->get_speed(), 3);
 		EXPECT_EQ(song->get_tempo(), 150);
@@ -184,6 +186,7 @@ TEST_F(S3MLoaderTest, HeaderVolumesAndFlags) {
 		EXPECT_TRUE(song->get_lone_instrument_starts_no_note());
 		EXPECT_FALSE(song->get_lone_sample_swaps_at_loop_end());
 		EXPECT_TRUE(song->get_note_cut_zeroes_volume());
+		EXPECT_TRUE(song->get_note_recalls_offset());
 		EXPECT_FALSE(song->get_use_instruments());
 	}
 }

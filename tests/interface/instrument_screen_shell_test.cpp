@@ -27,6 +27,7 @@
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/main_window_bench.h"
+#include "tests/interface/main_window_parts.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -36,7 +37,7 @@ struct InstrumentsTab : public ::testing::Test {
 	MainWindowBench bench{ WidgetHarness::PAINTER_SURFACE, true };
 	WidgetHarness *h = &bench.h;
 	Interface *ui = bench.ui;
-	InstrumentScreen *screen = dynamic_cast<InstrumentScreen *>(ui->get_page(Interface::TAB_INSTRUMENTS));
+	InstrumentScreen *screen = dynamic_cast<InstrumentScreen *>(MainWindowParts(h->window).page(Interface::TAB_INSTRUMENTS));
 
 	TrackerCore *core() { return ui->get_tracker_core(); }
 	Song *song() { return core()->song; }
@@ -93,8 +94,7 @@ TEST_F(InstrumentsTab, ShellKeysAndInstrumentChangesReachTheScreen) {
 TEST_F(InstrumentsTab, TheInstrumentPathOpensTheFileDialogThere) {
 
 	TempDir dir;
-	ui->get_default_paths()->instrument_path = text_of(dir.get_path());
-	ui->default_paths_changed();
+	type_default_path(*h, ui, false, dir.get_path());
 	GUI::FileDialog *dialog = screen->get_file_dialog();
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(utf8_of(dialog->get_current_dir()), dir.get_path());
@@ -109,7 +109,7 @@ TEST_F(InstrumentsTab, SamplesEmptiedByTheInstrumentPageLeaveTheSamplesList) {
 	for (int n = 0; n < 120; n++)
 		song()->get_instrument(0)->set_sample_number(n, 0);
 	ui->refresh_all();
-	SampleScreen *samples = dynamic_cast<SampleScreen *>(ui->get_page(Interface::TAB_SAMPLES));
+	SampleScreen *samples = dynamic_cast<SampleScreen *>(MainWindowParts(h->window).page(Interface::TAB_SAMPLES));
 	ASSERT_NE(samples, nullptr);
 	EXPECT_EQ(utf8_of(samples->get_sample_list()->get_string(0)), "Bell");
 

@@ -21,6 +21,7 @@
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/main_window_bench.h"
+#include "tests/interface/main_window_parts.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ namespace {
 struct PatternsTabBench : MainWindowBench {
 	PatternsTabBench() :
 			MainWindowBench(WidgetHarness::PAINTER_RECORDING, false, GUI::Point(800, 600)) {}
-	PatternScreen *screen() { return dynamic_cast<PatternScreen *>(ui->get_page(Interface::TAB_PATTERNS)); }
+	PatternScreen *screen() { return dynamic_cast<PatternScreen *>(MainWindowParts(h.window).page(Interface::TAB_PATTERNS)); }
 	void press(int p_action) {
 		int code = KeyBindList::get_bind_code(p_action);
 		h.key_press(code & KEY_CODE_MASK, code & ~KEY_CODE_MASK);

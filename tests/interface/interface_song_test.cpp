@@ -22,8 +22,11 @@
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/question_box.h"
+#include "interface/cleanup_window.h"
 #include "interface/config_api.h"
 #include "interface/interface.h"
+#include "interface/new_song_window.h"
+#include "interface/quit_window.h"
 #include "interface/pl_skin.h"
 #include "interface/wav_saver_dialog.h"
 #include "mixer/mixer_soft.h"
@@ -33,7 +36,9 @@
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/lock_probe.h"
+#include "tests/gui/frame_find.h"
 #include "tests/interface/main_window_bench.h"
+#include "tests/interface/main_window_parts.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -62,15 +67,54 @@ struct SongCommands : public ::testing::Test {
 	MainWindowBench bench{ WidgetHarness::PAINTER_RECORDING, true };
 	WidgetHarness *h = &bench.h;
 	Interface *ui = bench.ui;
+	MainWindowParts parts{ h->window };
+	GUI::FileDialog *song_dialog = nullptr;
+	NewSongWindow *new_song_window = parts.new_song_window();
+	CleanupWindow *cleanup_window = parts.cleanup_window();
+	QuitWindow *quit_window = parts.quit_window();
+	GUI::QuestionBox *save_changes_question = parts.save_changes_question();
+
+	void SetUp() override {
+		// the dialog the song menu opens
+		ui->song_menu_selected(Interface::SONG_OPEN);
+		song_dialog = dynamic_cast<GUI::FileDialog *>(h->window->get_modal_window(0));
+		ASSERT_NE(song_dialog, nullptr);
+		song_dialog->hide();
+		ASSERT_NE(new_song_window, nullptr);
+		ASSERT_NE(cleanup_window, nullptr);
+		ASSERT_NE(quit_window, nullptr);
+		ASSERT_NE(save_changes_question, nullptr);
+	}
 
 	Song *song() { return ui->get_tracker_core()->song; }
-	GUI::FileDialog *dialog() { return ui->get_song_dialog(); }
+	GUI::FileDialog *dialog() { return song_dialog; }
+	// the text of the notice on top, empty without one
 	std::string message() {
-		GUI::MessageBox *box = ui->get_message_box();
-		return box->is_visible() ? utf8_of(box->label->get_text()) : std::string();
+		GUI::MessageBox *box = parts.top_message();
+		return box ? utf8_of(box->label->get_text()) : std::string();
 	}
-	void close_message() { ui->get_message_box()->hide(); }
-	std::string file_name() { return utf8_of(ui->get_song_file_name()); }
+	void close_message() {
+		if (GUI::MessageBox *box = parts.top_message())
+			box->hide();
+	}
+	// the song's file as Save As offers it: its folder and name, empty for a
+	// song without a file; the dialog closes again
+	std::string file_name() {
+		ui->song_menu_selected(Interface::SONG_SAVE_AS);
+		std::vector<GUI::LineEdit *> edits = frames_of<GUI::LineEdit>(dialog()->get_root_frame());
+		std::string name = edits.empty() ? std::string() : utf8_of(edits.back()->get_text());
+		std::string folder = utf8_of(dialog()->get_current_dir());
+		dialog()->hide();
+		return name.empty() ? name : folder + "/" + name;
+	}
+	// a path with its folder resolved, as the file dialog names it
+	static std::string resolved(const std::string &p_path) {
+		size_t slash = p_path.rfind('/');
+		char folder[PATH_MAX];
+		if (slash == std::string::npos || !realpath(p_path.substr(0, slash).c_str(), folder))
+			return p_path;
+		return std::string(folder) + p_path.substr(slash);
+	}
 	// the dialog chose p_path in the mode it was shown in
 	void choose(const std::string &p_path) { dialog()->file_chosen_signal.call(text_of(p_path)); }
 	void save_as(const std::string &p_path) {
@@ -109,21 +153,21 @@ struct SongCommands : public ::testing::Test {
 } // namespace
 
 TEST_F(SongCommands, NewSongWindowKeepsWhatIsChecked) {
-	GUI::Window *w = ui->get_new_song_window();
+	GUI::Window *w = new_song_window;
 	EXPECT_EQ(check_texts(w), (std::vector<std::string>{ "Keep Patterns", "Keep Instruments", "Keep Samples", "Keep Variables" }));
 	make_content();
 	save_as(dir.file("a.it"));
-	ASSERT_EQ(file_name(), dir.file("a.it"));
+	ASSERT_EQ(file_name(), resolved(dir.file("a.it")));
 
 	set_all_checks(w, true);
 	ui->song_menu_selected(Interface::SONG_NEW);
 	EXPECT_TRUE(w->is_visible());
-	EXPECT_EQ(file_name(), ""); // at once, before Proceed
 	for (GUI::CheckButton *c : frames_of<GUI::CheckButton>(w->get_root_frame()))
 		EXPECT_FALSE(c->is_checked());
-	// closed without Proceed: the song stays
+	// closed without Proceed: the song stays, but its file is forgotten
 	w->hide();
 	EXPECT_EQ(std::string(song()->get_name()), "tune");
+	EXPECT_EQ(file_name(), "");
 
 	// keep the patterns only
 	ui->song_menu_selected(Interface::SONG_NEW);
@@ -136,9 +180,9 @@ TEST_F(SongCommands, NewSongWindowKeepsWhatIsChecked) {
 	// the kept patterns are saved nowhere: New asks first
 	ui->song_menu_selected(Interface::SONG_NEW);
 	EXPECT_FALSE(w->is_visible());
-	ASSERT_TRUE(ui->get_save_changes_question()->is_visible());
-	button(ui->get_save_changes_question(), "Discard")->pressed_signal.call();
-	EXPECT_FALSE(ui->get_save_changes_question()->is_visible());
+	ASSERT_TRUE(save_changes_question->is_visible());
+	button(save_changes_question, "Discard")->pressed_signal.call();
+	EXPECT_FALSE(save_changes_question->is_visible());
 	EXPECT_TRUE(w->is_visible());
 
 	// nothing kept: the whole song is reset, and Save asks for a name
@@ -154,18 +198,18 @@ TEST_F(SongCommands, SaveAsOpenAndSaveWithTheirMessages) {
 	// no known extension
 	save_as(dir.file("plain"));
 	EXPECT_EQ(message(), "Unknown File Extension");
+	close_message();
 	EXPECT_EQ(file_name(), "");
 	EXPECT_FALSE(dir.exists("plain"));
-	close_message();
 	// a folder that is not there
 	save_as(dir.file("missing/a.xm"));
 	EXPECT_EQ(message(), "Error Saving: No such file or directory");
-	EXPECT_EQ(file_name(), "");
 	close_message();
+	EXPECT_EQ(file_name(), "");
 	// XM: the name becomes the song's; a later Save writes XM again
 	save_as(dir.file("a.xm"));
 	EXPECT_EQ(message(), "");
-	EXPECT_EQ(file_name(), dir.file("a.xm"));
+	EXPECT_EQ(file_name(), resolved(dir.file("a.xm")));
 	EXPECT_EQ(dir.read("a.xm").substr(0, 17), "Extended Module: ");
 	song()->set_name("changed");
 	ui->song_menu_selected(Interface::SONG_SAVE);
@@ -175,12 +219,12 @@ TEST_F(SongCommands, SaveAsOpenAndSaveWithTheirMessages) {
 	// open it back, the change given up
 	song()->set_name("other");
 	ui->song_menu_selected(Interface::SONG_OPEN);
-	button(ui->get_save_changes_question(), "Discard")->pressed_signal.call();
+	button(save_changes_question, "Discard")->pressed_signal.call();
 	EXPECT_EQ(dialog()->get_mode(), GUI::FileDialog::MODE_LOAD);
 	choose(dir.file("a.xm"));
 	EXPECT_EQ(message(), "");
 	EXPECT_EQ(std::string(song()->get_name()), "changed");
-	EXPECT_EQ(file_name(), dir.file("a.xm"));
+	EXPECT_EQ(file_name(), resolved(dir.file("a.xm")));
 
 	// failed loads keep the song and its name, and say so
 	dir.write("junk.it", "not a module at all");
@@ -193,8 +237,8 @@ TEST_F(SongCommands, SaveAsOpenAndSaveWithTheirMessages) {
 		ASSERT_GT(m.size(), strlen(kept));
 		EXPECT_EQ(m.substr(m.size() - strlen(kept)), kept);
 		EXPECT_EQ(std::string(song()->get_name()), "kept");
-		EXPECT_EQ(file_name(), dir.file("a.xm"));
 		close_message();
+		EXPECT_EQ(file_name(), resolved(dir.file("a.xm")));
 	}
 }
 
@@ -214,11 +258,11 @@ TEST_F(SongCommands, SaveAsAsksBeforeSavingOverAFile) {
 	EXPECT_EQ(dir.read("a.it"), "old");
 	question->yes_signal.call();
 	EXPECT_EQ(dir.read("a.it").substr(0, 4), "IMPM");
-	EXPECT_EQ(file_name(), dir.file("a.it"));
+	EXPECT_EQ(file_name(), resolved(dir.file("a.it")));
 }
 
 TEST_F(SongCommands, CleanUpRunsItsChoicesInTheirFixedOrder) {
-	GUI::Window *w = ui->get_cleanup_window();
+	GUI::Window *w = cleanup_window;
 	EXPECT_EQ(check_texts(w), (std::vector<std::string>{ "Unused Patterns", "Unused Instruments", "Unused Samples", "Unused Orders",
 			"Reset Default Volumes", "Reset Default Pannings" }));
 	// pattern 1 stands only after the end marker: with orders cleaned first it is unused
@@ -267,8 +311,8 @@ TEST_F(SongCommands, NewAndCleanUpChangeAPlayingSongUnderTheAudioLock) {
 		song()->get_instrument(0)->set_volume_global_amount(30);
 		player->play_song();
 	};
-	GUI::Window *cleanup = ui->get_cleanup_window();
-	GUI::Window *new_song = ui->get_new_song_window();
+	GUI::Window *cleanup = cleanup_window;
+	GUI::Window *new_song = new_song_window;
 	const struct {
 		const char *what;
 		std::function<void()> act;
@@ -312,14 +356,15 @@ TEST_F(SongCommands, NewAndCleanUpChangeAPlayingSongUnderTheAudioLock) {
 
 TEST_F(SongCommands, ExportWavAndQuit) {
 	ui->song_menu_selected(Interface::SONG_EXPORT_WAV);
-	ASSERT_NE(ui->get_wav_saver_dialog(), nullptr);
-	EXPECT_TRUE(ui->get_wav_saver_dialog()->is_visible());
-	EXPECT_EQ(ui->get_wav_saver_dialog()->get_mode(), GUI::FileDialog::MODE_SAVE);
-	ui->get_wav_saver_dialog()->hide();
+	WavSaverDialog *wav = dynamic_cast<WavSaverDialog *>(h->window->get_modal_window(0));
+	ASSERT_NE(wav, nullptr);
+	EXPECT_TRUE(wav->is_visible());
+	EXPECT_EQ(wav->get_mode(), GUI::FileDialog::MODE_SAVE);
+	wav->hide();
 	ui->song_menu_selected(Interface::SONG_QUIT);
-	EXPECT_TRUE(ui->get_quit_window()->is_visible());
+	EXPECT_TRUE(quit_window->is_visible());
 	EXPECT_FALSE(ui->is_exit_requested());
-	button(ui->get_quit_window(), "Exit")->pressed_signal.call();
+	button(quit_window, "Exit")->pressed_signal.call();
 	EXPECT_TRUE(ui->is_exit_requested());
 }
 
@@ -373,14 +418,14 @@ TEST_F(SongCommands, EveryKindOfEditIsAChangeUntilTheSongIsSaved) {
 }
 
 TEST_F(SongCommands, OpenNewAndQuitAskBeforeAChangedSongGoes) {
-	GUI::QuestionBox *question = ui->get_save_changes_question();
+	GUI::QuestionBox *question = save_changes_question;
 	struct Case {
 		int command;
 		GUI::Window *shown; // when the song is unchanged, or after Discard
 	} cases[] = {
 		{ Interface::SONG_OPEN, dialog() },
-		{ Interface::SONG_NEW, ui->get_new_song_window() },
-		{ Interface::SONG_QUIT, ui->get_quit_window() },
+		{ Interface::SONG_NEW, new_song_window },
+		{ Interface::SONG_QUIT, quit_window },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.command);
@@ -404,7 +449,6 @@ TEST_F(SongCommands, OpenNewAndQuitAskBeforeAChangedSongGoes) {
 			else
 				button(question, "Cancel")->pressed_signal.call();
 			EXPECT_FALSE(question->is_visible());
-			EXPECT_EQ(ui->get_pending_action(), Interface::PENDING_NONE);
 			EXPECT_FALSE(c.shown->is_visible());
 			EXPECT_TRUE(ui->is_song_changed());
 		}
@@ -429,7 +473,7 @@ TEST_F(SongCommands, OpenNewAndQuitAskBeforeAChangedSongGoes) {
 }
 
 TEST_F(SongCommands, SaveInTheQuestionSavesFirstAndAFailedSaveGoesNoFurther) {
-	GUI::QuestionBox *question = ui->get_save_changes_question();
+	GUI::QuestionBox *question = save_changes_question;
 	make_content();
 	save_as(dir.file("a.it"));
 	song()->set_name("edited");
@@ -446,7 +490,7 @@ TEST_F(SongCommands, SaveInTheQuestionSavesFirstAndAFailedSaveGoesNoFurther) {
 
 	// a new song asks for a name first; a failed save says why and stops
 	ui->song_menu_selected(Interface::SONG_NEW);
-	button(ui->get_new_song_window(), "Proceed")->pressed_signal.call();
+	button(new_song_window, "Proceed")->pressed_signal.call();
 	song()->set_name("untitled");
 	ui->song_menu_selected(Interface::SONG_QUIT);
 	button(question, "Save")->pressed_signal.call();
@@ -456,7 +500,6 @@ TEST_F(SongCommands, SaveInTheQuestionSavesFirstAndAFailedSaveGoesNoFurther) {
 	choose(dir.file("missing/b.it"));
 	EXPECT_EQ(message(), "Error Saving: No such file or directory");
 	EXPECT_FALSE(ui->is_exit_requested());
-	EXPECT_EQ(ui->get_pending_action(), Interface::PENDING_NONE);
 	close_message();
 	// a later save of the user's own does not quit
 	save_as(dir.file("b.it"));
@@ -486,7 +529,7 @@ TEST_F(SongCommands, ALoadedOrNewSongStartsWithoutABlockMark) {
 			ui->open_song(text_of(dir.file("a.it")));
 		} else {
 			ui->song_menu_selected(Interface::SONG_NEW);
-			button(ui->get_new_song_window(), "Proceed")->pressed_signal.call();
+			button(new_song_window, "Proceed")->pressed_signal.call();
 		}
 		EXPECT_FALSE(editor->block_active);
 	}
@@ -497,7 +540,7 @@ TEST_F(SongCommands, SaveAsHoldsTheSongsNameInTheFocusedFieldAndSavesWhereATyped
 	dir.make_dir("sub");
 	dir.make_dir("other");
 	save_as(dir.file("sub/tune.it"));
-	ASSERT_EQ(file_name(), dir.file("sub/tune.it"));
+	ASSERT_EQ(file_name(), resolved(dir.file("sub/tune.it")));
 
 	ui->song_menu_selected(Interface::SONG_SAVE_AS);
 	h->settle();
@@ -515,7 +558,7 @@ TEST_F(SongCommands, SaveAsHoldsTheSongsNameInTheFocusedFieldAndSavesWhereATyped
 	EXPECT_FALSE(dialog()->is_visible());
 	EXPECT_EQ(message(), "");
 	EXPECT_EQ(dir.read("other/copy.xm").substr(0, 17), "Extended Module: ");
-	EXPECT_EQ(file_name(), dir.file("other/copy.xm"));
+	EXPECT_EQ(file_name(), resolved(dir.file("other/copy.xm")));
 
 	// a folder and a name below the dialog's folder
 	ui->song_menu_selected(Interface::SONG_SAVE_AS);
@@ -559,7 +602,7 @@ TEST_F(SongCommands, OpeningALongSongHoldsTheAudioLockBriefly) {
 	EXPECT_EQ(message(), "");
 	EXPECT_EQ(ui->get_tracker_core()->player->get_play_mode(), Player::PLAY_NOTHING);
 	EXPECT_EQ(std::string(song()->get_name()), "tune");
-	EXPECT_EQ(file_name(), dir.file("long.it"));
+	EXPECT_EQ(file_name(), resolved(dir.file("long.it")));
 	EXPECT_TRUE(song()->get_sample(3)->get_sample_id().is_null());
 	Sample_ID loaded = song()->get_sample(0)->get_sample_id();
 	ASSERT_EQ(store->get_size(loaded), FRAMES);

@@ -25,6 +25,8 @@
 #include "interface/interface.h"
 #include "interface/interface_help.h"
 #include "interface/interface_settings_dialog.h"
+#include "interface/new_song_window.h"
+#include "interface/quit_window.h"
 #include "interface/keyboard_dialog.h"
 #include "interface/mixer_dialog.h"
 #include "interface/paths_dialog.h"
@@ -44,6 +46,7 @@
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/main_window_bench.h"
+#include "tests/interface/main_window_parts.h"
 
 using GUI::Point;
 using GUI::Rect;
@@ -58,16 +61,20 @@ std::string text(const GUI::String &p_text) {
 }
 
 struct InterfaceBench : MainWindowBench {
+	MainWindowParts parts;
+
 	InterfaceBench() :
-			MainWindowBench(WidgetHarness::PAINTER_SURFACE, false, WINDOW_SIZE) {}
+			MainWindowBench(WidgetHarness::PAINTER_SURFACE, false, WINDOW_SIZE), parts(h.window) {}
 
 	Player *player() { return ui->get_tracker_core()->player; }
-	std::string status() { return text(ui->get_status_label()->get_text()); }
+	std::string status() { return text(parts.status_label()->get_text()); }
+	GUI::Frame *page(int p_tab) { return parts.page(p_tab); }
+	QuitWindow *quit_window() { return parts.quit_window(); }
 
 	// the frames of the top bar, left to right
 	std::vector<GUI::Frame *> top_bar_frames() {
 		std::vector<GUI::Frame *> out;
-		collect(ui->get_top_bar(), &out);
+		collect(parts.top_bar(), &out);
 		return out;
 	}
 	void collect(GUI::Frame *p_box, std::vector<GUI::Frame *> *r_out) {
@@ -120,23 +127,23 @@ TEST(InterfaceTest, TopBarHoldsMenusTransportOctaveAndMeterInOrderAndFitsTheWind
 	EXPECT_EQ(transport, (std::vector<int>{ 0, 1, 2, 3, 4, 5 }));
 
 	// everything is inside the window, the meter takes the spare width
-	Rect bar = b.h.frame_rect(b.ui->get_top_bar());
+	Rect bar = b.h.frame_rect(b.parts.top_bar());
 	EXPECT_LE(bar.x + bar.w, WINDOW_SIZE.x);
-	Rect help = b.h.frame_rect(b.ui->get_help_menu());
+	Rect help = b.h.frame_rect(b.parts.menu("Help"));
 	EXPECT_LE(help.x + help.w, WINDOW_SIZE.x);
-	Rect memory = b.h.frame_rect(b.ui->get_memory_label());
+	Rect memory = b.h.frame_rect(b.parts.memory_label());
 	EXPECT_LE(memory.x + memory.w, WINDOW_SIZE.x);
-	EXPECT_GT(b.h.frame_rect(b.ui->get_vu_meter()).w, 100);
+	EXPECT_GT(b.h.frame_rect(find_frame<MainVU>(b.parts.top_bar())).w, 100);
 
-	EXPECT_EQ(b.ui->get_octave_spin()->get_range()->get_value(), 4);
-	EXPECT_EQ(b.ui->get_octave_spin()->get_range()->get_max(), 8);
+	EXPECT_EQ(b.parts.octave_spin()->get_range()->get_value(), 4);
+	EXPECT_EQ(b.parts.octave_spin()->get_range()->get_max(), 8);
 }
 
 TEST(InterfaceTest, StatusRowAndTabsStartAsBuilt) {
 
 	InterfaceBench b;
 	EXPECT_EQ(b.status(), "Stopped");
-	EXPECT_EQ(text(b.ui->get_memory_label()->get_text()), "0kb");
+	EXPECT_EQ(text(b.parts.memory_label()->get_text()), "0kb");
 	GUI::TabBar *tabs = b.ui->get_tab_bar();
 	ASSERT_EQ(tabs->get_tab_count(), 4);
 	EXPECT_TRUE(tabs->is_tab_visible(0));
@@ -145,9 +152,9 @@ TEST(InterfaceTest, StatusRowAndTabsStartAsBuilt) {
 	EXPECT_TRUE(tabs->is_tab_visible(3));
 	EXPECT_EQ(tabs->get_tab(), 0);
 	for (int i = 0; i < 4; i++)
-		ASSERT_NE(b.ui->get_page(i), nullptr);
-	EXPECT_TRUE(b.ui->get_page(0)->is_visible());
-	EXPECT_FALSE(b.ui->get_page(1)->is_visible());
+		ASSERT_NE(b.page(i), nullptr);
+	EXPECT_TRUE(b.page(0)->is_visible());
+	EXPECT_FALSE(b.page(1)->is_visible());
 }
 
 TEST(InterfaceTest, TabsRaiseTheirPageAndRememberTheFocusOfEachPage) {
@@ -156,21 +163,19 @@ TEST(InterfaceTest, TabsRaiseTheirPageAndRememberTheFocusOfEachPage) {
 	// a field on the Samples page and one on the Patterns page
 	GUI::LineEdit *sample_field = new GUI::LineEdit;
 	GUI::LineEdit *pattern_field = new GUI::LineEdit;
-	static_cast<GUI::BoxContainer *>(b.ui->get_page(1))->add_frame(sample_field);
-	static_cast<GUI::VBoxContainer *>(b.ui->get_page(0))->add_frame(pattern_field);
+	static_cast<GUI::BoxContainer *>(b.page(1))->add_frame(sample_field);
+	static_cast<GUI::VBoxContainer *>(b.page(0))->add_frame(pattern_field);
 	b.h.settle();
 	pattern_field->grab_focus();
 
 	GUI::TabBar *tabs = b.ui->get_tab_bar();
 	tabs->set_tab(1); // as a click does: leaving 0, then entering 1
 	b.h.settle();
-	EXPECT_TRUE(b.ui->get_page(1)->is_visible());
-	EXPECT_FALSE(b.ui->get_page(0)->is_visible());
-	EXPECT_EQ(b.ui->get_saved_focus(0), pattern_field);
+	EXPECT_TRUE(b.page(1)->is_visible());
+	EXPECT_FALSE(b.page(0)->is_visible());
 	sample_field->grab_focus();
 
 	tabs->set_tab(0);
-	EXPECT_EQ(b.ui->get_saved_focus(1), sample_field);
 	pattern_field->grab_focus();
 	tabs->set_tab(1);
 	EXPECT_EQ(b.h.window->get_focus(), sample_field);
@@ -178,11 +183,10 @@ TEST(InterfaceTest, TabsRaiseTheirPageAndRememberTheFocusOfEachPage) {
 	// the global key takes the same path without the bar's signals
 	b.h.key_tap(KEY_F2);
 	EXPECT_EQ(tabs->get_tab(), 0);
-	EXPECT_TRUE(b.ui->get_page(0)->is_visible());
-	EXPECT_EQ(b.ui->get_saved_focus(1), sample_field);
+	EXPECT_TRUE(b.page(0)->is_visible());
 	b.h.key_tap(KEY_F12);
 	EXPECT_EQ(tabs->get_tab(), 3);
-	EXPECT_TRUE(b.ui->get_page(3)->is_visible());
+	EXPECT_TRUE(b.page(3)->is_visible());
 	b.h.key_tap(KEY_F3);
 	EXPECT_EQ(tabs->get_tab(), 1);
 	EXPECT_EQ(b.h.window->get_focus(), sample_field);
@@ -199,7 +203,7 @@ TEST(InterfaceTest, InstrumentsTabFollowsTheSongModeOnRefreshAndKeyF4OnlyInInstr
 	EXPECT_TRUE(b.ui->get_tab_bar()->is_tab_visible(2));
 	b.h.key_tap(KEY_F4);
 	EXPECT_EQ(b.ui->get_tab_bar()->get_tab(), 2);
-	EXPECT_TRUE(b.ui->get_page(2)->is_visible());
+	EXPECT_TRUE(b.page(2)->is_visible());
 
 	b.song()->set_use_instruments(false);
 	b.ui->refresh_all();
@@ -224,7 +228,7 @@ TEST(InterfaceTest, EveryPageComesToRestInOneUpdatePass) {
 			b.h.window->set_relayout_pending();
 			b.h.window->process_updates();
 			EXPECT_FALSE(b.h.window->is_relayout_pending());
-			EXPECT_TRUE(b.ui->get_page(tab)->is_visible());
+			EXPECT_TRUE(b.page(tab)->is_visible());
 		}
 	}
 	b.player()->stop();
@@ -285,7 +289,7 @@ TEST(InterfaceTest, PlayFromCursorPlaysAPatternOutsideTheOrdersAlone) {
 TEST(InterfaceTest, OctaveKeysStopAtTheEndsAndMoveTheSpinBox) {
 
 	InterfaceBench b;
-	GUI::RangeBase *range = b.ui->get_octave_spin()->get_range();
+	GUI::RangeBase *range = b.parts.octave_spin()->get_range();
 	EditorCore *editor = b.ui->get_tracker_core()->editor;
 	editor->set_editing_octave(7);
 	b.h.key_tap(KEY_KEYPAD_MULTIPLY);
@@ -347,7 +351,6 @@ TEST(InterfaceTest, StatusMessageStaysFortyTwoTicksThenTheStatusReturns) {
 	for (int i = 0; i < 42; i++)
 		b.h.timer.advance(TICK);
 	EXPECT_EQ(b.status(), "Hello");
-	EXPECT_EQ(b.ui->get_status_message_ms(), 0);
 	b.h.timer.advance(TICK);
 	EXPECT_EQ(b.status(), "Stopped.");
 }
@@ -388,19 +391,19 @@ TEST(InterfaceTest, EditMaskMessageNamesTheInstrumentOrSample) {
 TEST(InterfaceTest, QuitKeyShowsTheQuitWindowAndExitEndsTheProgram) {
 
 	InterfaceBench b;
-	EXPECT_FALSE(b.ui->get_quit_window()->is_visible());
+	EXPECT_FALSE(b.quit_window()->is_visible());
 	b.h.key_tap(KEY_X, KEY_MASK_CTRL);
-	ASSERT_TRUE(b.ui->get_quit_window()->is_visible());
+	ASSERT_TRUE(b.quit_window()->is_visible());
 	EXPECT_FALSE(b.ui->is_exit_requested());
 
 	// Escape only hides it
 	b.h.key_tap(KEY_ESCAPE);
-	EXPECT_FALSE(b.ui->get_quit_window()->is_visible());
+	EXPECT_FALSE(b.quit_window()->is_visible());
 	EXPECT_FALSE(b.ui->is_exit_requested());
 
 	b.ui->song_menu_selected(Interface::SONG_QUIT);
-	ASSERT_TRUE(b.ui->get_quit_window()->is_visible());
-	GUI::Window *quit = b.ui->get_quit_window();
+	ASSERT_TRUE(b.quit_window()->is_visible());
+	GUI::Window *quit = b.quit_window();
 	Point at = quit->get_global_pos();
 	Point size = quit->get_size();
 	// the Exit button sits in the lower middle of the window
@@ -413,7 +416,8 @@ TEST(InterfaceTest, AboutBoxShowsTheVersion) {
 
 	InterfaceBench b;
 	b.ui->help_menu_selected(Interface::HELP_ABOUT);
-	GUI::MessageBox *about = b.ui->get_about_box();
+	GUI::MessageBox *about = b.parts.top_message();
+	ASSERT_NE(about, nullptr);
 	ASSERT_TRUE(about->is_visible());
 	b.h.settle();
 	// "PlumoTracker v1.0" above "A music tracker for ...", both centred
@@ -439,10 +443,10 @@ TEST(InterfaceTest, SettingsAndHelpMenusShowTheirWindows) {
 	} entries[] = {
 		{ true, Interface::SETTINGS_AUDIO_DRIVER, (GUI::Window *)b.ui->get_sound_driver_dialog() },
 		{ true, Interface::SETTINGS_SOFTWARE_MIXER, (GUI::Window *)b.ui->get_mixer_dialog() },
-		{ true, Interface::SETTINGS_KEYBOARD, (GUI::Window *)b.ui->get_keyboard_dialog() },
+		{ true, Interface::SETTINGS_KEYBOARD, find_window<KeyboardDialog>(b.h.window) },
 		{ true, Interface::SETTINGS_INTERFACE, (GUI::Window *)b.ui->get_interface_settings_dialog() },
-		{ true, Interface::SETTINGS_DEFAULT_PATHS, (GUI::Window *)b.ui->get_paths_dialog() },
-		{ false, Interface::HELP_COMMAND_LIST, (GUI::Window *)b.ui->get_command_list_help() },
+		{ true, Interface::SETTINGS_DEFAULT_PATHS, find_window<PathsDialog>(b.h.window) },
+		{ false, Interface::HELP_COMMAND_LIST, find_window<InterfaceHelp>(b.h.window, [&](InterfaceHelp *p_help) { return p_help != b.ui->get_skins_help(); }) },
 		{ false, Interface::HELP_SKINS, (GUI::Window *)b.ui->get_skins_help() },
 	};
 	for (const Entry &e : entries) {
@@ -461,10 +465,12 @@ TEST(InterfaceTest, FirstReleaseNoticeIsAWindowWithText) {
 
 	InterfaceBench b;
 	b.ui->show_first_release_notice();
-	ASSERT_NE(b.ui->get_notice_view(), nullptr);
-	GUI::Window *notice = b.ui->get_notice_view()->get_window();
+	GUI::MessageBox *notice = b.parts.top_message();
 	ASSERT_NE(notice, nullptr);
 	EXPECT_TRUE(notice->is_visible());
+	GUI::TextView *view = find_frame<GUI::TextView>(notice->get_root_frame());
+	ASSERT_NE(view, nullptr);
+	EXPECT_EQ(text(view->get_text()).substr(0, 24), "Welcome to PlumoTracker!");
 	EXPECT_GT(notice->get_size().x, WINDOW_SIZE.x / 2);
 }
 
@@ -477,7 +483,7 @@ TEST(InterfaceTest, SkinChangeGivesTheFramesTheirStyleBoxesAgain) {
 	b.h.window->skin_changed();
 	b.h.settle();
 	b.h.redraw_all();
-	Rect stack = b.h.frame_rect(b.ui->get_screen_stack());
+	Rect stack = b.h.frame_rect(b.parts.screen_stack());
 	EXPECT_EQ(b.h.pixel(stack.x + stack.w / 2, stack.y + stack.h / 2), GUI::Color(1, 2, 3));
 }
 
@@ -486,9 +492,9 @@ TEST(InterfaceTest, MemoryLabelGrowsToItsTextAndStaysInTheWindow) {
 	InterfaceBench b;
 	b.h.timer.advance(TICK);
 	b.h.settle();
-	EXPECT_NE(text(b.ui->get_memory_label()->get_text()), "0kb");
-	Rect m = b.h.frame_rect(b.ui->get_memory_label());
-	EXPECT_GE(m.w, b.ui->get_memory_label()->get_minimum_size().x);
+	EXPECT_NE(text(b.parts.memory_label()->get_text()), "0kb");
+	Rect m = b.h.frame_rect(b.parts.memory_label());
+	EXPECT_GE(m.w, b.parts.memory_label()->get_minimum_size().x);
 	EXPECT_LE(m.x + m.w, WINDOW_SIZE.x);
 }
 
@@ -519,14 +525,14 @@ namespace {
 TEST(InterfaceTest, VariablesTabFocusesTheSongNameAndANameChangeRetitles) {
 
 	InterfaceBench b;
-	VariablesScreen *variables = dynamic_cast<VariablesScreen *>(b.ui->get_page(Interface::TAB_VARIABLES));
+	VariablesScreen *variables = dynamic_cast<VariablesScreen *>(b.page(Interface::TAB_VARIABLES));
 	ASSERT_NE(variables, nullptr);
 	b.h.key_tap(KEY_F12);
 	EXPECT_EQ(b.h.window->get_focus(), variables->get_name_edit());
 	b.h.type_text("Tune");
 	EXPECT_EQ(std::string(b.song()->get_name()), "Tune");
 	EXPECT_EQ(text(Interface::make_title(b.song()->get_name())), "PlumoTracker v1.0 - Tune");
-	EXPECT_NE(dynamic_cast<PatternScreen *>(b.ui->get_page(Interface::TAB_PATTERNS)), nullptr);
+	EXPECT_NE(dynamic_cast<PatternScreen *>(b.page(Interface::TAB_PATTERNS)), nullptr);
 }
 
 TEST(InterfaceTest, TextCopiedInOneFieldPastesIntoAFieldOfADialog) {
@@ -568,7 +574,7 @@ TEST(InterfaceTest, ANewSongHoldsPatternZeroInOrderZeroAndTheGridTakesTheFirstNo
 
 	InterfaceBench b;
 	EditorCore *editor = b.ui->get_tracker_core()->editor;
-	PatternScreen *patterns = dynamic_cast<PatternScreen *>(b.ui->get_page(Interface::TAB_PATTERNS));
+	PatternScreen *patterns = dynamic_cast<PatternScreen *>(b.page(Interface::TAB_PATTERNS));
 	ASSERT_NE(patterns, nullptr);
 	for (int round = 0; round < 2; round++) {
 		SCOPED_TRACE(round == 0 ? "at start" : "after Song > New");
@@ -590,15 +596,15 @@ TEST(InterfaceTest, ANewSongHoldsPatternZeroInOrderZeroAndTheGridTakesTheFirstNo
 		// another instrument and a marked block, then a new song
 		editor->instrument_memory = 4;
 		b.ui->song_menu_selected(Interface::SONG_NEW);
-		ASSERT_TRUE(b.ui->get_save_changes_question()->is_visible());
+		ASSERT_TRUE(b.parts.save_changes_question()->is_visible());
 		b.h.key_tap(KEY_TAB); // to Discard
 		b.h.key_tap(KEY_RETURN);
-		ASSERT_TRUE(b.ui->get_new_song_window()->is_visible());
-		GUI::Button *proceed = find_frame<GUI::Button>(b.ui->get_new_song_window()->get_root_frame(),
-				[](GUI::Button *p_button) { return p_button->get_text() == "Proceed"; });
+		NewSongWindow *new_song = b.parts.new_song_window();
+		ASSERT_TRUE(new_song->is_visible());
+		GUI::Button *proceed = find_text<GUI::Button>(new_song->get_root_frame(), "Proceed");
 		ASSERT_NE(proceed, nullptr);
 		proceed->pressed_signal.call();
-		EXPECT_FALSE(b.ui->get_new_song_window()->is_visible());
+		EXPECT_FALSE(new_song->is_visible());
 		EXPECT_EQ(b.song()->get_pattern(0)->get_note(0, (uint16_t)row).note, Note::EMPTY);
 		EXPECT_EQ(editor->instrument_memory, 0);
 		patterns->focus_pattern_editor();
@@ -631,12 +637,12 @@ TEST(InterfaceTest, RETURNPressesTheButtonOfTheQuitAndInstrumentModeQuestions) {
 	InterfaceBench b;
 	// ctrl+x reaches the quit key also from the song name on the Variables page
 	b.h.key_tap(KEY_F12);
-	VariablesScreen *variables = dynamic_cast<VariablesScreen *>(b.ui->get_page(Interface::TAB_VARIABLES));
+	VariablesScreen *variables = dynamic_cast<VariablesScreen *>(b.page(Interface::TAB_VARIABLES));
 	ASSERT_EQ(b.h.window->get_focus(), variables->get_name_edit());
 	b.h.key_tap(KEY_X, KEY_MASK_CTRL);
-	ASSERT_TRUE(b.ui->get_quit_window()->is_visible());
+	ASSERT_TRUE(b.quit_window()->is_visible());
 	b.h.key_tap(KEY_ESCAPE);
-	EXPECT_FALSE(b.ui->get_quit_window()->is_visible());
+	EXPECT_FALSE(b.quit_window()->is_visible());
 	EXPECT_FALSE(b.ui->is_exit_requested());
 
 	// the instrument mode question: Escape cancels, RETURN answers Ok
@@ -654,8 +660,8 @@ TEST(InterfaceTest, RETURNPressesTheButtonOfTheQuitAndInstrumentModeQuestions) {
 
 	// the changed song asks first; Discard (tabbed to) quits
 	b.h.key_tap(KEY_X, KEY_MASK_CTRL);
-	ASSERT_TRUE(b.ui->get_save_changes_question()->is_visible());
-	EXPECT_FALSE(b.ui->get_quit_window()->is_visible());
+	ASSERT_TRUE(b.parts.save_changes_question()->is_visible());
+	EXPECT_FALSE(b.quit_window()->is_visible());
 	b.h.key_tap(KEY_TAB);
 	b.h.key_tap(KEY_RETURN, 0, '\r');
 	EXPECT_TRUE(b.ui->is_exit_requested());
@@ -665,7 +671,7 @@ TEST(InterfaceTest, RETURNInTheQuitWindowExits) {
 
 	InterfaceBench b;
 	b.h.key_tap(KEY_X, KEY_MASK_CTRL);
-	ASSERT_TRUE(b.ui->get_quit_window()->is_visible());
+	ASSERT_TRUE(b.quit_window()->is_visible());
 	b.h.key_tap(KEY_RETURN, 0, '\r');
 	EXPECT_TRUE(b.ui->is_exit_requested());
 }

@@ -30,6 +30,7 @@
 #include "song/song.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/main_window_bench.h"
+#include "tests/interface/main_window_parts.h"
 #include "tests/temp_dir.h"
 
 using GUI::Point;
@@ -47,8 +48,8 @@ struct SamplesTabBench : MainWindowBench {
 		ui->set_default_key_binds();
 		h.settle();
 	}
-	SampleScreen *screen() { return dynamic_cast<SampleScreen *>(ui->get_page(Interface::TAB_SAMPLES)); }
-	std::string status() { return text_of(ui->get_status_label()->get_text()); }
+	SampleScreen *screen() { return dynamic_cast<SampleScreen *>(MainWindowParts(h.window).page(Interface::TAB_SAMPLES)); }
+	std::string status() { return text_of(MainWindowParts(h.window).status_label()->get_text()); }
 	Sample_ID give_data(int p_slot, const char *p_name) {
 		Sample_ID id = store.create(true, false, 1000);
 		song()->get_sample(p_slot)->set_sample_id(id);
@@ -205,7 +206,7 @@ TEST(SamplesTab, TheSamplesAndInstrumentsPagesKeepEachOthersListsCurrent) {
 	b.song()->set_use_instruments(true);
 	b.give_data(4, "Organ");
 	b.ui->refresh_all();
-	InstrumentScreen *instruments = dynamic_cast<InstrumentScreen *>(b.ui->get_page(Interface::TAB_INSTRUMENTS));
+	InstrumentScreen *instruments = dynamic_cast<InstrumentScreen *>(MainWindowParts(b.h.window).page(Interface::TAB_INSTRUMENTS));
 	ASSERT_NE(instruments, nullptr);
 
 	b.screen()->set_current_sample(4);
@@ -230,8 +231,7 @@ TEST(SamplesTab, TheDefaultSampleFolderReachesTheSaveDialog) {
 
 	SamplesTabBench b;
 	TempDir dir;
-	b.ui->get_default_paths()->sample_path = dir.get_path().c_str();
-	b.ui->default_paths_changed();
+	type_default_path(b.h, b.ui, true, dir.get_path());
 	EXPECT_EQ(text_of(b.screen()->get_file_dialog()->get_current_dir()), dir.get_path());
 }
 

@@ -15,6 +15,7 @@
 #include "mixer/sample_manager_mempool.h"
 #include "player/player.h"
 #include "song/song.h"
+#include "tests/editing/sample_edit_runs.h"
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/lock_probe.h"
 
@@ -572,22 +573,30 @@ TEST(SampleViewer, OverviewDrawsWhatTheFramesGive) {
 	}
 }
 
+// Every zoom the view takes, from an offset inside a block of the overview
+// (as far as the zoom lets the view start there), on a sample whose length
+// is no whole number of blocks.
+TEST(SampleViewer, OverviewDrawsWhatTheFramesGiveAtEveryZoom) {
+	const int FRAMES = 15007;
+	ViewerBench b;
+	b.id = b.store.create(false, true, FRAMES);
+	fill_wave(b.store, b.id);
+	b.store.set_loop_begin(b.id, 4321);
+	b.store.set_loop_end(b.id, 12345);
+	b.viewer->set_sample(b.id);
+	for (int zoom = 1; zoom <= 1000; zoom++) {
+		b.viewer->set_zoom(zoom);
+		b.viewer->set_offset(64 * 37 + 5);
+		ASSERT_TRUE(drawn_as_the_frames_give(b, zoom)) << "zoom " << zoom << ", offset " << b.viewer->get_offset();
+	}
+}
+
 TEST(SampleViewer, OverviewDrawsWhatTheFramesGiveAfterEveryEdit) {
-	const struct {
-		int command, value;
-	} edits[] = {
-		{ SAMPLE_EDIT_COPY, 0 }, { SAMPLE_EDIT_PASTE, 0 }, { SAMPLE_EDIT_CUT, 0 }, { SAMPLE_EDIT_TRIM, 0 },
-		{ SAMPLE_EDIT_PRELOOP_CUT, 0 }, { SAMPLE_EDIT_POSTLOOP_CUT, 0 }, { SAMPLE_EDIT_SELECTION_TO_LOOP, 0 },
-		{ SAMPLE_EDIT_ALIGN_LOOP, 8 }, { SAMPLE_EDIT_UNROLL_LOOP, 0 }, { SAMPLE_EDIT_TOGGLE_SIGN, 0 },
-		{ SAMPLE_EDIT_TOGGLE_DEPTH, 0 }, { SAMPLE_EDIT_TOGGLE_STEREO, 0 }, { SAMPLE_EDIT_SWAP_STEREO, 0 },
-		{ SAMPLE_EDIT_AMPLIFY, 180 }, { SAMPLE_EDIT_FADE_IN, 0 }, { SAMPLE_EDIT_FADE_OUT, 0 }, { SAMPLE_EDIT_CENTER, 0 },
-		{ SAMPLE_EDIT_REVERSE, 0 }, { SAMPLE_EDIT_FIX_LOOPING, 30 }, { SAMPLE_EDIT_RESAMPLE_HZ, 30000 },
-		{ SAMPLE_EDIT_RESAMPLE_FRAMES, 17777 }, { SAMPLE_EDIT_DELAY_LEFT, 333 }, { SAMPLE_EDIT_INSERT_SILENCE, 999 },
-	};
-	for (const auto &e : edits) {
+	const int FRAMES = 20000;
+	for (const SampleEditRun &e : every_sample_edit(FRAMES)) {
 		SCOPED_TRACE(SampleEditOps::get_command_name(e.command));
 		ViewerBench b;
-		b.id = b.store.create(true, true, 20000);
+		b.id = b.store.create(true, true, FRAMES);
 		fill_wave(b.store, b.id);
 		b.store.set_loop_begin(b.id, 4321);
 		b.store.set_loop_end(b.id, 12345);
@@ -595,7 +604,7 @@ TEST(SampleViewer, OverviewDrawsWhatTheFramesGiveAfterEveryEdit) {
 		SampleEditOps ops;
 		ops.set_sample(b.id);
 		ops.set_selection(&b.sel);
-		b.sel.set_limit(19999);
+		b.sel.set_limit(FRAMES - 1);
 		b.sel.set_begin(9000);
 		b.sel.set_end(3000);
 		b.sel.set_active(true);

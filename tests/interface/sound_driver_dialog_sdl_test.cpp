@@ -61,9 +61,12 @@ TEST_F(SoundDriverDialogSDLTest, StartedFromTheFileAndShowingWhatTheDeviceGrante
 	dialog->check_for_update();
 	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 0);
 
+	// sound off plays on through the silent output, which rewrites no value
 	bench.click(dialog->get_disable_button());
-	EXPECT_FALSE(driver.is_active());
+	EXPECT_TRUE(driver.is_sound_off());
 	EXPECT_EQ(status(), "Disabled");
+	dialog->check_for_update();
+	EXPECT_EQ(dialog->get_format_combo()->get_selected(), 0);
 	std::string saved = cfg.save();
 	EXPECT_NE(saved.find("driver=SDL Audio ; Identifier\nenabled=false \n"), std::string::npos);
 	EXPECT_NE(saved.find("bits=8 ; 8,16,32\n"), std::string::npos);

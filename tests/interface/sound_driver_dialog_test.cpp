@@ -152,19 +152,22 @@ TEST_F(SoundDriverDialogTest, ChoosingADriverStartsItEvenAfterDisable) {
 	EXPECT_TRUE(driver(1).active);
 	EXPECT_EQ(status(), "Active");
 
+	// sound off: the silent output runs
 	bench.click(dialog->get_disable_button());
-	EXPECT_FALSE(driver(1).active);
+	EXPECT_TRUE(driver(1).silent);
 	EXPECT_EQ(status(), "Disabled");
-	bench.click(dialog->get_disable_button()); // stopped already: nothing
+	bench.click(dialog->get_disable_button()); // off already: nothing
 	EXPECT_EQ(driver(1).finishes, 1);
+	EXPECT_EQ(driver(1).silent_inits, 1);
 	EXPECT_EQ(status(), "Disabled");
 
 	// choosing the driver that runs restarts it
 	bench.choose(dialog->get_driver_combo(), 1);
 	bench.choose(dialog->get_driver_combo(), 1);
 	EXPECT_EQ(driver(1).inits, 3);
-	EXPECT_EQ(driver(1).finishes, 2);
+	EXPECT_EQ(driver(1).finishes, 3); // the silent output, then each start
 	EXPECT_TRUE(driver(1).active);
+	EXPECT_FALSE(driver(1).silent);
 
 	bench.choose(dialog->get_driver_combo(), 0);
 	EXPECT_FALSE(driver(1).active);
@@ -324,7 +327,7 @@ TEST_F(SoundDriverDialogTest, EnabledIsTheUsersChoiceNotWhetherTheDriverRuns) {
 	driver(0).fail_init = true;
 	ASSERT_TRUE(cfg.load("[SoundDriver]\ndriver=Counting A\nenabled=true\n"));
 	EXPECT_EQ(driver(0).inits, 1);
-	EXPECT_FALSE(driver(0).active);
+	EXPECT_TRUE(driver(0).silent); // the song plays on silently
 	EXPECT_EQ(status(), "Start failed");
 	EXPECT_TRUE(message_shown());
 	EXPECT_EQ(message_text(), "The sound driver could not be started.");
@@ -345,6 +348,43 @@ TEST_F(SoundDriverDialogTest, EnabledIsTheUsersChoiceNotWhetherTheDriverRuns) {
 	bench.click(dialog->get_reset_button());
 	SoundDriverManager::finish_driver();
 	EXPECT_NE(cfg.save().find("enabled=true \n"), std::string::npos);
+}
+
+TEST_F(SoundDriverDialogTest, WithSoundOffTheSilentOutputRunsUntilSoundIsOnAgain) {
+	ASSERT_TRUE(cfg.load("[SoundDriver]\ndriver=Counting A\nenabled=false\n"));
+	EXPECT_TRUE(driver(0).silent);
+	EXPECT_EQ(driver(0).inits, 0);
+	show();
+	EXPECT_EQ(status(), "Disabled");
+
+	// values chosen while sound is off are kept for the next start; the
+	// silent output runs on, and proves none of them
+	bench.choose(dialog->get_frequency_combo(), 7); // 192000: refused
+	EXPECT_EQ(params->get_mix_freq(), 192000);
+	EXPECT_TRUE(driver(0).silent);
+	EXPECT_EQ(driver(0).finishes, 0);
+	EXPECT_EQ(driver(0).inits, 0);
+	bench.click(dialog->get_reset_button());
+	EXPECT_TRUE(driver(0).silent); // the song plays on silently
+	EXPECT_EQ(status(), "Start failed");
+	close_message();
+	bench.choose(dialog->get_frequency_combo(), 4); // 44100
+	bench.click(dialog->get_reset_button());
+	EXPECT_TRUE(driver(0).active);
+	EXPECT_FALSE(driver(0).silent);
+	EXPECT_EQ(status(), "Active");
+
+	// off and on again while running; another driver takes over from the
+	// silent output
+	bench.click(dialog->get_disable_button());
+	EXPECT_TRUE(driver(0).silent);
+	EXPECT_EQ(status(), "Disabled");
+	EXPECT_NE(cfg.save().find("enabled=false \n"), std::string::npos);
+	bench.choose(dialog->get_driver_combo(), 1);
+	EXPECT_FALSE(driver(0).active);
+	EXPECT_TRUE(driver(1).active);
+	EXPECT_FALSE(driver(1).silent);
+	EXPECT_EQ(status(), "Active");
 }
 
 TEST_F(SoundDriverDialogTest, RefusedValuesKeepThePreviousWorkingSettings) {
@@ -377,7 +417,7 @@ TEST_F(SoundDriverDialogTest, AStartThatFailsWithoutWorkingSettingsIsShown) {
 	show();
 	driver(0).max_mix_freq = 96000;
 	bench.click(dialog->get_reset_button());
-	EXPECT_FALSE(driver(0).active);
+	EXPECT_TRUE(driver(0).silent); // the song plays on silently
 	EXPECT_EQ(status(), "Start failed");
 	EXPECT_TRUE(message_shown());
 	EXPECT_EQ(params->get_mix_freq(), 500000);

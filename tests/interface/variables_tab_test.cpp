@@ -22,13 +22,14 @@
 #include "tests/gui/widget_harness.h"
 #include "tests/interface/config_recorder.h"
 #include "tests/interface/main_window_bench.h"
+#include "tests/interface/main_window_parts.h"
 
 using GUI::Point;
 
 namespace {
 
 struct VariablesTabBench : MainWindowBench {
-	VariablesScreen *screen() { return dynamic_cast<VariablesScreen *>(ui->get_page(Interface::TAB_VARIABLES)); }
+	VariablesScreen *screen() { return dynamic_cast<VariablesScreen *>(MainWindowParts(h.window).page(Interface::TAB_VARIABLES)); }
 	void click(GUI::Frame *p_frame) {
 		Point s = p_frame->get_size();
 		h.click(p_frame->get_window()->get_global_pos() + p_frame->get_global_pos() + Point(s.x / 2, s.y / 2));

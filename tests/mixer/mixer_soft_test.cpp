@@ -724,6 +724,70 @@ TEST_F(MixerSoftTest, HugeIncrementsStayInsideTheData) {
 	}
 }
 
+// The block paths read up to the very ends of a sample's block (its
+// allocation ends with the guard frame, so the sanitizer sees any read past
+// it, and a ping-pong loop from frame 0 reads down to the block's first
+// byte) and mix in one call what they mix a frame at a time. The
+// increments lie on both sides of the widest step whose groups of four
+// frames are read with one 16-byte load: 2-byte frames (8-bit stereo,
+// 16-bit mono) up to 16384, whose groups end on the load's last byte,
+// 1-byte frames up to 38229. (One shots play unfiltered: a frame
+// exactly on the end is mixed only by a run that reaches it, and a filter
+// would ring on after it.)
+TEST_F(MixerSoftTest, BlockReadsStayInsideTheBlockAtEveryStep) {
+	const int SIZE = 61;
+	const int FRAMES = 700;
+	// with a mix rate of FRAC_ONE, a C-5 rate of n gives an increment of n
+	const int MIX_RATE = 8192;
+	const int increments[] = { 1901, 8192, 16384, 17384, 38229, 39229 };
+	const struct {
+		const char *what;
+		int type, begin;
+	} loops[] = {
+		{ "one shot to the guard frame", SampleManager::LOOP_NONE, 0 },
+		{ "forward loop to the end", SampleManager::LOOP_FORWARD, 7 },
+		{ "ping-pong loop over the whole block", SampleManager::LOOP_PING_PONG, 0 },
+	};
+	int channel0[SIZE], channel1[SIZE];
+	for (int f = 0; f < SIZE; f++) {
+		channel0[f] = (f * 37) % 251 - 125;
+		channel1[f] = 120 - (f * 53) % 241;
+	}
+	for (int is16 = 0; is16 < 2; is16++) {
+		for (int stereo = 0; stereo < 2; stereo++) {
+			const SeamSample sample = seam_sample(channel0, channel1, SIZE, is16, stereo);
+			for (const auto &loop : loops) {
+				for (int inc : increments) {
+					for (int filter = 0; filter < (loop.type == SampleManager::LOOP_NONE ? 1 : 2); filter++) {
+						std::vector<int32_t> out[2]; // one call, frame by frame
+						for (int by_frame = 0; by_frame < 2; by_frame++) {
+							mixer.reset(new Mixer_Soft);
+							plain();
+							mixer->set_interpolation(1);
+							mixer->set_mix_rate(MIX_RATE);
+							mixer->set_process_callback_interval(1000000);
+							Sample_ID id = make_seam(sample, is16, stereo, SIZE, loop.type, loop.begin, SIZE);
+							samples.set_c5_freq(id, inc);
+							start(0, id, Mixer::C5_FREQUENCY, 90, 300);
+							mixer->set_voice_filter(0, filter != 0, 3000, 100);
+							for (int done = 0; done < FRAMES;) {
+								const int n = by_frame ? 1 : std::min((int)Mixer::MAX_PROCESS_FRAMES, FRAMES - done);
+								ASSERT_EQ(mixer->process(n), n);
+								const int32_t *buf = mixer->get_mix_buffer();
+								out[by_frame].insert(out[by_frame].end(), buf, buf + 2 * n);
+								done += n;
+							}
+							samples.destroy(id);
+						}
+						ASSERT_EQ(out[0], out[1]) << loop.what << ": 16-bit " << is16 << " stereo " << stereo << " increment " << inc
+												  << " filter " << filter;
+					}
+				}
+			}
+		}
+	}
+}
+
 TEST_F(MixerSoftTest, StereoChannelsTakeTheirGains) {
 	plain();
 	mixer->set_total_volume(127);
@@ -932,6 +996,108 @@ TEST_F(MixerSoftTest, SendsReachTheEffects) {
 	std::vector<int32_t> reverb = run(255, 0, true);
 	EXPECT_NE(reverb, dry);
 	EXPECT_EQ(run(255, 255, false), dry);
+}
+
+/* queued samples */
+
+// A queued sample takes over where the playing one next reaches its loop
+// end (its end, without a loop) and plays its own loop from the loop begin;
+// one without a loop, or none, ends the voice there; queueing the playing
+// sample changes nothing. However the calls cut the output, and also where
+// the call would go round the playing loop from its repeated copy.
+TEST_F(MixerSoftTest, QueuedSampleTakesOverAtTheLoopEnd) {
+	const std::vector<int16_t> other = { 1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800 };
+	enum Target {
+		LOOPED, // loop [4, 8)
+		ONE_SHOT,
+		NONE,
+		OWN
+	};
+	struct Case {
+		const char *name;
+		int type; // the playing sample's loop, [2, 8)
+		Target target;
+		int queued_at; // output frame
+		std::vector<int32_t> expected;
+		bool active;
+	} cases[] = {
+		{ "forward", SampleManager::LOOP_FORWARD, LOOPED, 0, { 100, 200, 300, 400, 500, 600, 700, 800, 1500, 1600, 1700, 1800, 1500, 1600 }, true },
+		{ "forward, queued in the loop", SampleManager::LOOP_FORWARD, LOOPED, 10,
+				{ 100, 200, 300, 400, 500, 600, 700, 800, 300, 400, 500, 600, 700, 800, 1500, 1600, 1700, 1800, 1500 }, true },
+		{ "one-shot", SampleManager::LOOP_NONE, LOOPED, 3, { 100, 200, 300, 400, 500, 600, 700, 800, 1500, 1600, 1700, 1800, 1500 }, true },
+		{ "ping-pong", SampleManager::LOOP_PING_PONG, LOOPED, 0, { 100, 200, 300, 400, 500, 600, 700, 800, 1500, 1600, 1700, 1800, 1500 }, true },
+		{ "to a one-shot", SampleManager::LOOP_FORWARD, ONE_SHOT, 0, { 100, 200, 300, 400, 500, 600, 700, 800, 0, 0, 0 }, false },
+		{ "to none", SampleManager::LOOP_FORWARD, NONE, 10, { 100, 200, 300, 400, 500, 600, 700, 800, 300, 400, 500, 600, 700, 800, 0, 0 }, false },
+		{ "its own", SampleManager::LOOP_FORWARD, OWN, 0, { 100, 200, 300, 400, 500, 600, 700, 800, 300, 400, 500, 600 }, true },
+	};
+	for (const Case &c : cases) {
+		for (int chunk : { 1, 3, 64 }) {
+			for (int linear = 0; linear < 2; linear++) {
+				SCOPED_TRACE(testing::Message() << c.name << " chunk " << chunk << " linear " << linear);
+				mixer.reset(new Mixer_Soft);
+				plain();
+				mixer->set_interpolation(linear);
+				mixer->set_process_callback_interval(1000000);
+				Sample_ID id = make16(ramp8(), c.type, 2, 8);
+				Sample_ID next = make16(other, c.target == ONE_SHOT ? SampleManager::LOOP_NONE : SampleManager::LOOP_FORWARD, 4, 8);
+				start(0, id);
+				std::vector<int32_t> out = render(c.queued_at, chunk);
+				mixer->queue_voice_sample(0, c.target == NONE ? Sample_ID() : (c.target == OWN ? id : next));
+				std::vector<int32_t> rest = render((int)c.expected.size() - c.queued_at, chunk);
+				out.insert(out.end(), rest.begin(), rest.end());
+				EXPECT_EQ(out, c.expected);
+				EXPECT_EQ(mixer->is_voice_active(0), c.active);
+				if (c.active) {
+					EXPECT_EQ(mixer->get_voice_sample_id(0), c.target == LOOPED ? next : id);
+				}
+				samples.destroy(id);
+				samples.destroy(next);
+			}
+		}
+	}
+}
+
+// The voice goes on at its step, as far into the new loop as it went past
+// the old loop's end, in the new sample's format; later calls keep the
+// step at the new sample's C-5 rate.
+TEST_F(MixerSoftTest, QueuedSampleGoesOnAtTheStepAndPosition) {
+	plain();
+	mixer->set_interpolation(0);
+	mixer->set_process_callback_interval(1000000);
+	Sample_ID id = make16(ramp8(), SampleManager::LOOP_FORWARD, 2, 8);
+	Sample_ID next = samples.create(false, false, 8);
+	const int8_t bytes[8] = { 10, 20, 30, 40, 50, 60, 70, 80 };
+	samples.store_data(next, 0, bytes, 8);
+	samples.set_loop_begin(next, 2);
+	samples.set_loop_end(next, 6);
+	samples.set_loop_type(next, SampleManager::LOOP_FORWARD);
+	samples.set_c5_freq(next, samples.get_c5_freq(id) / 2);
+	start(0, id, Mixer::C5_FREQUENCY * 3 / 2);
+	mixer->queue_voice_sample(0, next);
+	// positions 0, 1.5 .. 7.5, then 9 is one frame past the end: 3, 4.5, 6 -> 2, 3.5, 5, 6.5 -> 2.5
+	const std::vector<int32_t> expected = { 100, 200, 400, 500, 700, 800, 40 * 256, 50 * 256, 30 * 256, 40 * 256, 60 * 256, 30 * 256 };
+	EXPECT_EQ(render(12, 12), expected);
+	// the frequency follows the new rate, so the next call keeps the step: 4, 5.5, 7 -> 3, 4.5
+	EXPECT_EQ(render(4, 4), (std::vector<int32_t>{ 50 * 256, 60 * 256, 40 * 256, 50 * 256 }));
+}
+
+// setup_voice and stop_voice drop a queued sample; an idle voice takes none.
+TEST_F(MixerSoftTest, QueuedSampleDroppedByANewNote) {
+	plain();
+	mixer->set_process_callback_interval(1000000);
+	Sample_ID id = make16(ramp8(), SampleManager::LOOP_FORWARD, 2, 8);
+	const std::vector<int32_t> own = { 100, 200, 300, 400, 500, 600, 700, 800, 300, 400 };
+	mixer->queue_voice_sample(0, Sample_ID()); // idle
+	start(0, id);
+	EXPECT_EQ(render(10), own);
+	mixer->queue_voice_sample(0, Sample_ID());
+	start(0, id);
+	EXPECT_EQ(render(10), own);
+	EXPECT_TRUE(mixer->is_voice_active(0));
+	mixer->queue_voice_sample(0, Sample_ID());
+	mixer->stop_voice(0);
+	start(0, id);
+	EXPECT_EQ(render(10), own);
 }
 
 } // namespace

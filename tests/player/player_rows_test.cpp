@@ -1198,6 +1198,51 @@ TEST_F(PlayerRows, FinishedPatternLoopStartsAgainAfterItsEnd) {
 	EXPECT_TRUE(player->song_end_reached());
 }
 
+TEST_F(PlayerRows, LoneSampleNumberSwapsAtTheLoopEndWhereTheSongSays) {
+	// MOD: the mixer takes the lone number's sample (none for an empty slot)
+	// where the playing one ends its loop; naming the playing sample or a
+	// new note drops it. The voice then plays the new sample at the pitch it
+	// had: its frequency follows the new sample's C-5 rate.
+	make_sample(0, 1000, 8363, true);
+	make_sample(1, 1000, 16726, true);
+	song->get_sample(1)->set_default_volume(16);
+	song->set_linear_slides(false);
+	const Note lone_1(Note::EMPTY, 1), lone_0(Note::EMPTY, 0), lone_empty(Note::EMPTY, 7), note_0(C5, 0);
+	struct Case {
+		const char *name;
+		bool swaps;
+		std::vector<Note> cells; // after the note of sample 0
+		int volume;
+		int sample; // played after the loop end, -1 none
+	} cases[] = {
+		{ "another sample", true, { lone_1 }, 16, 1 },
+		{ "an empty slot", true, { lone_empty }, 64, -1 },
+		{ "the playing sample again", true, { lone_1, lone_0 }, 64, 0 },
+		{ "a new note", true, { lone_1, note_0 }, 64, 0 },
+		{ "songs without the swap", false, { lone_1 }, 16, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		song->set_lone_sample_swaps_at_loop_end(c.swaps);
+		player->stop();
+		mixer.voices[0] = RecordingMixer::VoiceState();
+		play_cell(Note(C5, 0));
+		int frequency = mixer.voices[0].frequency;
+		for (const Note &cell : c.cells)
+			play_cell(cell);
+		EXPECT_EQ(channel(0).note_volume, c.volume);
+		ASSERT_TRUE(mixer.voices[0].active);
+		EXPECT_EQ(mixer.voices[0].sample, sample_id(0));
+		mixer.reach_loop_end(0);
+		run_ticks(1);
+		EXPECT_EQ(mixer.voices[0].active, c.sample >= 0);
+		if (c.sample >= 0) {
+			EXPECT_EQ(mixer.voices[0].sample, sample_id(c.sample));
+			EXPECT_EQ(mixer.voices[0].frequency, c.sample == 1 ? frequency / 2 : frequency);
+		}
+	}
+}
+
 TEST_F(PlayerRows, LoneEmptySampleNumberStopsTheChannel) {
 	// sample mode: a number of a sample without data, given without a note,
 	// stops the sound; a following note without number plays that empty sample

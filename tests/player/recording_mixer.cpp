@@ -41,6 +41,7 @@ void RecordingMixer::setup_voice(int p_voice, Sample_ID p_sample, int p_start) {
 	VoiceState &v = voices[p_voice];
 	v.active = true;
 	v.sample = p_sample;
+	v.sample_queued = false;
 	v.start = p_start;
 	v.setups++;
 	record("setup", p_voice, p_start);
@@ -55,6 +56,30 @@ void RecordingMixer::stop_voice(int p_voice) {
 		record("stop", p_voice);
 	}
 	voices[p_voice].active = false;
+	voices[p_voice].sample_queued = false;
+}
+
+void RecordingMixer::queue_voice_sample(int p_voice, Sample_ID p_sample) {
+	if (!valid(p_voice) || !voices[p_voice].active) {
+		return;
+	}
+	VoiceState &v = voices[p_voice];
+	v.queued_sample = p_sample;
+	v.sample_queued = p_sample != v.sample;
+	record("queue", p_voice, p_sample.is_null() ? 0 : 1);
+}
+
+void RecordingMixer::reach_loop_end(int p_voice) {
+	VoiceState &v = voices[p_voice];
+	if (!v.active || !v.sample_queued) {
+		return;
+	}
+	v.sample_queued = false;
+	if (v.queued_sample.is_null()) {
+		v.active = false;
+	} else {
+		v.sample = v.queued_sample;
+	}
 }
 
 void RecordingMixer::set_voice_frequency(int p_voice, int p_frequency) {

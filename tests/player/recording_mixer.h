@@ -30,6 +30,8 @@ public:
 		int filter_resonance = -1;
 		int reverb_send = -1;
 		int chorus_send = -1;
+		bool sample_queued = false;
+		Sample_ID queued_sample;
 	};
 
 	VoiceState voices[VOICES];
@@ -46,6 +48,9 @@ public:
 	// runs the player's tick as the mixer would
 	void run_callback();
 	void deactivate(int p_voice) { voices[p_voice].active = false; }
+	// the voice's sample reaches its loop end: a queued sample takes over,
+	// a null one ends the voice
+	void reach_loop_end(int p_voice);
 	int active_voices() const;
 
 	void set_process_callback_interval(int p_usec) override;
@@ -71,6 +76,7 @@ public:
 	int process(int p_frames) override;
 	int32_t *get_mix_buffer() override { return buffer; }
 	void set_mix_rate(int) override {}
+	void queue_voice_sample(int p_voice, Sample_ID p_sample) override;
 
 private:
 	int32_t buffer[2048] = {};

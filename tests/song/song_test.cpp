@@ -85,6 +85,7 @@ void expect_default_variables(const Song &p_song) {
 	EXPECT_FALSE(p_song.get_lone_instrument_starts_no_note());
 	EXPECT_FALSE(p_song.get_lone_sample_swaps_at_loop_end());
 	EXPECT_FALSE(p_song.get_note_cut_zeroes_volume());
+	EXPECT_FALSE(p_song.get_note_recalls_offset());
 	EXPECT_FALSE(p_song.get_envelope_end_holds());
 	EXPECT_FALSE(p_song.get_note_delay_holds_cell());
 	EXPECT_FALSE(p_song.get_note_keeps_envelopes());
@@ -156,6 +157,7 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 		song.set_lone_instrument_starts_no_note(true);
 		song.set_lone_sample_swaps_at_loop_end(true);
 		song.set_note_cut_zeroes_volume(true);
+		song.set_note_recalls_offset(true);
 		song.set_envelope_end_holds(true);
 		song.set_note_delay_holds_cell(true);
 		song.set_note_keeps_envelopes(true);
@@ -186,6 +188,7 @@ TEST_F(SongTest, ClearResetsOnlyTheChosenParts) {
 			EXPECT_TRUE(song.get_lone_instrument_starts_no_note());
 			EXPECT_TRUE(song.get_lone_sample_swaps_at_loop_end());
 			EXPECT_TRUE(song.get_note_cut_zeroes_volume());
+			EXPECT_TRUE(song.get_note_recalls_offset());
 			EXPECT_TRUE(song.get_envelope_end_holds());
 			EXPECT_TRUE(song.get_note_delay_holds_cell());
 			EXPECT_TRUE(song.get_note_keeps_envelopes());

@@ -61,6 +61,7 @@ public:
 	}
 	int32_t *get_mix_buffer() override { return buffer; }
 	void set_mix_rate(int p_hz) override { rate = p_hz; }
+	void queue_voice_sample(int, Sample_ID) override {}
 };
 
 class SoundDriverSDLTest : public testing::Test {
@@ -189,6 +190,51 @@ TEST_F(SoundDriverSDLTest, WithoutADeviceTheCallbackRunsInRealTimeOnTheSilentDev
 	EXPECT_FALSE(driver.is_silent());
 	ASSERT_FALSE(open(1, true));
 	EXPECT_FALSE(driver.is_silent());
+}
+
+TEST_F(SoundDriverSDLTest, SoundOffRunsTheCallbackInRealTimeWithoutDeviceOrPeaks) {
+	// values no device takes, and a device that does not exist: neither is asked
+	params.set_mix_freq(500);
+	params.set_buffer_size(0);
+	params.set_bits(0);
+	mixer.pattern = { 4096 * 8192, -4096 * 8192 };
+	std::string chosen = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "";
+	setenv("SDL_AUDIODRIVER", "no_such_device", 1);
+	testing::internal::CaptureStderr();
+	bool failed = driver.init_silent();
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+	EXPECT_STREQ(getenv("SDL_AUDIODRIVER"), "no_such_device");
+	setenv("SDL_AUDIODRIVER", chosen.c_str(), 1);
+	ASSERT_FALSE(failed);
+	EXPECT_TRUE(driver.is_active());
+	EXPECT_TRUE(driver.is_silent());
+	EXPECT_TRUE(driver.is_sound_off());
+	EXPECT_EQ(params.get_mix_freq(), 500);
+	EXPECT_EQ(params.get_buffer_size(), 0);
+	EXPECT_EQ(params.get_bits(), 0);
+
+	// about one second of frames in one second, the meters at zero
+	int frames_before = mixer.produced;
+	Uint32 start = SDL_GetTicks();
+	SDL_Delay(1000);
+	driver.lock();
+	int frames = mixer.produced - frames_before;
+	Uint32 elapsed = SDL_GetTicks() - start;
+	driver.unlock();
+	int rate = driver.get_obtained_format().freq;
+	EXPECT_EQ(mixer.get_mix_rate(), rate);
+	EXPECT_GT(frames, rate * (int)elapsed / 1000 / 2);
+	EXPECT_LT(frames, rate * (int)elapsed / 1000 * 2);
+	EXPECT_EQ(driver.get_output_peak_left(), 0);
+	EXPECT_EQ(driver.get_output_peak_right(), 0);
+
+	// sound on again: the meters move
+	driver.finish();
+	EXPECT_FALSE(driver.is_sound_off());
+	ASSERT_FALSE(open(1, true, 256));
+	EXPECT_FALSE(driver.is_sound_off());
+	callback(64);
+	EXPECT_EQ(driver.get_output_peak_left(), 1023);
 }
 
 TEST_F(SoundDriverSDLTest, InitRefusesOutOfRangeSettings) {
