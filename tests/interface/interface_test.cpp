@@ -538,7 +538,7 @@ TEST(InterfaceTest, VariablesTabFocusesTheSongNameAndANameChangeRetitles) {
 TEST(InterfaceTest, TextCopiedInOneFieldPastesIntoAFieldOfADialog) {
 
 	InterfaceBench b;
-	VariablesScreen *variables = dynamic_cast<VariablesScreen *>(b.ui->get_page(Interface::TAB_VARIABLES));
+	VariablesScreen *variables = dynamic_cast<VariablesScreen *>(b.page(Interface::TAB_VARIABLES));
 	ASSERT_NE(variables, nullptr);
 	b.h.key_tap(KEY_F12);
 	ASSERT_EQ(b.h.window->get_focus(), variables->get_name_edit());
@@ -547,7 +547,10 @@ TEST(InterfaceTest, TextCopiedInOneFieldPastesIntoAFieldOfADialog) {
 	b.h.key_tap(KEY_C, KEY_MASK_CTRL);
 
 	b.ui->settings_menu_selected(Interface::SETTINGS_DEFAULT_PATHS);
-	GUI::LineEdit *song_path = b.ui->get_paths_dialog()->get_song_edit();
+	PathsDialog *paths = find_window<PathsDialog>(b.h.window);
+	ASSERT_NE(paths, nullptr);
+	ASSERT_TRUE(paths->is_visible());
+	GUI::LineEdit *song_path = paths->get_song_edit();
 	song_path->set_text("/x/");
 	song_path->grab_focus();
 	b.h.key_tap(KEY_END);
@@ -558,7 +561,7 @@ TEST(InterfaceTest, TextCopiedInOneFieldPastesIntoAFieldOfADialog) {
 	b.h.key_tap(KEY_HOME, KEY_MASK_SHIFT);
 	b.h.key_tap(KEY_X, KEY_MASK_CTRL);
 	EXPECT_EQ(text(song_path->get_text()), "");
-	b.ui->get_paths_dialog()->hide();
+	paths->hide();
 	variables->get_name_edit()->grab_focus();
 	b.h.key_tap(KEY_END);
 	b.h.key_tap(KEY_HOME, KEY_MASK_SHIFT);
