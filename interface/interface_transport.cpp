@@ -76,7 +76,8 @@ void Interface::on_play_from_current_order() {
 // behind it are not played.
 void Interface::say_if_nothing_plays() {
 
-	if (tracker_core.player->get_play_mode() != Player::PLAY_SONG)
+	// the audio thread may end the song meanwhile: what play published
+	if (tracker_core.player->get_snapshot().play_mode != Player::PLAY_SONG)
 		show_status_message(NOTHING_TO_PLAY_TEXT);
 }
 

@@ -179,9 +179,9 @@ BitmapID SkinLoader::load_cached_bitmap(const String &p_file) {
 		if (bitmap_cache[i].file == p_file)
 			return bitmap_cache[i].id;
 	}
+	// a file that failed stays failed: each glyph of a font names its
+	// bitmap again, and a refused one is read and reported only once
 	BitmapID bitmap = load_theme_bitmap(p_file);
-	if (bitmap < 0)
-		return -1;
 	bitmap_cache.push_back({ p_file, bitmap });
 	return bitmap;
 }
@@ -212,8 +212,8 @@ FontID SkinLoader::load_font(const String &p_file) {
 	}
 	delete file;
 
-	if (result != -1)
-		font_cache.push_back({ p_file, result });
+	// a failed font too: every widget's entry may name it
+	font_cache.push_back({ p_file, result });
 	font_id = -1;
 	return result;
 }

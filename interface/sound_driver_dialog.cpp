@@ -31,6 +31,11 @@ const char *const MESSAGE_SETTINGS_REFUSED = "The sound device refused these set
 const int MIX_RATE_COUNT = sizeof(MIX_RATE_CHOICES) / sizeof(MIX_RATE_CHOICES[0]);
 const int BUFFER_ITEM_COUNT = sizeof(BUFFER_ITEMS) / sizeof(BUFFER_ITEMS[0]);
 
+// the sample size as the file names it
+int bits_number(int p_bits) {
+	return p_bits == SoundDriverDialog::BITS_8 ? 8 : p_bits == SoundDriverDialog::BITS_16 ? 16 : 32;
+}
+
 GUI::String bool_text(bool p_on) {
 	return p_on ? "true" : "false";
 }
@@ -271,6 +276,8 @@ void SoundDriverDialog::read_config(GUI::String p_section, GUI::String p_key, GU
 			params->set_bits(BITS_16);
 		else if (p_value == "32")
 			params->set_bits(BITS_32);
+		else
+			config_report_refused(SECTION, p_key, p_value, bits_number(params->get_bits()));
 	}
 }
 
@@ -291,8 +298,7 @@ void SoundDriverDialog::save_config() {
 	config->write_entry("driver", has_drivers() ? GUI::String(SoundDriverManager::get_driver(-1)->get_name()) : GUI::String(), "Identifier");
 	config->write_entry("enabled", bool_text(enabled_choice), "");
 	config->write_entry("mix_freq", GUI::String::num(params->get_mix_freq()), "hz");
-	int bits = params->get_bits();
-	config->write_entry("bits", bits == BITS_8 ? "8" : bits == BITS_16 ? "16" : "32", "8,16,32");
+	config->write_entry("bits", GUI::String::num(bits_number(params->get_bits())), "8,16,32");
 	config->write_entry("buffer_size", GUI::String::num(params->get_buffer_size()), "In frames, power of 2 is best");
 	config->write_entry("stereo", bool_text(params->is_stereo()), "");
 }

@@ -233,11 +233,12 @@ void Player::stop() {
 void Player::play(int p_pattern, int p_order, int p_row, bool p_lock) {
 	ERR_FAIL_COND(!song || !mixer);
 	ERR_FAIL_COND(p_pattern < -1 || p_pattern >= Song::MAX_PATTERNS);
-	if (play_mode != PLAY_NOTHING) {
-		stop();
-	}
+	// the audio thread ends a song by itself: read the mode under the lock
 	if (p_lock) {
 		lock_audio();
+	}
+	if (play_mode != PLAY_NOTHING) {
+		stop();
 	}
 	reset();
 	bool started = true;

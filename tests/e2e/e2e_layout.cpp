@@ -376,7 +376,7 @@ void settings_dialogs(const char *p_theme) {
 	}
 	{
 		Bench b(p_theme);
-		choose(b, b.ui->get_settings_menu(), "Audio Driver");
+		choose(b, b.settings_menu(), "Audio Driver");
 		SoundDriverDialog *d = b.ui->get_sound_driver_dialog();
 		target("sound_driver.Disable", d->get_disable_button());
 		target("sound_driver.Reset", d->get_reset_button());

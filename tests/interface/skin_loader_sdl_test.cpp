@@ -234,6 +234,27 @@ TEST_F(LoaderTest, AFifoOrDeviceInAThemeIsReportedAndLeftOut) {
 	EXPECT_EQ(status, 0);
 }
 
+// Every glyph names its bitmap and every widget its font: a refused file
+// is opened and reported once per theme, not once per mention.
+TEST_F(LoaderTest, ARefusedThemeFileIsReportedOnceHoweverOftenNamed) {
+	dir.write("t/f.fnt", font_file("fifo.bmp"));
+	ASSERT_EQ(mkfifo(dir.file("t/fifo.bmp").c_str(), 0600), 0);
+	ASSERT_EQ(symlink("/dev/zero", dir.file("t/zero.fnt").c_str()), 0);
+	theme("t", "[font_list]\nlabel=f.fnt\nbutton=f.fnt\nlist=zero.fnt\ntree=zero.fnt\ntabbar=zero.fnt\n");
+	std::string out;
+	int status = run_within(20, [&]() {
+		out = load("t");
+		auto count = [&](const std::string &p_text) {
+			int n = 0;
+			for (size_t at = out.find(p_text); at != std::string::npos; at = out.find(p_text, at + 1))
+				n++;
+			return n;
+		};
+		return count("fifo.bmp is no regular file") * 10 + count("zero.fnt is no regular file");
+	});
+	EXPECT_EQ(status, 11);
+}
+
 TEST_F(LoaderTest, NextThemeErasesThePreviousOne) {
 	dir.write("a/glyphs.bmp", glyph_bmp());
 	dir.write("a/f.fnt", font_file("glyphs.bmp"));

@@ -278,7 +278,9 @@ TEST_F(SoundDriverDialogTest, NoDriverStartsWithoutANamedDriverAndEnabledTrue) {
 }
 
 TEST_F(SoundDriverDialogTest, UnlistedBitsAndKeysAreIgnored) {
+	testing::internal::CaptureStdout();
 	ASSERT_TRUE(cfg.load("[SoundDriver]\nbits=24\nvolume=3\nmix_freq=22050\nmix_freq=8000.9\n"));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "Setting bits of [SoundDriver] is out of range: \"24\" read, 16 used\n");
 	EXPECT_EQ(params->get_bits(), 1);
 	EXPECT_EQ(params->get_mix_freq(), 8000); // the last one wins, truncated
 }
