@@ -121,7 +121,7 @@ void EnvelopeEditor::sustain_loop_toggled(bool p_checked) {
 	point_editor->update();
 }
 
-EnvelopeEditor::EnvelopeEditor(EditorCore *p_editor, bool) :
+EnvelopeEditor::EnvelopeEditor(EditorCore *p_editor) :
 		editor(p_editor),
 		point_editor(nullptr),
 		control_hbox(nullptr),

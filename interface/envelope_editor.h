@@ -61,9 +61,7 @@ public:
 	GUI::SpinBox *get_sustain_begin_spin() const { return sustain_begin_spin; }
 	GUI::SpinBox *get_sustain_end_spin() const { return sustain_end_spin; }
 
-	// p_alt_layout: only the stacked layout exists; the flag is accepted
-	// for callers that pass it
-	EnvelopeEditor(EditorCore *p_editor, bool p_alt_layout = false);
+	explicit EnvelopeEditor(EditorCore *p_editor);
 	~EnvelopeEditor() override;
 };
 

@@ -45,9 +45,8 @@ const struct {
 
 } // namespace
 
-InstrumentScreen::InstrumentScreen(TrackerCore *p_core, bool p_layout) {
+InstrumentScreen::InstrumentScreen(TrackerCore *p_core) {
 
-	(void)p_layout; // one layout only
 	core = p_core;
 	current_instrument = 0;
 	updating = false;

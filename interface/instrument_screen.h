@@ -155,8 +155,7 @@ public:
 	GUI::Slider *get_resonance_slider() const { return resonance_slider; }
 
 	~InstrumentScreen() override;
-	// p_layout: the shell passes false, the side-by-side page built here
-	InstrumentScreen(TrackerCore *p_core, bool p_layout);
+	explicit InstrumentScreen(TrackerCore *p_core);
 };
 
 #endif

@@ -148,7 +148,7 @@ GUI::GridContainer *make_envelope_page(GUI::TabBox *p_tabs, const char *p_tab, E
 
 void InstrumentScreen::build_volume_tab() {
 
-	volume_envelope_editor = new EnvelopeEditor(core->editor, false);
+	volume_envelope_editor = new EnvelopeEditor(core->editor);
 	GUI::GridContainer *grid = make_envelope_page(parameter_tabs, "Volume", volume_envelope_editor, "Volume Parameters");
 	add_label(grid, "Global");
 	global_volume_slider = add_slider(grid, 0, GLOBAL_VOLUME_MAX);
@@ -160,7 +160,7 @@ void InstrumentScreen::build_volume_tab() {
 
 void InstrumentScreen::build_pan_tab() {
 
-	pan_envelope_editor = new EnvelopeEditor(core->editor, false);
+	pan_envelope_editor = new EnvelopeEditor(core->editor);
 	GUI::GridContainer *grid = make_envelope_page(parameter_tabs, "Pan", pan_envelope_editor, "Panning Parameters");
 	default_pan_check = add_check(grid, "Default");
 	default_pan_slider = add_slider(grid, PAN_MIN, PAN_MAX);
@@ -174,7 +174,7 @@ void InstrumentScreen::build_pan_tab() {
 
 void InstrumentScreen::build_pitch_tab() {
 
-	pitch_envelope_editor = new EnvelopeEditor(core->editor, false);
+	pitch_envelope_editor = new EnvelopeEditor(core->editor);
 	GUI::GridContainer *grid = make_envelope_page(parameter_tabs, "Pitch/Filter", pitch_envelope_editor, "Filter");
 	default_cutoff_check = add_check(grid, "Cutoff");
 	cutoff_slider = add_slider(grid, 0, FILTER_MAX);

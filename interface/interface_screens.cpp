@@ -22,13 +22,13 @@ void Interface::add_page(int p_tab, GUI::Frame *p_page) {
 
 void Interface::create_screens() {
 
-	pattern_screen = new PatternScreen(&tracker_core, false);
+	pattern_screen = new PatternScreen(&tracker_core);
 	add_page(TAB_PATTERNS, pattern_screen);
-	sample_screen = new SampleScreen(&tracker_core, false);
+	sample_screen = new SampleScreen(&tracker_core);
 	add_page(TAB_SAMPLES, sample_screen);
-	instrument_screen = new InstrumentScreen(&tracker_core, false);
+	instrument_screen = new InstrumentScreen(&tracker_core);
 	add_page(TAB_INSTRUMENTS, instrument_screen);
-	variables_screen = new VariablesScreen(&tracker_core, false);
+	variables_screen = new VariablesScreen(&tracker_core);
 	add_page(TAB_VARIABLES, variables_screen);
 
 	variables_screen->song_name_changed.connect(this, &Interface::update_title);

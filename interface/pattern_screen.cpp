@@ -71,7 +71,7 @@ GUI::Button *add_mask_button(GUI::HBoxContainer *p_box, const char *p_text) {
 
 } // namespace
 
-PatternScreen::PatternScreen(TrackerCore *p_core, bool p_layout) :
+PatternScreen::PatternScreen(TrackerCore *p_core) :
 		pattern_editor(nullptr),
 		pattern_rows(nullptr),
 		pattern_top(nullptr),
@@ -97,8 +97,7 @@ PatternScreen::PatternScreen(TrackerCore *p_core, bool p_layout) :
 		apply_next_spin(nullptr),
 		options_box(nullptr),
 		options_fill(false),
-		length_edited(false),
-		layout(p_layout) {
+		length_edited(false) {
 
 	build_top_bar();
 	build_body();

@@ -54,7 +54,6 @@ class PatternScreen : public GUI::VBoxContainer {
 	GUI::WindowBox *options_box;
 	bool options_fill; // show_options is filling the window
 	bool length_edited; // the length field changed since the window opened
-	bool layout; // false: the tracker's layout
 
 	void build_top_bar();
 	void build_body();
@@ -116,7 +115,7 @@ public:
 	GUI::SpinBox *get_pattern_length_spin() const { return pattern_length_spin; }
 	GUI::SpinBox *get_apply_next_spin() const { return apply_next_spin; }
 
-	PatternScreen(TrackerCore *p_core, bool p_layout);
+	explicit PatternScreen(TrackerCore *p_core);
 	~PatternScreen() override;
 };
 

@@ -227,7 +227,7 @@ SampleScreen::~SampleScreen() {
 	samples_changed.clear();
 }
 
-SampleScreen::SampleScreen(TrackerCore *p_tracker, bool) :
+SampleScreen::SampleScreen(TrackerCore *p_tracker) :
 		tracker(p_tracker),
 		current_sample(0),
 		selecting(false),

@@ -131,8 +131,7 @@ public:
 	const Sample &get_clipboard() const { return clipboard; }
 
 	~SampleScreen() override;
-	// p_tabbed: the shell passes false, the side-by-side page built here
-	SampleScreen(TrackerCore *p_tracker, bool p_tabbed);
+	explicit SampleScreen(TrackerCore *p_tracker);
 };
 
 #endif

@@ -382,7 +382,7 @@ VariablesScreen::~VariablesScreen() {
 	}
 }
 
-VariablesScreen::VariablesScreen(TrackerCore *p_tracker, bool) :
+VariablesScreen::VariablesScreen(TrackerCore *p_tracker) :
 		tracker(p_tracker),
 		updating(false),
 		name_edit(nullptr),

@@ -128,8 +128,7 @@ public:
 	GUI::Label *get_question_label() const { return question_label; }
 
 	~VariablesScreen() override;
-	// p_tabbed: the shell passes false, the side-by-side page built here
-	VariablesScreen(TrackerCore *p_tracker, bool p_tabbed);
+	explicit VariablesScreen(TrackerCore *p_tracker);
 };
 
 #endif

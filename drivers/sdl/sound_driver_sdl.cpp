@@ -22,10 +22,6 @@ const Uint16 SOUND_OFF_BUFFER_FRAMES = 1024;
 
 } // namespace
 
-int SoundDriverSDL::lockcount = 0;
-int SoundDriverSDL::released_levels = 0;
-bool SoundDriverSDL::in_callback = false;
-
 SoundDriverSDL::SoundDriverSDL() {
 	memset(&obtained, 0, sizeof(obtained));
 }

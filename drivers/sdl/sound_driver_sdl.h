@@ -31,10 +31,10 @@ private:
 	bool sound_off = false;
 	SoundDriverParams *params = nullptr;
 
-	static int lockcount;
+	int lockcount = 0;
 	// unlocks still owed by callers whose lock a finish released
-	static int released_levels;
-	static bool in_callback;
+	int released_levels = 0;
+	bool in_callback = false;
 
 	static void sdl_callback(void *p_userdata, Uint8 *p_stream, int p_len);
 	// reopens SDL's audio on its dummy device; true = failed
@@ -63,7 +63,7 @@ public:
 	bool is_silent() const { return silent; }
 	// active through init_silent
 	bool is_sound_off() const { return sound_off; }
-	static int get_lock_count() { return lockcount; }
+	int get_lock_count() const { return lockcount; }
 
 	SoundDriverSDL();
 	~SoundDriverSDL() override;

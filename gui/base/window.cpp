@@ -246,6 +246,24 @@ bool Window::get_scroll_bars_take_focus() {
 	return root->root_data->scroll_bars_take_focus;
 }
 
+void Window::set_clipboard(const String &p_text) {
+
+	if (!root || !root->root_data) {
+		GUI_ERR_PRINT("No root");
+		return;
+	}
+	root->root_data->clipboard = p_text;
+}
+
+String Window::get_clipboard() {
+
+	if (!root || !root->root_data) {
+		GUI_ERR_PRINT("No root");
+		return String();
+	}
+	return root->root_data->clipboard;
+}
+
 Window *Window::get_root() {
 
 	return root;

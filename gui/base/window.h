@@ -5,6 +5,7 @@
 
 #include "gui/base/geometry.h"
 #include "gui/signals/signals.h"
+#include "gui/string/rstring.h"
 
 namespace GUI {
 
@@ -48,6 +49,7 @@ private:
 		std::list<Rect> update_rects; // screen coordinates, newest first
 		bool update_rects_locked;
 		bool scroll_bars_take_focus;
+		String clipboard;
 	};
 
 	// Guard over a window (and optionally one of its frames) across a call
@@ -123,6 +125,10 @@ public:
 	// keyboard focus (by a click and Tab); on by default
 	void set_scroll_bars_take_focus(bool p_take);
 	bool get_scroll_bars_take_focus();
+	// the text cut or copied last in the window tree; every window of one
+	// root shares it, another root has its own
+	void set_clipboard(const String &p_text);
+	String get_clipboard();
 
 	Window *get_root();
 	Frame *get_root_frame();

@@ -2,6 +2,7 @@
 
 #include "gui/base/keyboard.h"
 #include "gui/base/painter.h"
+#include "gui/base/window.h"
 #include "gui/widgets/typed_character.h"
 
 namespace GUI {
@@ -15,12 +16,6 @@ const unsigned long FIRST_PRINTABLE = 32;
 // the cursor bar stands in the paper column before its character, so it
 // never reads as part of a letter
 const int CURSOR_GAP = 1;
-
-String &clipboard_text() {
-
-	static String clipboard;
-	return clipboard;
-}
 
 int margin_of(Painter *p_painter, const StyleBox &p_style, int p_side) {
 
@@ -333,12 +328,15 @@ bool LineEdit::is_editable() const {
 
 String LineEdit::get_clipboard() {
 
-	return clipboard_text();
+	Window *w = get_window();
+	return w ? w->get_clipboard() : String();
 }
 
 void LineEdit::set_clipboard(const String &p_text) {
 
-	clipboard_text() = p_text;
+	Window *w = get_window();
+	if (w)
+		w->set_clipboard(p_text);
 }
 
 /* input */

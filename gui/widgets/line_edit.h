@@ -6,8 +6,8 @@
 namespace GUI {
 
 // One line of editable text in a framed strip: a cursor, a selection made
-// with the mouse or Shift and the cursor keys, a clipboard shared by every
-// line editor of the program, one step of undo and an optional length limit.
+// with the mouse or Shift and the cursor keys, the clipboard of its window
+// tree (Window::get_clipboard), one step of undo and an optional length limit.
 class LineEdit : public Widget {
 
 	Point size;
@@ -33,6 +33,9 @@ class LineEdit : public Widget {
 	void cut_selection();
 	void copy_selection();
 	void paste();
+	// the window tree's clipboard; empty outside a window
+	String get_clipboard();
+	void set_clipboard(const String &p_text);
 	void backspace();
 	void emit_text_changed();
 	void clear_selection();
@@ -73,10 +76,6 @@ public:
 	bool has_selection() const;
 	int get_selection_begin() const;
 	int get_selection_end() const;
-
-	// the text cut or copied last by any line editor
-	static String get_clipboard();
-	static void set_clipboard(const String &p_text);
 
 	LineEdit(const String &p_text = String());
 };

@@ -154,11 +154,6 @@ void MenuBox::add_item(const String &p_text, int p_id, int p_shortcut) {
 		popup_menu->add_item(p_text, p_id, (void *)nullptr, p_shortcut);
 }
 
-void MenuBox::add_item(const String &p_text, int p_id, int p_shortcut, bool) {
-
-	add_item(p_text, p_id, p_shortcut);
-}
-
 void MenuBox::add_item(BitmapID p_icon, const String &p_text, int p_id, int p_shortcut) {
 
 	if (!popup_menu) {

@@ -45,9 +45,6 @@ public:
 
 	// p_id -1 takes the popup's next automatic id; a shortcut of 0 shows none
 	void add_item(const String &p_text, int p_id = -1, int p_shortcut = 0);
-	// the same; the flag is accepted for callers that pass one: shortcuts
-	// are only shown beside the item
-	void add_item(const String &p_text, int p_id, int p_shortcut, bool p_shortcut_flag);
 	void add_item(BitmapID p_icon, const String &p_text, int p_id = -1, int p_shortcut = 0);
 	void add_separator();
 	void clear();

@@ -54,7 +54,7 @@ struct PanelBench : EnvelopeEngine {
 		h.skin->set_color(COLOR_ENVELOPE_BG, GRAPH_BG);
 		ins.reset();
 		env = ins.get_volume_envelope();
-		panel = new EnvelopeEditor(core.editor, false);
+		panel = new EnvelopeEditor(core.editor);
 		h.place(panel, Rect(Point(0, 0), Point(520, 420)));
 		panel->set_envelope(env);
 		h.settle();

@@ -173,7 +173,7 @@ protected:
 		GUI::FileSystem::instance_func = GUI::FileSystemPosix::create_filesystem;
 		song.set_use_instruments(true);
 		h = new WidgetHarness(WidgetHarness::PAINTER_SURFACE, Point(800, 600), new PLSkin);
-		screen = new InstrumentScreen(&core, false);
+		screen = new InstrumentScreen(&core);
 		screen->sample_list_changed.connect(&seen, &SampleListSeen::changed);
 		h->set_root(screen);
 	}

@@ -535,6 +535,40 @@ TEST(InterfaceTest, VariablesTabFocusesTheSongNameAndANameChangeRetitles) {
 	EXPECT_NE(dynamic_cast<PatternScreen *>(b.page(Interface::TAB_PATTERNS)), nullptr);
 }
 
+TEST(InterfaceTest, TextCopiedInOneFieldPastesIntoAFieldOfADialog) {
+
+	InterfaceBench b;
+	VariablesScreen *variables = dynamic_cast<VariablesScreen *>(b.page(Interface::TAB_VARIABLES));
+	ASSERT_NE(variables, nullptr);
+	b.h.key_tap(KEY_F12);
+	ASSERT_EQ(b.h.window->get_focus(), variables->get_name_edit());
+	b.h.type_text("Tune");
+	b.h.key_tap(KEY_HOME, KEY_MASK_SHIFT);
+	b.h.key_tap(KEY_C, KEY_MASK_CTRL);
+
+	b.ui->settings_menu_selected(Interface::SETTINGS_DEFAULT_PATHS);
+	PathsDialog *paths = find_window<PathsDialog>(b.h.window);
+	ASSERT_NE(paths, nullptr);
+	ASSERT_TRUE(paths->is_visible());
+	GUI::LineEdit *song_path = paths->get_song_edit();
+	song_path->set_text("/x/");
+	song_path->grab_focus();
+	b.h.key_tap(KEY_END);
+	b.h.key_tap(KEY_V, KEY_MASK_CTRL);
+	EXPECT_EQ(text(song_path->get_text()), "/x/Tune");
+
+	// and back: cut in the dialog, paste over the song name
+	b.h.key_tap(KEY_HOME, KEY_MASK_SHIFT);
+	b.h.key_tap(KEY_X, KEY_MASK_CTRL);
+	EXPECT_EQ(text(song_path->get_text()), "");
+	paths->hide();
+	variables->get_name_edit()->grab_focus();
+	b.h.key_tap(KEY_END);
+	b.h.key_tap(KEY_HOME, KEY_MASK_SHIFT);
+	b.h.key_tap(KEY_V, KEY_MASK_CTRL);
+	EXPECT_EQ(std::string(b.song()->get_name()), "/x/Tune");
+}
+
 } // namespace
 
 namespace {

@@ -34,7 +34,7 @@ protected:
 	PatternScreen *screen = nullptr;
 
 	void SetUp() override {
-		screen = new PatternScreen(&b.core, false);
+		screen = new PatternScreen(&b.core);
 		b.h.set_root(screen);
 		b.h.settle();
 		screen->focus_pattern_editor();

@@ -57,7 +57,7 @@ struct SampleScreenBench {
 			song(core->song),
 			saved_file_system(GUI::FileSystem::instance_func),
 			h(p_kind, GUI::Point(800, 600), new PLSkin),
-			screen(new SampleScreen(core, false)) {
+			screen(new SampleScreen(core)) {
 		GUI::FileSystemPosix::make_default(); // the dialogs browse real folders
 		h.set_root(screen);
 		screen->update_sample_list();

@@ -55,7 +55,7 @@ TEST(VariablesScreenLook, ControlsFitWithoutOverlapInTheTheme) {
 		loader.load_theme("Plumoness");
 		testing::internal::GetCapturedStdout();
 
-		VariablesScreen *screen = new VariablesScreen(&core, false);
+		VariablesScreen *screen = new VariablesScreen(&core);
 		h.set_root(screen);
 		h.redraw_all();
 		const char *dir = getenv("PLUMO_SCREENSHOT_DIR");

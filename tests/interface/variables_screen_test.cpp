@@ -85,7 +85,7 @@ struct VariablesScreenTest : public ::testing::Test {
 		delete core;
 	}
 	void make_screen() {
-		screen = new VariablesScreen(core, false);
+		screen = new VariablesScreen(core);
 		screen->song_name_changed.connect(&seen, &Signals::name_changed);
 		screen->instrument_mode_changed.connect(&seen, &Signals::mode_changed);
 		h.set_root(screen);
@@ -433,7 +433,7 @@ TEST_F(VariablesScreenTest, InstrumentModeCancelledChangesNothing) {
 }
 
 TEST_F(VariablesScreenTest, ScreenWithoutAWindowCleansUp) {
-	VariablesScreen *alone = new VariablesScreen(core, false);
+	VariablesScreen *alone = new VariablesScreen(core);
 	EXPECT_EQ(alone->get_question_window(), nullptr);
 	alone->instrument_mode_pressed(); // no window to ask in
 	delete alone;

@@ -126,11 +126,11 @@ TEST_F(SoundDriverSDLTest, NameAndInactiveState) {
 	testing::internal::CaptureStdout();
 	driver.lock();
 	driver.lock();
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 0);
+	EXPECT_EQ(driver.get_lock_count(), 0);
 	driver.unlock();
 	driver.unlock();
 	driver.unlock();
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 0);
+	EXPECT_EQ(driver.get_lock_count(), 0);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
 	testing::internal::CaptureStdout();
@@ -267,23 +267,23 @@ TEST_F(SoundDriverSDLTest, NestedLockHoldsTheAudioThreadOff) {
 	driver.lock();
 	driver.lock();
 	driver.lock();
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 3);
+	EXPECT_EQ(driver.get_lock_count(), 3);
 	int frozen = mixer.process_calls;
 	SDL_Delay(100);
 	EXPECT_EQ(mixer.process_calls, frozen);
 	driver.unlock();
 	driver.unlock();
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 1);
+	EXPECT_EQ(driver.get_lock_count(), 1);
 	SDL_Delay(50);
 	EXPECT_EQ(mixer.process_calls, frozen); // still held at the last level
 	driver.unlock();
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 0);
+	EXPECT_EQ(driver.get_lock_count(), 0);
 	EXPECT_TRUE(callback_runs());
 
 	testing::internal::CaptureStdout();
 	driver.unlock();
 	EXPECT_NE(testing::internal::GetCapturedStdout().find("COND FAILED: lockcount==0"), std::string::npos);
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 0);
+	EXPECT_EQ(driver.get_lock_count(), 0);
 }
 
 TEST_F(SoundDriverSDLTest, FinishUnderTheLockReleasesIt) {
@@ -292,7 +292,7 @@ TEST_F(SoundDriverSDLTest, FinishUnderTheLockReleasesIt) {
 	driver.lock();
 	driver.finish(); // must not close the device while holding SDL's lock
 	EXPECT_FALSE(driver.is_active());
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 0);
+	EXPECT_EQ(driver.get_lock_count(), 0);
 	testing::internal::CaptureStdout();
 	driver.unlock();
 	driver.unlock();
@@ -301,12 +301,12 @@ TEST_F(SoundDriverSDLTest, FinishUnderTheLockReleasesIt) {
 	// a later start locks normally again
 	ASSERT_FALSE(open(1, true, 256));
 	driver.lock();
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 1);
+	EXPECT_EQ(driver.get_lock_count(), 1);
 	int frozen = mixer.process_calls;
 	SDL_Delay(60);
 	EXPECT_EQ(mixer.process_calls, frozen);
 	driver.unlock();
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 0);
+	EXPECT_EQ(driver.get_lock_count(), 0);
 	EXPECT_TRUE(callback_runs());
 }
 
@@ -319,14 +319,51 @@ TEST_F(SoundDriverSDLTest, RestartInsideTheLockKeepsItBalanced) {
 	driver.unlock();
 	ASSERT_FALSE(driver.init());
 	// the caller's level is held again on the new device
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 1);
+	EXPECT_EQ(driver.get_lock_count(), 1);
 	int frozen = mixer.process_calls;
 	SDL_Delay(60);
 	EXPECT_EQ(mixer.process_calls, frozen);
 	testing::internal::CaptureStdout();
 	driver.unlock();
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 0);
+	EXPECT_EQ(driver.get_lock_count(), 0);
+	EXPECT_TRUE(callback_runs());
+}
+
+TEST_F(SoundDriverSDLTest, EachDriverKeepsItsOwnLockLevels) {
+	// this driver stops while a caller holds its lock: the caller owes an unlock
+	ASSERT_FALSE(open(1, true, 256)) << SDL_GetError();
+	driver.lock();
+	driver.finish();
+
+	// a second driver starts free of that caller's level and counts its own
+	SoundDriverParams other_params;
+	FakeMixer other_mixer;
+	other_params.set_mixer(&other_mixer);
+	other_params.set_buffer_size(256);
+	SoundDriverSDL other;
+	other.set_params(&other_params);
+	ASSERT_FALSE(other.init()) << SDL_GetError();
+	EXPECT_EQ(other.get_lock_count(), 0);
+	int start = other_mixer.process_calls;
+	for (int i = 0; i < 200 && other_mixer.process_calls == start; i++)
+		SDL_Delay(10);
+	EXPECT_NE(other_mixer.process_calls, start); // its audio thread is not held
+	other.lock();
+	other.lock();
+	EXPECT_EQ(other.get_lock_count(), 2);
+	EXPECT_EQ(driver.get_lock_count(), 0);
+	other.unlock();
+	other.unlock();
+	other.finish();
+
+	// the first driver's caller pays its unlock without a complaint, and a
+	// restart of that driver holds nothing
+	testing::internal::CaptureStdout();
+	driver.unlock();
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+	ASSERT_FALSE(open(1, true, 256));
+	EXPECT_EQ(driver.get_lock_count(), 0);
 	EXPECT_TRUE(callback_runs());
 }
 
@@ -338,12 +375,12 @@ TEST_F(SoundDriverSDLTest, ThroughTheManagerLock) {
 	{
 		AudioLock a;
 		AudioLock b;
-		EXPECT_EQ(SoundDriverSDL::get_lock_count(), 2);
+		EXPECT_EQ(driver.get_lock_count(), 2);
 		EXPECT_FALSE(SoundDriverManager::init_driver(-1)); // finishes, then starts again
 		EXPECT_TRUE(driver.is_active());
-		EXPECT_EQ(SoundDriverSDL::get_lock_count(), 2);
+		EXPECT_EQ(driver.get_lock_count(), 2);
 	}
-	EXPECT_EQ(SoundDriverSDL::get_lock_count(), 0);
+	EXPECT_EQ(driver.get_lock_count(), 0);
 	EXPECT_TRUE(callback_runs());
 	SoundDriverManager::finish_driver();
 	EXPECT_FALSE(driver.is_active());

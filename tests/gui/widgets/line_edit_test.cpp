@@ -47,7 +47,6 @@ struct LineEditFixture : public ::testing::Test {
 	SignalLog signals;
 
 	void SetUp() override {
-		LineEdit::set_clipboard(String());
 		edit = h.place(new LineEdit, Rect(10, 10, 48, 21));
 		signals.listen(edit);
 		edit->grab_focus();
@@ -355,13 +354,13 @@ TEST_F(LineEditFixture, ClipboardCopyCutPaste) {
 	key(KEY_RIGHT, KEY_MASK_SHIFT);
 	key(KEY_RIGHT, KEY_MASK_SHIFT);
 	key(KEY_C, KEY_MASK_CTRL);
-	EXPECT_EQ(LineEdit::get_clipboard(), "bc");
+	EXPECT_EQ(h.window->get_clipboard(), "bc");
 	EXPECT_EQ(text(), "abcdef");
 	EXPECT_TRUE(signals.lines.empty());
 
 	key(KEY_X, KEY_MASK_CTRL);
 	EXPECT_EQ(text(), "adef");
-	EXPECT_EQ(LineEdit::get_clipboard(), "bc");
+	EXPECT_EQ(h.window->get_clipboard(), "bc");
 	EXPECT_EQ(signals.lines, std::vector<std::string>({ "changed adef" }));
 
 	key(KEY_END);
@@ -389,7 +388,7 @@ TEST_F(LineEditFixture, ClipboardCopyCutPaste) {
 	EXPECT_TRUE(signals.lines.empty());
 }
 
-TEST_F(LineEditFixture, ClipboardIsSharedByEditors) {
+TEST_F(LineEditFixture, ClipboardIsSharedByTheWindowTreeOnly) {
 	LineEdit *other = h.place(new LineEdit("tail"), Rect(10, 40, 80, 21));
 	set("copy me", 0);
 	key(KEY_END, KEY_MASK_SHIFT);
@@ -397,6 +396,40 @@ TEST_F(LineEditFixture, ClipboardIsSharedByEditors) {
 	other->grab_focus();
 	key(KEY_V, KEY_MASK_CTRL);
 	EXPECT_EQ(other->get_text(), "copy metail");
+
+	// an editor in a dialog of the same root pastes it and copies back
+	Window *dialog = new Window(h.window, Window::MODE_MODAL, Window::PLACEMENT_CENTER);
+	LineEdit *inner = new LineEdit("in ");
+	dialog->set_root_frame(inner);
+	dialog->set_size(Point(100, 21));
+	dialog->show();
+	ASSERT_TRUE(inner->has_focus());
+	key(KEY_END);
+	key(KEY_V, KEY_MASK_CTRL);
+	EXPECT_EQ(inner->get_text(), "in copy me");
+	key(KEY_HOME, KEY_MASK_SHIFT);
+	key(KEY_C, KEY_MASK_CTRL);
+	EXPECT_EQ(h.window->get_clipboard(), "in copy me");
+	dialog->hide();
+
+	// another root window starts empty and keeps its own text
+	WidgetHarness second { WidgetHarness::PAINTER_RECORDING, Point(200, 100) };
+	LineEdit *alone = second.place(new LineEdit("far"), Rect(10, 10, 80, 21));
+	alone->grab_focus();
+	second.key_press(KEY_V, KEY_MASK_CTRL);
+	EXPECT_EQ(alone->get_text(), "far");
+	second.key_press(KEY_END);
+	second.key_press(KEY_HOME, KEY_MASK_SHIFT);
+	second.key_press(KEY_X, KEY_MASK_CTRL);
+	EXPECT_EQ(second.window->get_clipboard(), "far");
+	EXPECT_EQ(h.window->get_clipboard(), "in copy me");
+
+	// outside a window there is no clipboard: copy and paste do nothing
+	LineEdit loose("loose");
+	loose.select_all();
+	EXPECT_TRUE(loose.key(0, KEY_C, true, false, KEY_MASK_CTRL));
+	EXPECT_FALSE(loose.key(0, KEY_V, true, false, KEY_MASK_CTRL));
+	EXPECT_EQ(loose.get_text(), "loose");
 }
 
 TEST_F(LineEditFixture, ReadOnlyField) {
@@ -411,7 +444,7 @@ TEST_F(LineEditFixture, ReadOnlyField) {
 		{ 0, KEY_K, KEY_MASK_CTRL }, { 0, KEY_U, KEY_MASK_CTRL }, { 0, KEY_V, KEY_MASK_CTRL },
 		{ 0, KEY_X, KEY_MASK_CTRL }, { 0, KEY_Y, KEY_MASK_CTRL },
 	};
-	LineEdit::set_clipboard("zz");
+	h.window->set_clipboard("zz");
 	for (const Case &c : edits) {
 		h.key_press(c.code, c.mods, c.unicode);
 		EXPECT_EQ(text(), "abc");
@@ -482,11 +515,11 @@ TEST_F(LineEditFixture, ClipboardKeysWithNothingToActOnGoToTheWindow) {
 		if (c.selection)
 			key(KEY_RIGHT, KEY_MASK_SHIFT);
 		edit->set_editable(c.editable);
-		LineEdit::set_clipboard(c.clipboard);
+		h.window->set_clipboard(c.clipboard);
 		EXPECT_EQ(edit->key(0, c.code, true, false, KEY_MASK_CTRL), c.consumed);
 		if (!c.consumed) {
 			EXPECT_EQ(text(), "abc");
-			EXPECT_EQ(SignalLog::narrow(LineEdit::get_clipboard()), c.clipboard);
+			EXPECT_EQ(SignalLog::narrow(h.window->get_clipboard()), c.clipboard);
 			EXPECT_TRUE(signals.lines.empty());
 		}
 	}

@@ -67,7 +67,7 @@ TEST_F(MenuBoxFixture, QueuedItemsMoveIntoThePopupInOrder) {
 	box->add_item("New");
 	box->add_item("Open..", -1, 0);
 	box->add_separator();
-	box->add_item("Quit", -1, KEY_MASK_CTRL | KEY_Q, true);
+	box->add_item("Quit", -1, KEY_MASK_CTRL | KEY_Q);
 	EXPECT_EQ(box->get_popup_menu(), nullptr);
 
 	place(box, Rect(10, 10, 60, 20));
