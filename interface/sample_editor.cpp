@@ -122,7 +122,7 @@ void SampleEditor::format_c5_freq_shifted() {
 	c5_freq_shifted.call();
 }
 
-SampleEditor::SampleEditor(EditorCore *p_editor, bool p_tabbed_layout) :
+SampleEditor::SampleEditor(EditorCore *p_editor) :
 		editor(p_editor),
 		sample_manager(nullptr),
 		viewer(nullptr),
@@ -133,8 +133,7 @@ SampleEditor::SampleEditor(EditorCore *p_editor, bool p_tabbed_layout) :
 		value_spin(nullptr),
 		value_group(nullptr),
 		pending_command(-1),
-		reverb_window(nullptr),
-		tabbed_layout(p_tabbed_layout) {
+		reverb_window(nullptr) {
 
 	for (GUI::HSlider *&s : reverb_sliders)
 		s = nullptr;

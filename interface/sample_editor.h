@@ -70,8 +70,6 @@ private:
 	GUI::Window *reverb_window;
 	GUI::HSlider *reverb_sliders[REVERB_SLIDER_COUNT];
 
-	bool tabbed_layout; // kept for the owner; only the stacked layout exists
-
 	void format_sample_changed();
 	void format_c5_freq_shifted();
 	void value_entered(GUI::String p_text);
@@ -128,7 +126,7 @@ public:
 	GUI::Window *get_reverb_window() const { return reverb_window; }
 	GUI::HSlider *get_reverb_slider(int p_index) const;
 
-	SampleEditor(EditorCore *p_editor, bool p_tabbed_layout = false);
+	explicit SampleEditor(EditorCore *p_editor);
 	~SampleEditor() override;
 };
 

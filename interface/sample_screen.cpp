@@ -165,7 +165,7 @@ void SampleScreen::build_parameters_group() {
 
 	GUI::VBoxContainer *column = new GUI::VBoxContainer;
 	group->add_frame(column, 1);
-	sample_editor = new SampleEditor(tracker->editor, false);
+	sample_editor = new SampleEditor(tracker->editor);
 	column->add_frame(sample_editor, 1);
 	column->add_frame(new GUI::HSeparator, 0);
 	GUI::HBoxContainer *groups = new GUI::HBoxContainer;

@@ -38,7 +38,7 @@ struct SampleEditorBench : GUI::SignalTarget {
 			player(&mixer, &song),
 			core(&song, &player, &session),
 			h(p_kind, GUI::Point(640, 400), new PLSkin) {
-		editor = h.place(new SampleEditor(&core, false), GUI::Rect(GUI::Point(0, 0), GUI::Point(640, 400)));
+		editor = h.place(new SampleEditor(&core), GUI::Rect(GUI::Point(0, 0), GUI::Point(640, 400)));
 		editor->status_message.connect(this, &SampleEditorBench::on_status);
 		editor->sample_changed.connect(this, &SampleEditorBench::on_changed);
 		editor->c5_freq_shifted.connect(this, &SampleEditorBench::on_shifted);

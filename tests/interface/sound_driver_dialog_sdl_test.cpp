@@ -10,6 +10,7 @@
 #include "gui/widgets/line_edit.h"
 #include "gui/widgets/message_box.h"
 #include "interface/sound_driver_dialog.h"
+#include "core/audio_lock.h"
 #include "core/sound_driver_manager.h"
 #include "tests/interface/dialog_bench.h"
 
@@ -86,6 +87,31 @@ TEST_F(SoundDriverDialogSDLTest, ARateOutsideTheItemsStartsTheDriverAtTheDefault
 		EXPECT_NE(cfg.save().find("mix_freq=44100 ; hz\n"), std::string::npos);
 		SoundDriverManager::finish_driver();
 	}
+}
+
+// A caller that holds the audio lock across the dialog's restarts still holds
+// it on every device the dialog opens, and one release frees it.
+TEST_F(SoundDriverDialogSDLTest, RestartsUnderAHeldAudioLockStayBalanced) {
+	ASSERT_TRUE(cfg.load("[SoundDriver]\ndriver=SDL Audio\nenabled=true\n"));
+	ASSERT_TRUE(driver.is_active());
+	dialog->show();
+	bench.settle();
+	{
+		AudioLock held;
+		EXPECT_EQ(driver.get_lock_count(), 1);
+		bench.choose(dialog->get_format_combo(), 0); // stops and starts again
+		EXPECT_EQ(driver.get_obtained_format().format, AUDIO_S8);
+		EXPECT_EQ(driver.get_lock_count(), 1);
+		bench.click(dialog->get_disable_button()); // the silent output
+		EXPECT_TRUE(driver.is_sound_off());
+		EXPECT_EQ(driver.get_lock_count(), 1);
+		bench.click(dialog->get_reset_button());
+		EXPECT_EQ(status(), "Active");
+		EXPECT_EQ(driver.get_lock_count(), 1);
+	}
+	EXPECT_EQ(driver.get_lock_count(), 0);
+	SoundDriverManager::finish_driver();
+	EXPECT_EQ(driver.get_lock_count(), 0);
 }
 
 } // namespace
