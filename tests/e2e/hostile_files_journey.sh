@@ -14,12 +14,12 @@ cp -r "$THEME" theme.good
 # each argument KIND:PATH puts a FIFO (fifo) or a link to /dev/zero (zero)
 # at PATH, in a fresh copy of the theme and without a plumo.cfg
 spoil() {
-	local spec kind name
+	local planted kind name
 	rm -rf "$THEME" plumo.cfg
 	cp -r theme.good "$THEME"
-	for spec in "$@"; do
-		kind=${spec%%:*}
-		name=${spec#*:}
+	for planted in "$@"; do
+		kind=${planted%%:*}
+		name=${planted#*:}
 		rm -f "$name"
 		case $kind in
 			fifo) mkfifo "$name" ;;
@@ -34,10 +34,10 @@ start_with() {
 	# no configuration was read: the first run's notice
 	dismiss_notice
 	quit_tracker
-	local spec kind name
-	for spec in "$@"; do
-		kind=${spec%%:*}
-		name=${spec#*:}
+	local planted kind name
+	for planted in "$@"; do
+		kind=${planted%%:*}
+		name=${planted#*:}
 		grep -q "Not read: .*${name##*/} is no regular file" stdout.txt || fail "$name ($kind) was not reported"
 		case $kind in
 			fifo) [ -p "$name" ] || fail "$name is no FIFO any more" ;;
