@@ -1,7 +1,7 @@
 #include "core/audio_lock.h"
 #include "core/sound_driver_manager.h"
 #include "drivers/sdl/sound_driver_sdl.h"
-#include "mixer/mixer.h"
+#include "tests/silent_mixer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace {
 
 // Produces a fixed stereo frame pattern and records what it was asked for.
-class FakeMixer : public Mixer {
+class FakeMixer : public SilentMixer {
 public:
 	int32_t buffer[Mixer::MAX_PROCESS_FRAMES * 2] = {};
 	std::vector<int32_t> pattern = { 0, 0 }; // stereo frames repeated
@@ -24,25 +24,6 @@ public:
 	std::atomic<int> rate{ 0 };
 	int produced = 0;
 
-	void set_process_callback_interval(int) override {}
-	void set_process_callback(ProcessCallback, void *) override {}
-	void setup_voice(int, Sample_ID, int) override {}
-	void stop_voice(int) override {}
-	void set_voice_frequency(int, int) override {}
-	void set_voice_panning(int, int) override {}
-	void set_voice_volume(int, int) override {}
-	void set_voice_filter(int, bool, int, int) override {}
-	void set_voice_reverb_send(int, int) override {}
-	void set_voice_chorus_send(int, int) override {}
-	void set_reverb_mode(int) override {}
-	void set_chorus_params(int, int, int, int) override {}
-	int get_voice_sample_pos(int) override { return -1; }
-	int get_voice_panning(int) override { return -1; }
-	int get_voice_volume(int) override { return -1; }
-	Sample_ID get_voice_sample_id(int) override { return Sample_ID(); }
-	bool is_voice_active(int) override { return false; }
-	int get_active_voice_count() override { return 0; }
-	int get_max_voices() override { return 128; }
 	int get_mix_rate() override { return rate; }
 
 	int process(int p_frames) override {
@@ -61,7 +42,6 @@ public:
 	}
 	int32_t *get_mix_buffer() override { return buffer; }
 	void set_mix_rate(int p_hz) override { rate = p_hz; }
-	void queue_voice_sample(int, Sample_ID) override {}
 };
 
 class SoundDriverSDLTest : public testing::Test {
