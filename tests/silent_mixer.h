@@ -34,5 +34,6 @@ public:
 
 private:
 	int32_t buffer[2048] = {};
+};
 
 #endif

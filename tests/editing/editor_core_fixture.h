@@ -17,8 +17,6 @@
 #include "song/song.h"
 #include "tests/silent_mixer.h"
 
-};
-
 // Every action bound to a code of its own (Ctrl+Meta + the action number),
 // so that key(action) reaches it through the bindings.
 inline int key(int p_action) {
